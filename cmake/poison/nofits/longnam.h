@@ -1,0 +1,1 @@
+#error "core must not depend on CFITSIO: frame readers belong in sources"

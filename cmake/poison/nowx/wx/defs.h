@@ -1,0 +1,1 @@
+#error "core and sources must not depend on wxWidgets"

@@ -1,0 +1,1 @@
+// Frame readers (CFITSIO) live in this layer.
