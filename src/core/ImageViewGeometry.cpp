@@ -41,34 +41,8 @@ ViewPlacement PlacementAfterRotation(const ViewPlacement& placement, int oldWidt
     return moved;
 }
 
-BandRows CentredBand(int pictureHeight) {
-    return BandAroundRow(pictureHeight / 2);
-}
-
-BandRows BandAroundRow(int row) {
-    return BandRows{row - 5, row + 5};
-}
-
 int PictureRowAt(int panelY, const ViewPlacement& placement) {
     return static_cast<int>((panelY - placement.offsetY) / placement.zoom);
-}
-
-namespace {
-BandRows ClampBandEdges(BandRows band, int pictureHeight) {
-    if (band.top < 0)
-        band.top = 0;
-    if (band.bottom >= pictureHeight)
-        band.bottom = pictureHeight - 1;
-    return band;
-}
-} // namespace
-
-BandRows MoveBandRows(const BandRows& band, int n, int pictureHeight) {
-    return ClampBandEdges(BandRows{band.top + n, band.bottom + n}, pictureHeight);
-}
-
-BandRows SpreadBandRows(const BandRows& band, int n, int pictureHeight) {
-    return ClampBandEdges(BandRows{band.top - n, band.bottom + n}, pictureHeight);
 }
 
 std::string PictureLabel(const std::string& fileLabel, int frameIndex, int frameCount) {

@@ -1,7 +1,7 @@
 #pragma once
-// Arithmetic of the image panel: where the picture sits on screen, how far it is zoomed, which
-// picture rows the sample band covers, and how a picture is scaled into a screen buffer. Kept
-// free of any toolkit type so it can be tested without a display.
+// Arithmetic of the image panel: where the picture sits on screen, how far it is zoomed, and how
+// a picture is scaled into a screen buffer. Kept free of any toolkit type so it can be tested
+// without a display. The band rows themselves live in core/SampleBand.h.
 #include <string>
 
 // Smallest display scale the panel allows.
@@ -12,13 +12,6 @@ struct ViewPlacement {
     float zoom = 1.0f;
     int offsetX = 0;
     int offsetY = 0;
-};
-
-// First and last picture row (inclusive) of the sample band. Not necessarily inside the picture,
-// and top may pass bottom after an over-squeeze; extraction clamps its own copy.
-struct BandRows {
-    int top = -1;
-    int bottom = -1;
 };
 
 // The picture fitted to the panel's width: scale = client width / picture width, left edge at 0,
@@ -38,21 +31,8 @@ ViewPlacement WheelZoom(const ViewPlacement& placement, int wheelRotation);
 ViewPlacement PlacementAfterRotation(const ViewPlacement& placement, int oldWidth, int oldHeight,
                                      int newWidth, int newHeight);
 
-// 11 rows across the middle of a picture: height/2 - 5 ... height/2 + 5.
-BandRows CentredBand(int pictureHeight);
-
-// 11 rows centred on a row (Shift-click); not clamped.
-BandRows BandAroundRow(int row);
-
 // Picture row under a panel y coordinate, truncated toward zero.
 int PictureRowAt(int panelY, const ViewPlacement& placement);
-
-// Band moved by n rows (negative: up), then the top raised to 0 and the bottom lowered to the
-// last row where they crossed the picture's edges.
-BandRows MoveBandRows(const BandRows& band, int n, int pictureHeight);
-
-// Each edge moved outward by n rows (negative: inward), clamped as MoveBandRows.
-BandRows SpreadBandRows(const BandRows& band, int n, int pictureHeight);
 
 // Label at the foot of the panel: the file, or "<file> : Frame <index+1> of <count>" for a SER
 // frame (frameIndex >= 0).

@@ -48,39 +48,10 @@ TEST(ImageViewGeometry, RotationKeepsTheCentreInPlace) {
     EXPECT_FLOAT_EQ(p.zoom, 0.5f);
 }
 
-TEST(ImageViewGeometry, BandPlacement) {
-    EXPECT_EQ(CentredBand(50).top, 20);
-    EXPECT_EQ(CentredBand(50).bottom, 30);
-    EXPECT_EQ(CentredBand(51).top, 20);
-    const BandRows clicked = BandAroundRow(PictureRowAt(12, ViewPlacement{1.0f, 0, 10}));
-    EXPECT_EQ(clicked.top, -3);
-    EXPECT_EQ(clicked.bottom, 7);
+TEST(ImageViewGeometry, PictureRowUnderTheMouse) {
+    EXPECT_EQ(PictureRowAt(12, ViewPlacement{1.0f, 0, 10}), 2);
     EXPECT_EQ(PictureRowAt(61, ViewPlacement{0.5f, 0, 10}), 102);
-}
-
-TEST(ImageViewGeometry, BandMovesAndSpreadsWithClamping) {
-    struct Case {
-        bool spread;
-        BandRows band;
-        int n;
-        int height;
-        int top;
-        int bottom;
-    };
-    const Case cases[] = {
-        {false, {3, 13}, -10, 50, 0, 3},   // only the crossing edge is clamped
-        {false, {20, 30}, 1, 50, 21, 31},  // plain move down
-        {false, {40, 48}, 10, 50, 50, 49}, // against the bottom: top passes the last row
-        {true, {20, 30}, 1, 50, 19, 31},   // spread by one on each edge
-        {true, {20, 30}, -6, 50, 26, 24},  // over-squeeze leaves a crossed band
-        {true, {2, 45}, 10, 50, 0, 49},    // both edges clamped
-    };
-    for (const Case& c : cases) {
-        const BandRows r =
-            c.spread ? SpreadBandRows(c.band, c.n, c.height) : MoveBandRows(c.band, c.n, c.height);
-        EXPECT_EQ(r.top, c.top) << c.band.top << ".." << c.band.bottom << " by " << c.n;
-        EXPECT_EQ(r.bottom, c.bottom) << c.band.top << ".." << c.band.bottom << " by " << c.n;
-    }
+    EXPECT_EQ(PictureRowAt(5, ViewPlacement{1.0f, 0, 10}), -5);
 }
 
 TEST(ImageViewGeometry, PictureLabel) {
