@@ -33,7 +33,7 @@ case "${1:-test}" in
     work="${XDG_DATA_HOME:-$HOME/.local/share}/Starlume"
     mkdir -p "$work"
     [ -f "$work/Starlume.ini" ] || cp "$here/Resources/Starlume.ini" "$work/Starlume.ini" 2>/dev/null || true
-    sample="${1:-$here/Resources/Samples/vega_like.fits}"
+    sample="${1:-$here/Resources/Samples/sample_a0v.fits}"
     cd "$work"
     exec "$build/starlume" "$sample"
     ;;
