@@ -1,4 +1,5 @@
 #include "sources/FitsImage.h"
+#include "sources/GreyRgb.h"
 
 #include <fitsio.h>
 
@@ -332,24 +333,20 @@ int FitsImage::ReadPixels(std::uint8_t* rgb, std::size_t size) {
         }
         switch (mode) {
         case ReadMode::Unsigned16:
-            for (std::size_t i = 0; i < count; ++i, out += 3) {
-                const auto grey = static_cast<std::uint8_t>(unsignedSamples[i] >> 8);
-                out[0] = out[1] = out[2] = grey;
-            }
+            out = WriteGreyAsRgb(count, out, [&](std::size_t i) -> std::uint32_t {
+                return unsignedSamples[i] >> 8;
+            });
             break;
         case ReadMode::Signed16:
-            for (std::size_t i = 0; i < count; ++i, out += 3) {
-                // Integer division truncates toward zero, as the float conversion does.
-                const auto grey = static_cast<std::uint8_t>(
-                    static_cast<unsigned>(signedSamples[i] / 256) & 0xFFu);
-                out[0] = out[1] = out[2] = grey;
-            }
+            // Integer division truncates toward zero, as the float conversion does.
+            out = WriteGreyAsRgb(count, out, [&](std::size_t i) -> std::uint32_t {
+                return static_cast<std::uint32_t>(signedSamples[i] / 256) & 0xFFu;
+            });
             break;
         case ReadMode::Float:
-            for (std::size_t i = 0; i < count; ++i, out += 3) {
-                const std::uint8_t grey = GreyFromPhysical(floatSamples[i]);
-                out[0] = out[1] = out[2] = grey;
-            }
+            out = WriteGreyAsRgb(count, out, [&](std::size_t i) -> std::uint32_t {
+                return GreyFromPhysical(floatSamples[i]);
+            });
             break;
         }
     }

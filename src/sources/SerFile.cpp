@@ -1,4 +1,5 @@
 #include "sources/SerFile.h"
+#include "sources/GreyRgb.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -212,16 +213,14 @@ int SerFile::ReadNextFrame(std::uint8_t* rgb, std::size_t size) {
     }
 
     const std::size_t pixels = frame_.size() / static_cast<std::size_t>(bytesPerPixel);
-    const std::uint8_t* sample = frame_.data();
+    const std::uint8_t* samples = frame_.data();
     if (bytesPerPixel == 2) {
         // Little-endian samples: the grey value is the high byte, the sample divided by 256.
-        for (std::size_t i = 0; i < pixels; ++i, sample += 2, rgb += 3) {
-            rgb[0] = rgb[1] = rgb[2] = sample[1];
-        }
+        WriteGreyAsRgb(pixels, rgb,
+                       [samples](std::size_t i) -> std::uint32_t { return samples[2 * i + 1]; });
     } else {
-        for (std::size_t i = 0; i < pixels; ++i, ++sample, rgb += 3) {
-            rgb[0] = rgb[1] = rgb[2] = *sample;
-        }
+        WriteGreyAsRgb(pixels, rgb,
+                       [samples](std::size_t i) -> std::uint32_t { return samples[i]; });
     }
     frameIndex = next;
     return 0;
