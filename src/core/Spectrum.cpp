@@ -280,7 +280,13 @@ int Spectrum::ReadFile(const std::string& path) {
     if (ReadWholeFile(path, bytes) != 0) {
         return 1;
     }
-    for (const TextLine& line : SplitLines(bytes)) {
+    std::vector<TextLine> lines;
+    try {
+        lines = SplitLines(bytes);
+    } catch (const std::bad_alloc&) {
+        return 1;
+    }
+    for (const TextLine& line : lines) {
         // Fields are separated by runs of blanks and tabs only; the line end is not a separator
         // and belongs to the last field, so an empty line is one field. A line cut at the length
         // limit still counts as having its line end. A NUL ends the line's text.
