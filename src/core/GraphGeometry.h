@@ -1,0 +1,101 @@
+#pragma once
+// Axis scales, tick steps, the plot rectangle and the value <-> pixel mapping of the spectrum
+// graph, plus its zoom steps. Display-free so the arithmetic can be checked without a window.
+//
+// The mapping is done in single precision and truncated toward zero on purpose: picked pixels
+// and wavelengths must come out exactly as the user sees them on the axis.
+#include <vector>
+
+// The graph's five curves. Slot 0 is drawn with the pixel scale, all others with the
+// wavelength scale.
+enum SeriesSlot : unsigned {
+    SLOT_RAW = 0,
+    SLOT_CALIBRATED = 1,
+    SLOT_REFERENCE = 2,
+    SLOT_IR_CURVE = 3,
+    SLOT_CORRECTED = 4,
+    SERIES_SLOT_COUNT = 5
+};
+
+// Which AxisScale a paint uses: 0 while the profile is uncalibrated, 1 once it is calibrated.
+enum AxisMode : int { AXIS_PIXEL = 0, AXIS_WAVELENGTH = 1 };
+
+// One axis state. xSpan and ySpan are the divisors of the mapping (max - min).
+struct AxisScale {
+    float xMin = 0.0f;
+    float xMax = 0.0f;
+    float xSpan = 0.0f;
+    int xStep = 100;
+    float yMin = 0.0f;
+    float yMax = 0.0f;
+    float ySpan = 0.0f;
+    int yStep = 500;
+};
+
+// Tick distances chosen from the spans: x 100/250/500/1000, y 500/1000/2500/5000.
+int XTickStep(float span);
+int YTickStep(float span);
+
+// Pixel mode: both axes from 0 to the largest value of the raw curve.
+AxisScale PixelAxisScale(float largestPixel, float largestIntensity);
+// Wavelength mode: x from -250 A (room left of the zero order) to the largest wavelength,
+// y from 0 to the largest calibrated intensity.
+AxisScale WavelengthAxisScale(float largestWavelength, float largestIntensity);
+inline constexpr float kWavelengthAxisStart = -250.0f;
+
+// Tick values: from trunc(min) while the value (as float) is at most max, in steps of `step`.
+// Bounded so a degenerate scale cannot hang a paint.
+std::vector<int> TickValues(float min, float max, int step);
+
+struct PlotRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    // Left and top edges are inside, right and bottom edges outside.
+    bool Contains(int px, int py) const {
+        return px >= x && py >= y && px < x + width && py < y + height;
+    }
+};
+
+// Margins around the plot in pixels, from the character cell.
+struct GraphMargins {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+GraphMargins MarginsForCharCell(int charWidth, int charHeight);
+
+// Client area minus the margins; in wavelength mode another 3 character heights are kept free
+// at the bottom for the colour band.
+PlotRect ComputePlotRect(int clientWidth, int clientHeight, const GraphMargins& margins,
+                         bool wavelengthMode, int charHeight);
+
+// The view state every mapping needs: magnification about value 0, pan in screen pixels.
+struct GraphView {
+    float zoom = 1.0f;
+    int panX = 0;
+    int panY = 0;
+};
+
+// Float to pixel by truncation toward zero. Out-of-range and NaN results (a zero span, an
+// extreme zoom) are clamped far outside any window so drawing stays defined.
+int TruncToPixel(float value);
+
+int MapX(const AxisScale& scale, const GraphView& view, const PlotRect& rect, float x);
+int MapY(const AxisScale& scale, const GraphView& view, const PlotRect& rect, float y);
+// The inverse mapping for a mouse position.
+float UnmapX(const AxisScale& scale, const GraphView& view, const PlotRect& rect, int mx);
+float UnmapY(const AxisScale& scale, const GraphView& view, const PlotRect& rect, int my);
+
+// Zoom limits and steps of the wheel and the "+"/"-" keys.
+inline constexpr float kZoomStep = 0.1f;
+inline constexpr float kMinZoom = 0.1f;
+// One wheel notch: in for a positive rotation, out otherwise; clamped at 0.1 and the pan
+// offsets rescaled by the ratio of the zooms (truncated).
+void ApplyWheelZoom(GraphView& view, int wheelRotation);
+// "+" zooms in without limit; the pan is not rescaled.
+void ApplyKeyZoomIn(GraphView& view);
+// "-" zooms out, clamped at 0.1; the pan is not rescaled.
+void ApplyKeyZoomOut(GraphView& view);

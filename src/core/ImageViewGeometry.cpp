@@ -1,0 +1,114 @@
+#include "core/ImageViewGeometry.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+ViewPlacement FitToWidth(int clientWidth, int clientHeight, int pictureWidth, int pictureHeight) {
+    ViewPlacement placement;
+    placement.offsetX = 0;
+    float zoom = pictureWidth > 0 ? static_cast<float>(clientWidth) / pictureWidth : 0.0f;
+    if (!(zoom > 0.0f))
+        zoom = kMinimumZoom;
+    placement.zoom = zoom;
+    placement.offsetY = static_cast<int>((clientHeight - pictureHeight) * 0.5 * zoom);
+    return placement;
+}
+
+float StepZoom(float zoom, float step) {
+    const float stepped = zoom + step;
+    return stepped <= kMinimumZoom ? kMinimumZoom : stepped;
+}
+
+ViewPlacement WheelZoom(const ViewPlacement& placement, int wheelRotation) {
+    ViewPlacement zoomed = placement;
+    zoomed.zoom = StepZoom(placement.zoom, wheelRotation > 0 ? 0.05f : -0.05f);
+    const float ratio = zoomed.zoom / placement.zoom;
+    zoomed.offsetX = static_cast<int>(placement.offsetX * ratio);
+    zoomed.offsetY = static_cast<int>(placement.offsetY * ratio);
+    return zoomed;
+}
+
+ViewPlacement PlacementAfterRotation(const ViewPlacement& placement, int oldWidth, int oldHeight,
+                                     int newWidth, int newHeight) {
+    ViewPlacement moved = placement;
+    moved.offsetX = static_cast<int>(
+        placement.offsetX - static_cast<double>((newWidth - oldWidth) / 2) * placement.zoom);
+    moved.offsetY = static_cast<int>(
+        placement.offsetY - static_cast<double>((newHeight - oldHeight) / 2) * placement.zoom);
+    return moved;
+}
+
+int PictureRowAt(int panelY, const ViewPlacement& placement) {
+    return static_cast<int>((panelY - placement.offsetY) / placement.zoom);
+}
+
+std::string PictureLabel(const std::string& fileLabel, int frameIndex, int frameCount) {
+    if (frameIndex < 0)
+        return fileLabel;
+    return fileLabel + " : Frame " + std::to_string(frameIndex + 1) + " of " +
+           std::to_string(frameCount);
+}
+
+bool IsPictureName(const std::string& name) {
+    std::string lower = name.substr(0, 255);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string::size_type dot = lower.rfind('.');
+    const std::string extension = dot == std::string::npos ? lower : lower.substr(dot + 1);
+    // "jpeg" and "tiff" are covered by their shorter prefixes but listed for the reader.
+    for (const char* accepted : {"jpg", "jpeg", "gif", "png", "bmp", "tif", "tiff"}) {
+        if (extension.compare(0, std::char_traits<char>::length(accepted), accepted) == 0)
+            return true;
+    }
+    return false;
+}
+
+void DrawPictureScaled(const unsigned char* rgb, const unsigned char* alpha, int width, int height,
+                       unsigned char* screen, int screenWidth, int screenHeight, int originX,
+                       int originY, double zoom) {
+    if (rgb == nullptr || screen == nullptr || width <= 0 || height <= 0 || !(zoom > 0.0))
+        return;
+    // Screen columns that land on the picture, with their picture column.
+    const int firstX = std::max(0, originX);
+    const int lastX =
+        static_cast<int>(std::min<double>(screenWidth, std::ceil(originX + width * zoom)));
+    const int firstY = std::max(0, originY);
+    const int lastY =
+        static_cast<int>(std::min<double>(screenHeight, std::ceil(originY + height * zoom)));
+    if (firstX >= lastX || firstY >= lastY)
+        return;
+    std::vector<int> columnOf(static_cast<std::size_t>(lastX - firstX));
+    for (int x = firstX; x < lastX; ++x)
+        columnOf[static_cast<std::size_t>(x - firstX)] =
+            std::min(width - 1, static_cast<int>(std::floor((x - originX) / zoom)));
+    for (int y = firstY; y < lastY; ++y) {
+        const int row = std::min(height - 1, static_cast<int>(std::floor((y - originY) / zoom)));
+        const unsigned char* source = rgb + static_cast<std::size_t>(row) * width * 3;
+        const unsigned char* sourceAlpha =
+            alpha ? alpha + static_cast<std::size_t>(row) * width : nullptr;
+        unsigned char* out =
+            screen +
+            (static_cast<std::size_t>(y) * screenWidth + static_cast<std::size_t>(firstX)) * 3;
+        if (sourceAlpha == nullptr) {
+            for (const int column : columnOf) {
+                const unsigned char* pixel = source + static_cast<std::size_t>(column) * 3;
+                out[0] = pixel[0];
+                out[1] = pixel[1];
+                out[2] = pixel[2];
+                out += 3;
+            }
+        } else {
+            for (const int column : columnOf) {
+                const unsigned char* pixel = source + static_cast<std::size_t>(column) * 3;
+                const unsigned a = sourceAlpha[column];
+                out[0] = static_cast<unsigned char>(pixel[0] * a / 255u);
+                out[1] = static_cast<unsigned char>(pixel[1] * a / 255u);
+                out[2] = static_cast<unsigned char>(pixel[2] * a / 255u);
+                out += 3;
+            }
+        }
+    }
+}

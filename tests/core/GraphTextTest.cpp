@@ -1,0 +1,89 @@
+#include "core/GraphText.h"
+#include "core/GraphMenu.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(GraphText, TitleAndObjectName) {
+    EXPECT_EQ(GraphObjectName(""), "Spectrum");
+    EXPECT_EQ(GraphTitle(GraphObjectName("Vega"), "A0V"), "Vega - A0V");
+    EXPECT_EQ(GraphTitle("Vega", ""), "Vega");
+    EXPECT_EQ(GraphObjectName(std::string(100, 'x')).size(), 63u);
+}
+
+TEST(GraphText, CutNeverSplitsACharacter) {
+    const std::string text = std::string(30, 'a') + "\xC3\xA9" + "zz"; // e-acute at 30..31
+    EXPECT_EQ(CutToCapacity(text, 31), std::string(30, 'a'));
+    EXPECT_EQ(CutToCapacity(text, 32), std::string(30, 'a') + "\xC3\xA9");
+    EXPECT_EQ(CutToCapacity("short", 31), "short");
+}
+
+TEST(GraphText, DateHeader) {
+    const struct {
+        const char* iso;
+        const char* shown;
+    } cases[] = {{"2023-03-05", "Mar 05, 2023"},
+                 {"2024-02-29", "Feb 29, 2024"},
+                 {"2023-02-30", ""},
+                 {"2023-02-29", ""},
+                 {"1900-02-29", ""},
+                 {"2000-02-29", "Feb 29, 2000"},
+                 {"2023-13-01", ""},
+                 {"", ""},
+                 {"2023-12-31", "Dec 31, 2023"},
+                 {"yesterday", ""},
+                 {"2023-04-31", ""},
+                 {"10000-01-01", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GraphDateText(c.iso), c.shown) << c.iso;
+}
+
+TEST(GraphText, SubtitleJoinsGearAndAddsTheDispersion) {
+    EXPECT_EQ(GraphSubtitle("", "", "", "", true, 2.5f), " - 2.50 A/px");
+    EXPECT_EQ(GraphSubtitle("", "", "", "", false, 2.5f), "");
+    EXPECT_EQ(GraphSubtitle("Ann", "SA100", "", "ASI178", true, 0.0f), "Ann - SA100 - ASI178");
+    EXPECT_EQ(GraphSubtitle("", "SA100", "C8", "", true, 10.0f), "SA100 - C8 - 10.00 A/px");
+    EXPECT_EQ(GraphProgramText(), "Starlume 1.10");
+}
+
+TEST(GraphText, AxisTitlesNotesAndReadout) {
+    EXPECT_EQ(GraphAxisTitle(true), "Wavelength (A)");
+    EXPECT_EQ(GraphAxisTitle(false), "Pixels");
+    EXPECT_EQ(GraphNotesText(""), "");
+    EXPECT_EQ(GraphNotesText("clouds"), "Notes: clouds");
+    EXPECT_EQ(ReadoutXText(42.2f, false), "00042 px");
+    EXPECT_EQ(ReadoutXText(6562.8f, true), "06563 A");
+    EXPECT_EQ(ReadoutYText(1234.4f), "01234");
+}
+
+TEST(GraphMenuItems, PerModeAndOpenDialogs) {
+    using Items = std::vector<GraphMenuItem>;
+    const GraphMenuItem sep{ID_GRAPH_SEPARATOR, ""};
+    const GraphMenuItem left{ID_GRAPH_DISPLAY_LEFT, "Set lefthand wavelength to start display"};
+    const GraphMenuItem right{ID_GRAPH_DISPLAY_RIGHT, "Set righthand wavelength to end display"};
+    const GraphMenuItem reset{ID_GRAPH_RESET_RANGE, "Reset wavelength range"};
+    const GraphMenuItem irStart{5062, "Set start wavelength for IR response curve"};
+    const GraphMenuItem irStop{5063, "Set stop wavelength for IR response curve"};
+    const GraphMenuItem shifted{5064, "Set the shifted wavelength for Doppler shift calculation"};
+    const GraphMenuItem rest{5065, "Set the rest wavelength for Doppler shift calculation"};
+    const struct {
+        bool wavelength;
+        OpenToolDialogs open;
+        Items items;
+    } cases[] = {
+        {false,
+         {},
+         {{5034, "Add as 1st calibration point"}, {5035, "Add as 2nd calibration point"}}},
+        {false, {true, true, true}, {{5034, "Add a calibration point"}}},
+        {true, {}, {sep, left, right, reset}},
+        {true, {true, false, false}, {sep, left, right, reset}},
+        {true, {false, true, false}, {irStart, irStop, sep, left, right, reset}},
+        {true, {false, true, true}, {irStart, irStop, sep, left, right, reset}},
+        {true, {false, false, true}, {shifted, rest, sep, left, right, reset}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GraphMenuItems(c.wavelength, c.open), c.items);
+}
+
+} // namespace
