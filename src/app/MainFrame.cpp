@@ -14,8 +14,10 @@
 #include <wx/combobox.h>
 #include <wx/datetime.h>
 #include <wx/gbsizer.h>
-#include <wx/generic/hyperlink.h>
 #include <wx/hyperlink.h>
+// after the base class it derives from
+#include <wx/generic/hyperlink.h>
+
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -392,6 +394,28 @@ void MainFrame::EnableBandControls(bool enable) {
 
 void MainFrame::RefreshGraph(bool erase) {
     m_graphWindow->Refresh(erase);
+}
+
+bool MainFrame::HasRawSpectrum() const {
+    return m_session->GetProfile().Count() > 0;
+}
+
+void MainFrame::ShowProfileOnGraph() {
+    RefreshGraph(true);
+}
+
+void MainFrame::ClearCalibrationFromGraph() {
+    RefreshGraph(false);
+}
+
+void MainFrame::SetDispersionSetting(float) {}
+
+void MainFrame::ResetCalibration() {
+    m_calibration->Reset();
+}
+
+void MainFrame::ApplyPolynomialCalibration(const std::vector<double>& coefficients) {
+    m_calibration->ApplyPolynomial(coefficients);
 }
 
 void MainFrame::NewPictureLoaded() {

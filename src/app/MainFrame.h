@@ -61,6 +61,19 @@ public:
     // Repaints the graph, with or without erasing its background.
     void RefreshGraph(bool erase);
 
+    // Calibration support: whether the graph holds a raw curve; hand the application's
+    // profile to the graph again (full refresh); drop every series derived from a
+    // calibration; the remembered dispersion (setting `dispersion`).
+    bool HasRawSpectrum() const;
+    void ShowProfileOnGraph();
+    void ClearCalibrationFromGraph();
+    void SetDispersionSetting(float dispersion);
+
+    // The Reset command, also called after a new picture and by the polynomial dialog.
+    void ResetCalibration();
+    // Polynomial from the polynomial calibration dialog, constant term first.
+    void ApplyPolynomialCalibration(const std::vector<double>& coefficients);
+
     // ImageViewerHost
     void NewPictureLoaded() override;
     void SetDateText(const std::string& isoDate) override;

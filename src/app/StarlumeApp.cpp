@@ -8,6 +8,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/stdpaths.h>
 
 #include <cstdarg>
@@ -97,6 +98,8 @@ void StarlumeSession::LogMessage(const char* format, ...) {
 
 bool StarlumeSession::LoadCatalogs() {
     const std::string resources = m_applicationFolder + "/Resources";
+    // The failure is reported once, below, instead of by the toolkit's own log boxes.
+    wxLogNull quiet;
     if (!m_plus.LoadFile(resources + "/Plus.png", wxBITMAP_TYPE_PNG) ||
         !m_minus.LoadFile(resources + "/Minus.png", wxBITMAP_TYPE_PNG)) {
         wxMessageBox("Unable to load the symbology set!", "Starlume", wxOK | wxICON_WARNING,

@@ -1,6 +1,8 @@
 #pragma once
 // The application object and the state that outlives every window: log, application folder,
 // settings, catalogs, button pictures and the profile of the current picture.
+#include "core/SampleProfile.h"
+
 #include <wx/app.h>
 #include <wx/bitmap.h>
 
@@ -44,6 +46,9 @@ public:
         m_charHeight = height;
     }
 
+    SampleProfile& GetProfile() { return m_profile; }
+    const SampleProfile& GetProfile() const { return m_profile; }
+
     const wxBitmap& GetPlusBitmap() const { return m_plus; }
     const wxBitmap& GetMinusBitmap() const { return m_minus; }
 
@@ -58,6 +63,7 @@ private:
 
     wxBitmap m_plus;
     wxBitmap m_minus;
+    SampleProfile m_profile;
     std::unique_ptr<std::FILE, FileCloser> m_log;
     int m_charUnit = 7;
     int m_charHeight = 0;

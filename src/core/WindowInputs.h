@@ -16,11 +16,3 @@ int ChooseDefaultEntry(const std::vector<std::string>& entries, const std::strin
 inline int BandStep(bool shiftDown) {
     return shiftDown ? 10 : 1;
 }
-
-// A box's text as a decimal number, its leading part (C atof semantics, always with a decimal
-// point), 0 when the text does not start with one.
-double LeadingNumber(const std::string& text);
-
-// Text of a calibration-line entry of the wavelength boxes: the catalog value, then
-// " - " and the name when it has one, so the text still reads as the wavelength.
-std::string CalibrationEntryText(const std::string& value, const std::string& name);

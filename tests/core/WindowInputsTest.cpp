@@ -15,20 +15,3 @@ TEST(WindowInputs, DefaultEntrySelection) {
     EXPECT_EQ(ChooseDefaultEntry(optics, "sa200"), 0); // names compare exactly
     EXPECT_EQ(ChooseDefaultEntry({}, "SA200"), -1);
 }
-
-TEST(WindowInputs, NumbersAreTheLeadingPart) {
-    const struct {
-        const char* text;
-        double value;
-    } cases[] = {
-        {"6563 - H alpha", 6563.0}, {"0 - Zero order", 0.0}, {"8.51", 8.51}, {"NL", 0.0}, {"", 0.0},
-        {"  -12.5x", -12.5}};
-    for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(LeadingNumber(c.text), c.value) << c.text;
-}
-
-TEST(WindowInputs, CalibrationEntriesStartWithTheValue) {
-    EXPECT_EQ(CalibrationEntryText("6563", "H alpha"), "6563 - H alpha");
-    EXPECT_EQ(CalibrationEntryText("5890", ""), "5890");
-    EXPECT_DOUBLE_EQ(LeadingNumber(CalibrationEntryText("4861.3", "H beta")), 4861.3);
-}

@@ -8,8 +8,10 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
-#include <wx/generic/hyperlink.h>
 #include <wx/hyperlink.h>
+// after the base class it derives from
+#include <wx/generic/hyperlink.h>
+
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
