@@ -1,11 +1,6 @@
 #include "core/Catalogs.h"
 
-#include <cerrno>
-#include <charconv>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <system_error>
+#include "core/TextFiles.h"
 
 namespace {
 
@@ -27,24 +22,9 @@ bool HasText(const char* value) {
     return value != nullptr && value[0] != '\0';
 }
 
-// The leading decimal number of the text, like C atof but independent of the locale's decimal
-// separator (the catalogs always use '.'); 0 when the text does not start with a number.
+// The catalogs always write numbers with '.', whatever the user's locale.
 float LeadingNumber(const std::string& text) {
-    std::size_t pos = 0;
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' ||
-                                 text[pos] == '\r' || text[pos] == '\v' || text[pos] == '\f')) {
-        ++pos;
-    }
-    if (pos < text.size() && text[pos] == '+') {
-        ++pos;
-    }
-    double value = 0.0;
-    const char* begin = text.data() + pos;
-    const auto result = std::from_chars(begin, text.data() + text.size(), value);
-    if (result.ec != std::errc()) {
-        return 0.0f;
-    }
-    return static_cast<float>(value);
+    return static_cast<float>(ParseLeadingDouble(text.c_str()));
 }
 
 std::string WithoutCommas(const char* value) {
@@ -70,9 +50,7 @@ std::string CutAtCharacter(const std::string& text, std::size_t maxBytes) {
 }
 
 std::string FormatWhole(float value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.0f", static_cast<double>(value));
-    return buffer;
+    return FormatFixed(static_cast<double>(value), 0);
 }
 
 // A name longer than this would make its entry tag exceed what the reader accepts.
@@ -94,31 +72,9 @@ bool CheckNames(const std::vector<std::string>& names, const char* what, std::st
     return true;
 }
 
-// Writes text to "<path>.tmp" in the same folder, then renames it over path.
 int ReplaceFile(const std::string& path, const std::string& text, std::string& reason) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            reason = "Unable to create '" + temporary + "'.";
-            return 1;
-        }
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) {
-            std::remove(temporary.c_str());
-            reason = "Unable to write '" + temporary + "'.";
-            return 1;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string cause = std::strerror(errno);
-        std::remove(temporary.c_str());
-        reason = "Unable to replace '" + path + "': " + cause + ".";
-        return 1;
-    }
     reason.clear();
-    return 0;
+    return WriteFileAtomically(path, text, &reason);
 }
 
 const XmlNode* WavelengthsElement(const XmlDocument& doc) {
