@@ -1,5 +1,6 @@
 #include "views/ImageViewer.h"
 
+#include "app/Messages.h"
 #include "app/ProfilePipeline.h"
 #include "core/AppSettings.h"
 #include "core/SampleProfile.h"
@@ -14,7 +15,6 @@
 #include <wx/imagpng.h>
 #include <wx/log.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -78,10 +78,6 @@ ImageViewer::~ImageViewer() {
     ser_.Reset();
 }
 
-void ImageViewer::ShowWarning(const wxString& text) {
-    wxMessageBox(text, "Starlume", wxOK | wxICON_WARNING, this);
-}
-
 std::string ImageViewer::TemporaryPictureFolder() const {
     return TempPictureWriter::ChooseFolder(settings_->applicationFolder);
 }
@@ -92,7 +88,7 @@ std::string ImageViewer::TemporaryPictureFolder() const {
 void ImageViewer::OnDropFiles(wxDropFilesEvent& event) {
     wxBusyCursor busy;
     if (event.GetNumberOfFiles() != 1) {
-        ShowWarning("Please drag and drop one file at a time!");
+        ShowWarning(this, "Please drag and drop one file at a time!");
         return;
     }
     OpenFile(event.GetFiles()[0]);
@@ -106,7 +102,7 @@ void ImageViewer::OpenFile(const wxString& path) {
         frameCount_ = 0;
         ser_.Reset();
         if (!ser_.Open(name)) {
-            ShowWarning("This is an invalid SER video file!");
+            ShowWarning(this, "This is an invalid SER video file!");
             return;
         }
         // The frame count is known from here on, so the first step shows frame 0.
@@ -122,7 +118,7 @@ void ImageViewer::OpenFile(const wxString& path) {
         FitsImage fits;
         fits.Init(name);
         if (fits.ReadHeader() != 0)
-            ShowWarning(FromUtf8(fits.error));
+            ShowWarning(this, FromUtf8(fits.error));
         else
             ShowFitsImage(fits);
         fits.Close();
@@ -132,7 +128,7 @@ void ImageViewer::OpenFile(const wxString& path) {
         LoadPicture(path);
         return;
     case PictureKind::Unsupported:
-        ShowWarning(kUnsupportedFormatMessage);
+        ShowWarning(this, kUnsupportedFormatMessage);
         return;
     }
 }
@@ -141,7 +137,7 @@ int ImageViewer::LoadPicture(const wxString& path) {
     wxImage picture;
     std::string error;
     if (DecodePictureFile(ToUtf8(path), picture, error) != 0) {
-        ShowWarning(FromUtf8(error));
+        ShowWarning(this, FromUtf8(error));
         return 1;
     }
     ser_.Reset();
@@ -158,7 +154,7 @@ int ImageViewer::ShowFitsImage(FitsImage& fits) {
     std::string error;
     if (ReadFitsPicture(fits, picture, error) != 0) {
         host_->LogMessage(error);
-        ShowWarning(FromUtf8(error));
+        ShowWarning(this, FromUtf8(error));
         return 1;
     }
     WriteTemporaryPicture("temp_fits.png", picture);
@@ -174,7 +170,7 @@ int ImageViewer::ShowNextFrame() {
     if (ReadNextSerPicture(ser_, frame, error) != 0) {
         // Out of memory, or a frame that cannot be read (a truncated video): worth telling;
         // the picture on show stays.
-        ShowWarning(FromUtf8(error));
+        ShowWarning(this, FromUtf8(error));
         return 1;
     }
     WriteTemporaryPicture("temp_serframe.png", frame);
@@ -213,11 +209,7 @@ void ImageViewer::ShowPicture(wxImage picture, const wxString& label, bool centr
 }
 
 void ImageViewer::WriteTemporaryPicture(const char* fileName, const wxImage& picture) {
-    const std::size_t size = static_cast<std::size_t>(picture.GetWidth()) *
-                             static_cast<std::size_t>(picture.GetHeight()) * 3;
-    const std::uint8_t* data = picture.GetData();
-    tempWriter_.Write(TemporaryPictureFolder() + "/" + fileName, picture.GetWidth(),
-                      picture.GetHeight(), std::vector<std::uint8_t>(data, data + size));
+    tempWriter_.Write(TemporaryPictureFolder() + "/" + fileName, picture);
 }
 
 void ImageViewer::ExportImage() {
@@ -235,7 +227,7 @@ int ImageViewer::ExportImageTo(const wxString& folder) {
         saved = picture.SaveFile(folder + "/spectrum.png", wxBITMAP_TYPE_PNG);
     }
     if (!saved) {
-        ShowWarning("Unable to save file!");
+        ShowWarning(this, "Unable to save file!");
         return 1;
     }
     return 0;

@@ -105,7 +105,6 @@ private:
     // Extract, repaint, have the host replot.
     void BandChanged();
     void WriteTemporaryPicture(const char* fileName, const wxImage& picture);
-    void ShowWarning(const wxString& text);
 
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);

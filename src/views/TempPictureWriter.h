@@ -5,11 +5,20 @@
 // through a video writes the frame the user stopped on). Each file is written under a
 // temporary name in the same folder and renamed, so a reader never sees half a picture.
 //
-// Paths are UTF-8. PNG at the fastest settings: compression level 0, no filtering, always as colour
-// (the grey format of the toolkit changes grey levels).
+// No copy of the pixels is made: the writer keeps a reference to the picture, and the worker
+// only reads its pixel buffer. Pictures are never changed in place (a rotation makes a new
+// one), so the shared read is safe. The toolkit's reference counts are not thread-safe, so the
+// references are taken and dropped on the calling (GUI) thread only: every public operation
+// must be called from that thread.
+//
+// Paths are UTF-8. PNG at the fastest settings: compression level 0, no filtering, always as
+// colour (the grey format of the toolkit changes grey levels).
+#include <wx/image.h>
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,8 +32,8 @@ public:
     TempPictureWriter(const TempPictureWriter&) = delete;
     TempPictureWriter& operator=(const TempPictureWriter&) = delete;
 
-    // Queues `rgb` (width * height * 3 bytes) to be written as PNG to `path`.
-    void Write(const std::string& path, int width, int height, std::vector<std::uint8_t> rgb);
+    // Queues the picture (RGB, alpha ignored) to be written as PNG to `path`.
+    void Write(const std::string& path, const wxImage& picture);
     // Blocks until every queued picture is written (or has failed).
     void WaitUntilIdle();
 
@@ -36,17 +45,23 @@ public:
 
 private:
     struct Job {
+        unsigned long id = 0;
         std::string path;
         int width = 0;
         int height = 0;
-        std::vector<std::uint8_t> rgb;
+        std::uint8_t* rgb = nullptr; // pixels of kept_[id]
     };
     void Run();
+    // Drops the references of finished and replaced jobs (GUI thread).
+    void ReleaseFinished();
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<Job> queue_;
-    bool busy_ = false;
-    bool stopping_ = false;
+    std::deque<Job> queue_;                 // guarded by mutex_
+    std::vector<unsigned long> finished_;   // guarded by mutex_
+    bool busy_ = false;                     // guarded by mutex_
+    bool stopping_ = false;                 // guarded by mutex_
+    std::map<unsigned long, wxImage> kept_; // GUI thread only
+    unsigned long nextId_ = 1;              // GUI thread only
     std::thread worker_;
 };

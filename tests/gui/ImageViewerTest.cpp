@@ -105,6 +105,7 @@ protected:
             frame->Destroy();
         std::strncpy(settings.applicationFolder, appFolder.path().c_str(),
                      sizeof settings.applicationFolder - 1);
+        settings.backgroundRemovalPercentage = 0.85f;
         frame = new wxFrame(nullptr, wxID_ANY, "viewer");
         viewer = new ImageViewer(frame, &host, &settings, &profile, 16);
         frame->SetClientSize(width, height);
