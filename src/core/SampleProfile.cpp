@@ -1,0 +1,162 @@
+#include "core/SampleProfile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <new>
+
+namespace {
+
+constexpr int kSkyRowsAbove = 20; // the patch starts this far above the band's top row
+constexpr int kSkyRows = 10;      // rows in the patch
+constexpr int kSkyRunBytes = 30;  // bytes taken from each row: 10 pixels of R, G, B
+
+int32_t SaturateToInt32(int64_t v) {
+    if (v > std::numeric_limits<int32_t>::max()) {
+        return std::numeric_limits<int32_t>::max();
+    }
+    if (v < std::numeric_limits<int32_t>::min()) {
+        return std::numeric_limits<int32_t>::min();
+    }
+    return static_cast<int32_t>(v);
+}
+
+// trunc(level x fraction), the product taken in single precision. Out-of-range products (an
+// absurd fraction in the settings) saturate instead of overflowing the conversion.
+int64_t BackgroundPerRow(int level, float fraction) {
+    const float product = static_cast<float>(level) * fraction;
+    if (std::isnan(product)) {
+        return 0;
+    }
+    constexpr float kLimit = 1e12f;
+    return static_cast<int64_t>(std::clamp(product, -kLimit, kLimit));
+}
+
+} // namespace
+
+int SampleProfile::EstimateBackground(const unsigned char* rgb, int width, int height, int top) {
+    if (rgb == nullptr || width <= 0 || height <= 0) {
+        return 0;
+    }
+    const int firstRow = std::max(top - kSkyRowsAbove, 0);
+    const int lastRow = std::min(firstRow + kSkyRows - 1, height - 1);
+    if (firstRow > lastRow) {
+        return 0;
+    }
+    const int64_t rowBytes = 3 * static_cast<int64_t>(width);
+    int64_t sum = 0;
+
+    // The run starts at byte floor(3 x width / 2) of each row: the R byte of column width / 2
+    // for an even width, the G byte of column (width - 1) / 2 for an odd one.
+    const int64_t runStart = rowBytes / 2;
+    if (runStart + kSkyRunBytes <= rowBytes) {
+        for (int row = firstRow; row <= lastRow; ++row) {
+            const unsigned char* p = rgb + row * rowBytes + runStart;
+            for (int b = 0; b < kSkyRunBytes; ++b) {
+                sum += p[b];
+            }
+        }
+        // Mean of R + G + B per pixel: with all ten rows inside, the sum of 300 bytes / 100.
+        return static_cast<int>(sum * 3 / (kSkyRunBytes * (lastRow - firstRow + 1)));
+    }
+
+    // Narrower than 20 columns: the run would leave the row, so average whole pixels, those of
+    // the ten columns from width / 2 that exist.
+    const int firstColumn = width / 2;
+    const int lastColumn = std::min(firstColumn + kSkyRunBytes / 3 - 1, width - 1);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const unsigned char* p = rgb + row * rowBytes + 3 * firstColumn;
+        for (int x = firstColumn; x <= lastColumn; ++x, p += 3) {
+            sum += p[0] + p[1] + p[2];
+        }
+    }
+    const int64_t pixels =
+        static_cast<int64_t>(lastColumn - firstColumn + 1) * (lastRow - firstRow + 1);
+    return static_cast<int>(sum / pixels);
+}
+
+int SampleProfile::Extract(const unsigned char* rgb, int width, int height, int top, int bottom,
+                           bool subtractBackground, float backgroundFraction) {
+    if (rgb == nullptr || width <= 0 || height <= 0) {
+        return 1;
+    }
+    top = std::max(top, 0);
+    if (bottom >= height) {
+        bottom = height - 1;
+    }
+    if (top > bottom) {
+        return 1;
+    }
+
+    samples_.clear();
+    calibrated_ = 0;
+    zeroOrderPixel_ = 0;
+    dispersion_ = 0.f;
+
+    std::vector<int64_t> sums;
+    try {
+        samples_.resize(static_cast<size_t>(width));
+        sums.assign(static_cast<size_t>(width), 0);
+    } catch (const std::bad_alloc&) {
+        samples_.clear();
+        samples_.shrink_to_fit();
+        return 1;
+    }
+
+    // Row by row, so the picture is read in memory order whatever the band height.
+    const size_t rowBytes = 3 * static_cast<size_t>(width);
+    for (int row = top; row <= bottom; ++row) {
+        const unsigned char* p = rgb + static_cast<size_t>(row) * rowBytes;
+        for (size_t i = 0; i < sums.size(); ++i, p += 3) {
+            sums[i] += p[0] + p[1] + p[2];
+        }
+    }
+
+    int64_t delta = 0;
+    if (subtractBackground) {
+        const int level = EstimateBackground(rgb, width, height, top);
+        delta = BackgroundPerRow(level, backgroundFraction) * (bottom - top + 1);
+    }
+    for (size_t i = 0; i < samples_.size(); ++i) {
+        ProfileSample& s = samples_[i];
+        s.pixel = static_cast<int32_t>(i);
+        s.wavelength = 0.f;
+        s.intensity = SaturateToInt32(std::max<int64_t>(sums[i] - delta, 0));
+    }
+    return 0;
+}
+
+void SampleProfile::ResetCalibration() {
+    zeroOrderPixel_ = -1;
+    dispersion_ = 0.f;
+    calibrated_ = 0;
+}
+
+void SampleProfile::CalibrateLinear(int zeroOrderPixel, float dispersion) {
+    zeroOrderPixel_ = zeroOrderPixel;
+    dispersion_ = dispersion;
+    calibrated_ = 1;
+    for (size_t i = 0; i < samples_.size(); ++i) {
+        // The difference in 64 bits so an extreme zero-order pixel cannot overflow.
+        const int64_t offset = static_cast<int64_t>(i) - zeroOrderPixel;
+        samples_[i].wavelength = static_cast<float>(offset) * dispersion;
+    }
+}
+
+void SampleProfile::CalibratePolynomial(int n, const double* coefficients) {
+    zeroOrderPixel_ = 0;
+    dispersion_ = 0.f;
+    calibrated_ = 1;
+    if (coefficients == nullptr) {
+        n = 0;
+    }
+    for (ProfileSample& s : samples_) {
+        const double p = static_cast<double>(s.pixel);
+        double w = 0.0;
+        for (int k = 0; k < n; ++k) {
+            w += coefficients[k] * std::pow(p, k);
+        }
+        s.wavelength = static_cast<float>(w);
+    }
+}

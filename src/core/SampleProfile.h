@@ -1,0 +1,56 @@
+#pragma once
+// The one-dimensional profile of the picture on show: the sum of the sample band's rows, one
+// value per picture column, together with the pixel-to-wavelength calibration attached to it.
+//
+// Pictures are passed as a tightly packed 24-bit RGB buffer (3 bytes per pixel, rows one after
+// another, no padding) with its width and height, which is the layout of a wxImage's data and of
+// the buffers the frame readers fill.
+#include <cstdint>
+#include <vector>
+
+struct ProfileSample {
+    int32_t pixel = 0;      // picture column, 0 ... count - 1
+    float wavelength = 0.f; // angstrom; meaningful only while the profile is calibrated
+    int32_t intensity = 0;  // band sum of R + G + B over the band rows, after any background
+                            // subtraction; never negative
+};
+
+class SampleProfile {
+public:
+    // Fraction of the background level removed per row when none is configured.
+    static constexpr float kDefaultBackgroundFraction = 0.85f;
+
+    // Sums rows top ... bottom (inclusive, clamped to the picture) column by column.
+    // With subtractBackground, trunc(EstimateBackground x backgroundFraction) is removed once
+    // per band row from every column (results below 0 become 0).
+    // Returns 0 on success. Returns 1, leaving the profile untouched, when the clamped rows are
+    // empty or there is no picture; returns 1 with an empty profile when memory runs out.
+    // A successful extraction drops any calibration (zero-order pixel 0, dispersion 0).
+    int Extract(const unsigned char* rgb, int width, int height, int top, int bottom,
+                bool subtractBackground, float backgroundFraction = kDefaultBackgroundFraction);
+
+    // Mean of R + G + B (0 ... 765) over a 10 x 10 pixel patch of sky that starts 20 rows above
+    // `top` (row 0 at the least) at the middle column. Only pixels inside the picture are
+    // averaged; with none at all the level is 0.
+    static int EstimateBackground(const unsigned char* rgb, int width, int height, int top);
+
+    // Zero-order pixel -1, dispersion 0, not calibrated; the wavelengths are left as they are.
+    void ResetCalibration();
+    // wavelength(i) = (i - zeroOrderPixel) x dispersion, in single precision.
+    void CalibrateLinear(int zeroOrderPixel, float dispersion);
+    // wavelength(p) = sum of c[k] x p^k for k = 0 ... n - 1 (constant term first), evaluated in
+    // double precision and stored as float. Zero-order pixel and dispersion become 0.
+    void CalibratePolynomial(int n, const double* coefficients);
+
+    int Count() const { return static_cast<int>(samples_.size()); }
+    const std::vector<ProfileSample>& Samples() const { return samples_; }
+    int ZeroOrderPixel() const { return zeroOrderPixel_; }
+    float Dispersion() const { return dispersion_; }
+    bool IsCalibrated() const { return calibrated_ != 0; }
+
+private:
+    std::vector<ProfileSample> samples_;
+    int32_t zeroOrderPixel_ = 0;
+    float dispersion_ = 0.f;
+    uint8_t calibrated_ = 0;
+};

@@ -1,0 +1,109 @@
+#pragma once
+// Spectrum: one curve of the program (raw profile over pixels, calibrated spectrum, reference,
+// instrument-response curve, corrected spectrum) as a named, fixed-capacity array of (x, y)
+// float pairs in ascending x, with the arithmetic performed on curves and the two-column
+// spectrum data file format.
+//
+// Status results follow the data core's convention: 0 success, 1 failure. Nothing throws and
+// nothing is shown to the user.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SpectrumPoint {
+    float x; // pixel column (raw profile) or wavelength in angstrom
+    float y; // intensity or ratio
+};
+
+class Spectrum {
+public:
+    static constexpr int kNameSize = 32; // name field, terminator included
+
+    Spectrum();
+    Spectrum(const Spectrum& other) = default; // deep: all capacity entries are copied
+    Spectrum& operator=(const Spectrum& other) = default;
+    Spectrum(Spectrum&& other) noexcept;
+    Spectrum& operator=(Spectrum&& other) noexcept;
+    ~Spectrum() = default;
+
+    // Copies the name (cut to 31 characters), sets the capacity, count 0 and a fresh array.
+    // An earlier array is released. 1 when the array cannot be allocated (or the capacity is
+    // negative): the series is then left without an array and count 0.
+    int Init(const char* name, int capacity);
+    // Empty name, count 0, capacity 0, array released.
+    void Clear();
+
+    // Appends a point; 1 (point dropped) when count equals capacity.
+    int AddPoint(float x, float y);
+    // 1 when index < 0 or index >= count.
+    int GetPoint(int index, float& x, float& y) const;
+    bool HasData() const;
+
+    // Smallest and largest x (or y); an empty series gives (1e8, -1e8) and no value is ever
+    // reported below 1e8 as minimum when all exceed it (the fold starts from those bounds).
+    void GetXRange(float& min, float& max) const;
+    void GetYRange(float& min, float& max) const;
+
+    // y of the point of other nearest to x: an exact match wins at once; otherwise the strictly
+    // nearest point, ties going to the lower index; 0 when other is empty or every point lies
+    // 9999999 or more away. Does not depend on this series.
+    static float NearestY(const Spectrum& other, float x);
+
+    // Divides (subtracts) y by (from) the other series' nearest y wherever that value is > 0,
+    // for the points inside the other's x range, then crops to that range. Returns 0, or 1 when
+    // the crop cannot allocate (the values are then already divided).
+    int DivideBy(const Spectrum& divisor);
+    int SubtractSeries(const Spectrum& other);
+
+    // Keeps the points with lo <= x <= hi (stopping at the first x > hi). Capacity becomes the
+    // count before the crop. 1 when the new array cannot be allocated (series unchanged).
+    int Crop(float lo, float hi);
+    // Moving average over index positions j-window ... j+window that exist, result restricted
+    // to the range (a negative bound leaves that side open). Capacity becomes the count before
+    // the operation. A negative window acts as 0. 1 when allocation fails (series unchanged).
+    int Smooth(float lo, float hi, int window);
+    // Inside the range, y becomes y - moving average + 2000.0; points outside are untouched.
+    // A negative window acts as 0. Returns 0 (1 only when the work copy cannot be allocated).
+    int Flatten(float lo, float hi, int window);
+
+    // Appends the points of a two-column data file (x and y separated by blanks). 1 when the
+    // file cannot be opened or a line holds a single field (an empty line counts as one); the
+    // points read before stay. Points beyond the capacity are ignored. A line longer than 255
+    // characters is read from its first 255 characters; the rest of it is skipped.
+    int ReadFile(const std::string& path);
+    // Writes every point as "%.6f\t%.4f" and CR LF, replacing the file atomically. 1 when the
+    // file cannot be written (an existing file is then left as it was).
+    int WriteFile(const std::string& path) const;
+
+    const char* name() const { return name_; }
+    int count() const { return count_; }
+    int capacity() const { return static_cast<int>(points_.size()); }
+    // The array (capacity entries, the first count in use); null when there is none.
+    const SpectrumPoint* points() const { return points_.empty() ? nullptr : points_.data(); }
+    SpectrumPoint* points() { return points_.empty() ? nullptr : points_.data(); }
+
+private:
+    template <typename Combine> int CombineWith(const Spectrum& other, Combine combine);
+    // Moving averages of the in-range points, in order (Smooth and Flatten share it).
+    std::vector<float> InRangeAverages(float lo, float hi, int window) const;
+
+    char name_[kNameSize];
+    std::int32_t count_ = 0;
+    std::vector<SpectrumPoint> points_; // size() is the capacity
+};
+
+// Answers NearestY queries against one series many times. Sortedness of the series is checked
+// once; over ascending x each query is a binary search, otherwise a linear scan. Results are
+// identical to Spectrum::NearestY in every case (exact match, ties, cut-off, unsorted input).
+// The series must outlive the lookup and stay unchanged while it is used.
+class NearestYLookup {
+public:
+    explicit NearestYLookup(const Spectrum& series);
+    float operator()(float x) const;
+    bool sorted() const { return sorted_; }
+
+private:
+    const SpectrumPoint* points_;
+    int count_;
+    bool sorted_;
+};

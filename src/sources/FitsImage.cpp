@@ -1,0 +1,354 @@
+#include "sources/FitsImage.h"
+#include "sources/GreyRgb.h"
+
+#include <fitsio.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+struct FitsImage::Handle {
+    fitsfile* file = nullptr;
+    ~Handle() {
+        int status = 0;
+        if (file != nullptr) {
+            fits_close_file(file, &status);
+        }
+    }
+};
+
+namespace {
+
+// The integer prefix of a keyword value, read like atoi (leading blanks, optional sign,
+// decimal digits) but saturating at the int range instead of overflowing.
+std::int32_t IntegerPrefix(const char* text) {
+    while (*text == ' ' || *text == '\t') {
+        ++text;
+    }
+    bool negative = false;
+    if (*text == '+' || *text == '-') {
+        negative = *text == '-';
+        ++text;
+    }
+    std::int64_t value = 0;
+    while (*text >= '0' && *text <= '9') {
+        value = value * 10 + (*text - '0');
+        if (value > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) {
+            value = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+        }
+        ++text;
+    }
+    if (negative) {
+        value = -value;
+    }
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+bool KeywordIs(const char* name, const char* wanted) {
+    for (; *name != '\0' && *wanted != '\0'; ++name, ++wanted) {
+        if (std::toupper(static_cast<unsigned char>(*name)) != *wanted) {
+            return false;
+        }
+    }
+    return *name == '\0' && *wanted == '\0';
+}
+
+// Moves to the first unit that holds data, as CFITSIO's own "open data" does: skips image
+// units without axes or with an empty axis. Stays on the primary unit when none holds data,
+// so the header check reports what is missing.
+void MoveToFirstDataUnit(fitsfile* file) {
+    for (;;) {
+        int status = 0;
+        int type = IMAGE_HDU;
+        fits_get_hdu_type(file, &type, &status);
+        if (status != 0 || type != IMAGE_HDU) {
+            return;
+        }
+        int naxis = 0;
+        fits_get_img_dim(file, &naxis, &status);
+        if (status == 0 && naxis > 0) {
+            std::vector<long> axes(static_cast<std::size_t>(std::min(naxis, 999)), 0);
+            fits_get_img_size(file, static_cast<int>(axes.size()), axes.data(), &status);
+            if (status == 0 &&
+                std::all_of(axes.begin(), axes.end(), [](long n) { return n > 0; })) {
+                return;
+            }
+        }
+        status = 0;
+        if (fits_movrel_hdu(file, 1, &type, &status) != 0) {
+            status = 0;
+            fits_movabs_hdu(file, 1, &type, &status);
+            return;
+        }
+    }
+}
+
+// How the stored samples reach the grey conversion. The integer modes give exactly the values
+// of the float mode (every 16-bit sample plus these offsets is exact in a float) but let
+// CFITSIO skip the scaling arithmetic.
+enum class ReadMode { Unsigned16, Signed16, Float };
+
+ReadMode ChooseReadMode(fitsfile* file) {
+    int status = 0;
+    double scale = 1.0;
+    double zero = 0.0;
+    fits_read_key(file, TDOUBLE, "BSCALE", &scale, nullptr, &status);
+    status = 0;
+    fits_read_key(file, TDOUBLE, "BZERO", &zero, nullptr, &status);
+    if (scale == 1.0 && zero == 32768.0) {
+        return ReadMode::Unsigned16;
+    }
+    if (scale == 1.0 && zero == 0.0) {
+        return ReadMode::Signed16;
+    }
+    return ReadMode::Float;
+}
+
+} // namespace
+
+FitsImage::FitsImage() = default;
+FitsImage::~FitsImage() = default;
+
+bool FitsImage::IsFitsName(const std::string& name) {
+    std::string lower(name);
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return lower.find(".fits") != std::string::npos || lower.find(".fit") != std::string::npos;
+}
+
+std::uint8_t FitsImage::GreyFromPhysical(float value) {
+    const float v = value * 0.00390625f; // value / 256, exact
+    // Floats of magnitude 2^31 and more are multiples of 256: their low 8 bits are 0.
+    if (!(std::fabs(v) < 2147483648.0f)) {
+        return 0;
+    }
+    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(static_cast<std::int32_t>(v)) &
+                                     0xFFu);
+}
+
+void FitsImage::Init(const std::string& newPath) {
+    Close();
+    std::snprintf(path, sizeof path, "%s", newPath.c_str());
+    pathTooLong_ = newPath.size() >= sizeof path;
+    error[0] = '\0';
+    width = 0;
+    height = 0;
+    bitpix = 0;
+    hduNumber_ = 0;
+}
+
+void FitsImage::Close() {
+    handle_.reset();
+}
+
+std::size_t FitsImage::RgbSize() const {
+    if (width <= 0 || height <= 0) {
+        return 0;
+    }
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
+}
+
+void FitsImage::SetError(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(error, sizeof error, format, args);
+    va_end(args);
+}
+
+int FitsImage::OpenFile() {
+    handle_.reset();
+    if (pathTooLong_) {
+        SetError("File name too long (more than 255 characters): '%s'", path);
+        return 1;
+    }
+    auto handle = std::make_unique<Handle>();
+    int status = 0;
+    // The disk-file open takes the name literally: "M57[Ha].fits" is that file, not a filter.
+    if (fits_open_diskfile(&handle->file, path, READONLY, &status) != 0) {
+        handle->file = nullptr; // CFITSIO frees what it allocated on failure
+        SetError("Unable to open file '%s'", path);
+        return 1;
+    }
+    MoveToFirstDataUnit(handle->file);
+    handle_ = std::move(handle);
+    return 0;
+}
+
+int FitsImage::ReadHeader() {
+    if (OpenFile() != 0) {
+        return 1;
+    }
+    fitsfile* file = handle_->file;
+    int status = 0;
+    fits_get_hdu_num(file, &hduNumber_);
+    int type = 0;
+    fits_get_hdu_type(file, &type, &status);
+    status = 0;
+
+    int keywordCount = 0;
+    int position = 0;
+    if (fits_get_hdrpos(file, &keywordCount, &position, &status) != 0) {
+        SetError("Unable to get number of keywords in header %d", hduNumber_);
+        return 1;
+    }
+    for (int i = 1; i <= keywordCount; ++i) {
+        char name[FLEN_KEYWORD] = {};
+        char value[FLEN_VALUE] = {};
+        char comment[FLEN_COMMENT] = {};
+        if (fits_read_keyn(file, i, name, value, comment, &status) != 0) {
+            SetError("Unable to read keyword %d:%d", hduNumber_, i);
+            return 1;
+        }
+        if (KeywordIs(name, "BITPIX")) {
+            bitpix = IntegerPrefix(value);
+        } else if (KeywordIs(name, "NAXIS1")) {
+            width = IntegerPrefix(value);
+        } else if (KeywordIs(name, "NAXIS2")) {
+            height = IntegerPrefix(value);
+        }
+    }
+
+    if (bitpix == 0 || width == 0 || height == 0) {
+        SetError("Header info missing: %d %d %d", bitpix, width, height);
+        return 1;
+    }
+    if (bitpix != 16) {
+        SetError("Only 16-bit monochrome images are supported!");
+        return 1;
+    }
+    return CheckSize();
+}
+
+// Refuses, before anyone allocates a picture for it, a size that is negative, absurd, or
+// larger than the data the file actually holds.
+int FitsImage::CheckSize() {
+    if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide ||
+        std::int64_t{width} * height > kMaxPixels) {
+        SetError("Unsupported image size: %d x %d pixels", width, height);
+        return 1;
+    }
+    int status = 0;
+    LONGLONG headStart = 0;
+    LONGLONG dataStart = 0;
+    LONGLONG dataEnd = 0;
+    fits_get_hduaddrll(handle_->file, &headStart, &dataStart, &dataEnd, &status);
+    std::error_code ec;
+    const auto fileSize = std::filesystem::file_size(path, ec);
+    if (status == 0 && !ec) {
+        const std::int64_t needed = std::int64_t{dataStart} + std::int64_t{width} * height * 2;
+        if (needed > static_cast<std::int64_t>(fileSize)) {
+            SetError("The file is too short for its %d x %d image (%lld of %lld bytes)", width,
+                     height, static_cast<long long>(fileSize), static_cast<long long>(needed));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int FitsImage::ReadPixels(std::vector<std::uint8_t>& rgb) {
+    rgb.resize(RgbSize());
+    return ReadPixels(rgb.data(), rgb.size());
+}
+
+int FitsImage::ReadPixels(std::uint8_t* rgb, std::size_t size) {
+    if (RgbSize() == 0 || bitpix != 16) {
+        SetError("No image header has been read from '%s'", path);
+        return 1;
+    }
+    if (rgb == nullptr || size < RgbSize()) {
+        SetError("The picture buffer is too small for %d x %d pixels", width, height);
+        return 1;
+    }
+    if (OpenFile() != 0) {
+        return 1;
+    }
+    fitsfile* file = handle_->file;
+    const ReadMode mode = ChooseReadMode(file);
+
+    // A few rows per call: one library call per pixel costs ~40 times as much.
+    const std::size_t rowLength = static_cast<std::size_t>(width);
+    const int rowsPerCall = std::max(1, static_cast<int>(65536 / rowLength));
+    std::vector<std::uint16_t> unsignedSamples;
+    std::vector<std::int16_t> signedSamples;
+    std::vector<float> floatSamples;
+    const std::size_t chunk = rowLength * static_cast<std::size_t>(rowsPerCall);
+    switch (mode) {
+    case ReadMode::Unsigned16:
+        unsignedSamples.resize(chunk);
+        break;
+    case ReadMode::Signed16:
+        signedSamples.resize(chunk);
+        break;
+    case ReadMode::Float:
+        floatSamples.resize(chunk);
+        break;
+    }
+
+    std::uint8_t* out = rgb;
+    for (int row = 0; row < height; row += rowsPerCall) {
+        const int rows = std::min(rowsPerCall, height - row);
+        const std::size_t count = rowLength * static_cast<std::size_t>(rows);
+        const LONGLONG first = LONGLONG{row} * width + 1;
+        int status = 0;
+        int anyNull = 0;
+        switch (mode) {
+        case ReadMode::Unsigned16: {
+            unsigned short nullValue = 0; // 0: no substitution of blank samples
+            fits_read_img(file, TUSHORT, first, static_cast<LONGLONG>(count), &nullValue,
+                          unsignedSamples.data(), &anyNull, &status);
+            break;
+        }
+        case ReadMode::Signed16: {
+            short nullValue = 0;
+            fits_read_img(file, TSHORT, first, static_cast<LONGLONG>(count), &nullValue,
+                          signedSamples.data(), &anyNull, &status);
+            break;
+        }
+        case ReadMode::Float: {
+            float nullValue = 0.0f;
+            fits_read_img(file, TFLOAT, first, static_cast<LONGLONG>(count), &nullValue,
+                          floatSamples.data(), &anyNull, &status);
+            // Values beyond the float range arrive clipped to +-FLT_MAX with this status;
+            // they convert like every other value too large for an integer.
+            if (status == NUM_OVERFLOW) {
+                status = 0;
+            }
+            break;
+        }
+        }
+        if (status != 0) {
+            char reason[FLEN_STATUS] = {};
+            fits_get_errstatus(status, reason);
+            fits_clear_errmsg();
+            SetError("Unable to read pixels of header %d at row %d: %s", hduNumber_, row + 1,
+                     reason);
+            return 1;
+        }
+        switch (mode) {
+        case ReadMode::Unsigned16:
+            out = WriteGreyAsRgb(count, out, [&](std::size_t i) -> std::uint32_t {
+                return unsignedSamples[i] >> 8;
+            });
+            break;
+        case ReadMode::Signed16:
+            // Integer division truncates toward zero, as the float conversion does.
+            out = WriteGreyAsRgb(count, out, [&](std::size_t i) -> std::uint32_t {
+                return static_cast<std::uint32_t>(signedSamples[i] / 256) & 0xFFu;
+            });
+            break;
+        case ReadMode::Float:
+            out = WriteGreyAsRgb(count, out, [&](std::size_t i) -> std::uint32_t {
+                return GreyFromPhysical(floatSamples[i]);
+            });
+            break;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// Reader of 16-bit monochrome FITS images: turns the first image plane of a file into an
+// 8-bit grey picture, three equal bytes (R = G = B) per pixel, FITS row 1 as the top row.
+//
+// Calling order: Init(path), ReadHeader(); on success allocate width * height * 3 bytes and
+// ReadPixels(buffer); Close() (or let the object go out of scope) in every case. Operations
+// return 0 for success and 1 for failure; on failure `error` holds the text for the user.
+// The reader never shows anything itself.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FitsImage {
+public:
+    // Limits of what the reader accepts before it lets anyone allocate a picture.
+    static constexpr int kMaxSide = 1 << 16;                          // pixels per side
+    static constexpr std::int64_t kMaxPixels = std::int64_t{1} << 28; // 268 M pixels, 805 MB RGB
+
+    FitsImage();
+    ~FitsImage();
+    FitsImage(const FitsImage&) = delete;
+    FitsImage& operator=(const FitsImage&) = delete;
+
+    // True when the lower-cased name contains ".fit" (so also ".fits") anywhere.
+    static bool IsFitsName(const std::string& name);
+
+    // Grey value of one physical sample: the low 8 bits of value / 256 truncated toward zero.
+    // 0 ... 65535 gives 0 ... 255; -256 gives 255. Values whose quotient lies outside the
+    // 32-bit integer range wrap the same way, computed exactly: such floats are multiples of
+    // 256, so they give 0; NaN gives 0 too.
+    static std::uint8_t GreyFromPhysical(float value);
+
+    // Copies the path and clears error, width, height and bitpix. A path longer than 255
+    // characters is kept out (ReadHeader then refuses it) rather than cut to another name.
+    void Init(const std::string& path);
+    // Opens the file as a plain disk file ("[" and "]" are part of the name), moves to the
+    // first header-data unit that holds data and reads BITPIX, NAXIS1 and NAXIS2.
+    // The file stays open on success and after most failures.
+    int ReadHeader();
+    // Fills `size` bytes at `rgb`, which must hold width * height * 3 bytes.
+    int ReadPixels(std::uint8_t* rgb, std::size_t size);
+    // Resizes `rgb` to width * height * 3 bytes and fills it.
+    int ReadPixels(std::vector<std::uint8_t>& rgb);
+    void Close();
+
+    bool IsOpen() const { return handle_ != nullptr; }
+    // Bytes ReadPixels writes: width * height * 3 (0 before a good header).
+    std::size_t RgbSize() const;
+
+    char path[256] = {};
+    char error[256] = {};
+    std::int32_t width = 0;  // NAXIS1
+    std::int32_t height = 0; // NAXIS2
+    std::int32_t bitpix = 0; // BITPIX
+
+private:
+    struct Handle; // the open CFITSIO file, closed by its destructor
+
+    int OpenFile();
+    int CheckSize();
+    void SetError(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    std::unique_ptr<Handle> handle_;
+    bool pathTooLong_ = false;
+    int hduNumber_ = 0;
+};

@@ -1,0 +1,235 @@
+#include "sources/SerFile.h"
+#include "sources/GreyRgb.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+static_assert(sizeof(off_t) == 8, "SER videos of several GB need 64-bit file offsets");
+
+namespace {
+
+const char kFileId[] = "LUCAM-RECORDER";
+
+std::int32_t Int32At(const std::uint8_t* bytes) {
+    const std::uint32_t value = std::uint32_t{bytes[0]} | (std::uint32_t{bytes[1]} << 8) |
+                                (std::uint32_t{bytes[2]} << 16) | (std::uint32_t{bytes[3]} << 24);
+    return static_cast<std::int32_t>(value);
+}
+
+std::int64_t Int64At(const std::uint8_t* bytes) {
+    std::uint64_t value = 0;
+    for (int i = 7; i >= 0; --i) {
+        value = (value << 8) | bytes[i];
+    }
+    return static_cast<std::int64_t>(value);
+}
+
+// Reads up to `size` bytes at `offset`; returns how many arrived (fewer at the end of file),
+// or -1 on a read error.
+std::int64_t ReadAt(int fd, std::uint8_t* data, std::size_t size, std::int64_t offset) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = pread(fd, data + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+SerHeader ParseHeader(const std::uint8_t* raw) {
+    SerHeader header;
+    std::memcpy(header.fileId, raw, sizeof header.fileId);
+    header.luId = Int32At(raw + 14);
+    header.colorId = Int32At(raw + 18);
+    header.littleEndian = Int32At(raw + 22);
+    header.imageWidth = Int32At(raw + 26);
+    header.imageHeight = Int32At(raw + 30);
+    header.pixelDepth = Int32At(raw + 34);
+    header.frameCount = Int32At(raw + 38);
+    std::memcpy(header.observer, raw + 42, sizeof header.observer);
+    std::memcpy(header.instrument, raw + 82, sizeof header.instrument);
+    std::memcpy(header.telescope, raw + 122, sizeof header.telescope);
+    header.dateTime = Int64At(raw + 162);
+    header.dateTimeUtc = Int64At(raw + 170);
+    return header;
+}
+
+} // namespace
+
+SerFile::SerFile() = default;
+
+SerFile::~SerFile() {
+    CloseFile();
+}
+
+bool SerFile::IsSerName(const std::string& name) {
+    return name.find(".ser") != std::string::npos;
+}
+
+void SerFile::CloseFile() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+void SerFile::Reset() {
+    CloseFile();
+    frame_.clear();
+    frame_.shrink_to_fit();
+    fileSize_ = 0;
+    path[0] = '\0';
+    error[0] = '\0';
+    header = SerHeader{};
+    frameIndex = -1;
+    bytesPerPixel = 0;
+}
+
+std::size_t SerFile::RgbSize() const {
+    if (fd_ < 0) {
+        return 0;
+    }
+    return static_cast<std::size_t>(header.imageWidth) *
+           static_cast<std::size_t>(header.imageHeight) * 3;
+}
+
+void SerFile::SetError(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(error, sizeof error, format, args);
+    va_end(args);
+}
+
+bool SerFile::Refuse(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(error, sizeof error, format, args);
+    va_end(args);
+    CloseFile();
+    frame_.clear();
+    bytesPerPixel = 0;
+    return false;
+}
+
+bool SerFile::Open(const std::string& newPath) {
+    Reset();
+    std::snprintf(path, sizeof path, "%s", newPath.c_str());
+    if (newPath.size() >= sizeof path) {
+        return Refuse("File name too long (more than 255 characters): '%s'", path);
+    }
+    fd_ = ::open(newPath.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd_ < 0 || fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return Refuse("Unable to open '%s'", path);
+    }
+    fileSize_ = info.st_size;
+
+    std::uint8_t raw[SerHeader::kSize] = {};
+    const std::int64_t got = ReadAt(fd_, raw, sizeof raw, 0);
+    if (got < static_cast<std::int64_t>(sizeof kFileId - 1) ||
+        std::memcmp(raw, kFileId, sizeof kFileId - 1) != 0) {
+        return Refuse("Not a valid SER file.");
+    }
+    if (got < static_cast<std::int64_t>(SerHeader::kSize)) {
+        return Refuse("Not a valid SER file: the header is incomplete.");
+    }
+    header = ParseHeader(raw);
+
+    if ((header.colorId & 0xFFFF) != 0) {
+        return Refuse("Only monochrome files are currently supported.");
+    }
+    switch (header.pixelDepth & 0xFFFF) {
+    case 8:
+        bytesPerPixel = 1;
+        break;
+    case 16:
+        bytesPerPixel = 2;
+        break;
+    default:
+        return Refuse("Only 8 and 16-bit files are supported.");
+    }
+    const std::int32_t w = header.imageWidth;
+    const std::int32_t h = header.imageHeight;
+    if (w <= 0 || h <= 0) {
+        return Refuse("Invalid SER frame size: %d x %d pixels.", w, h);
+    }
+    if (w > kMaxSide || h > kMaxSide || std::int64_t{w} * h > kMaxPixels) {
+        return Refuse("Unsupported SER frame size: %d x %d pixels.", w, h);
+    }
+    if (header.frameCount <= 0) {
+        return Refuse("Invalid SER frame count: %d.", header.frameCount);
+    }
+    const std::int64_t frameBytes = std::int64_t{w} * h * bytesPerPixel;
+    if (fileSize_ < static_cast<std::int64_t>(SerHeader::kSize) + frameBytes) {
+        return Refuse("The file is too short for one %d x %d frame.", w, h);
+    }
+    frame_.assign(static_cast<std::size_t>(frameBytes), 0);
+    frameIndex = -1;
+    return true;
+}
+
+int SerFile::ReadNextFrame(std::vector<std::uint8_t>& rgb) {
+    rgb.resize(RgbSize());
+    return ReadNextFrame(rgb.data(), rgb.size());
+}
+
+int SerFile::ReadNextFrame(std::uint8_t* rgb, std::size_t size) {
+    if (fd_ < 0) {
+        SetError("No SER file is open.");
+        return 1;
+    }
+    if (frameIndex + 1 >= header.frameCount) {
+        SetError("No more frames.");
+        return 1;
+    }
+    if (rgb == nullptr || size < RgbSize()) {
+        SetError("The picture buffer is too small for %d x %d pixels.", header.imageWidth,
+                 header.imageHeight);
+        return 1;
+    }
+    const std::int32_t next = frameIndex + 1;
+    const std::int64_t offset = static_cast<std::int64_t>(SerHeader::kSize) +
+                                std::int64_t{next} * std::int64_t(frame_.size());
+    // One read per frame: a call per sample costs far more than the conversion.
+    const std::int64_t got = ReadAt(fd_, frame_.data(), frame_.size(), offset);
+    if (got != static_cast<std::int64_t>(frame_.size())) {
+        SetError("Unable to read frame %d of %d: the file ends early.", next + 1,
+                 header.frameCount);
+        return 1;
+    }
+
+    const std::size_t pixels = frame_.size() / static_cast<std::size_t>(bytesPerPixel);
+    const std::uint8_t* samples = frame_.data();
+    if (bytesPerPixel == 2) {
+        // Little-endian samples: the grey value is the high byte, the sample divided by 256.
+        WriteGreyAsRgb(pixels, rgb,
+                       [samples](std::size_t i) -> std::uint32_t { return samples[2 * i + 1]; });
+    } else {
+        WriteGreyAsRgb(pixels, rgb,
+                       [samples](std::size_t i) -> std::uint32_t { return samples[i]; });
+    }
+    frameIndex = next;
+    return 0;
+}
+
+int SerFile::StepBack(int n) {
+    if (fd_ < 0 || frameIndex < 1 || n < 0 || frameIndex - n < -1) {
+        return 1;
+    }
+    frameIndex -= n;
+    return 0;
+}

@@ -1,1 +1,0 @@
-// Frame readers (CFITSIO) live in this layer.

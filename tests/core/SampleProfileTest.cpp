@@ -1,0 +1,265 @@
+#include "core/SampleProfile.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Rgb {
+    unsigned char r, g, b;
+};
+
+// A picture filled with one colour; individual pixels can be changed afterwards.
+struct Picture {
+    int width;
+    int height;
+    std::vector<unsigned char> data;
+
+    Picture(int w, int h, Rgb c) : width(w), height(h), data(3 * static_cast<size_t>(w) * h) {
+        for (size_t i = 0; i < data.size(); i += 3) {
+            data[i] = c.r;
+            data[i + 1] = c.g;
+            data[i + 2] = c.b;
+        }
+    }
+    void Set(int x, int y, Rgb c) {
+        unsigned char* p = &data[3 * (static_cast<size_t>(y) * width + x)];
+        p[0] = c.r;
+        p[1] = c.g;
+        p[2] = c.b;
+    }
+    void FillRows(int first, int last, Rgb c) {
+        for (int y = first; y <= last; ++y) {
+            for (int x = 0; x < width; ++x) {
+                Set(x, y, c);
+            }
+        }
+    }
+};
+
+std::vector<int> Intensities(const SampleProfile& p) {
+    std::vector<int> v;
+    for (const ProfileSample& s : p.Samples()) {
+        v.push_back(s.intensity);
+    }
+    return v;
+}
+
+TEST(SampleProfile, StartsEmptyAndUncalibrated) {
+    SampleProfile p;
+    EXPECT_EQ(p.Count(), 0);
+    EXPECT_EQ(p.ZeroOrderPixel(), 0);
+    EXPECT_EQ(p.Dispersion(), 0.f);
+    EXPECT_FALSE(p.IsCalibrated());
+}
+
+TEST(SampleProfile, CentreBandOfUniformPictureSumsElevenRows) {
+    Picture pic(100, 50, {10, 20, 30});
+    SampleProfile p;
+    ASSERT_EQ(p.Extract(pic.data.data(), 100, 50, 20, 30, false), 0);
+    ASSERT_EQ(p.Count(), 100);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(p.Samples()[i].pixel, i);
+        EXPECT_EQ(p.Samples()[i].intensity, 660);
+    }
+}
+
+TEST(SampleProfile, BackgroundSubtractionOfUniformPicture) {
+    Picture pic(100, 50, {10, 20, 30});
+    EXPECT_EQ(SampleProfile::EstimateBackground(pic.data.data(), 100, 50, 20), 60);
+    SampleProfile p;
+    ASSERT_EQ(p.Extract(pic.data.data(), 100, 50, 20, 30, true, 0.85f), 0);
+    // trunc(60 x 0.85) = 51 per row, 11 rows: 660 - 561.
+    EXPECT_EQ(Intensities(p), std::vector<int>(100, 99));
+}
+
+TEST(SampleProfile, BackgroundAboveBandMeanClampsToZero) {
+    Picture pic(40, 60, {200, 200, 200});
+    pic.FillRows(30, 40, {10, 10, 10});
+    SampleProfile p;
+    ASSERT_EQ(p.Extract(pic.data.data(), 40, 60, 30, 40, true, 0.85f), 0);
+    EXPECT_EQ(Intensities(p), std::vector<int>(40, 0));
+}
+
+TEST(SampleProfile, ColumnsAreSummedSeparatelyAndRowsClamped) {
+    Picture pic(3, 4, {0, 0, 0});
+    pic.Set(0, 0, {1, 0, 0});
+    pic.Set(1, 1, {0, 2, 0});
+    pic.Set(2, 3, {0, 0, 4});
+    pic.Set(2, 2, {255, 255, 255});
+    SampleProfile p;
+    // Rows -3 ... 7 clamp to 0 ... 3 (a Shift-click 2 rows below the top edge sums from row 0).
+    ASSERT_EQ(p.Extract(pic.data.data(), 3, 4, -3, 7, false), 0);
+    EXPECT_EQ(Intensities(p), (std::vector<int>{1, 2, 769}));
+    ASSERT_EQ(p.Extract(pic.data.data(), 3, 4, 1, 2, false), 0);
+    EXPECT_EQ(Intensities(p), (std::vector<int>{0, 2, 765}));
+}
+
+TEST(SampleProfile, EmptyRowsLeaveProfileAndCalibrationUntouched) {
+    Picture pic(10, 20, {1, 1, 1});
+    SampleProfile p;
+    ASSERT_EQ(p.Extract(pic.data.data(), 10, 20, 5, 6, false), 0);
+    p.CalibrateLinear(2, 3.f);
+    struct {
+        int top, bottom, height;
+    } refused[] = {{26, 24, 20}, {20, 30, 20}, {-5, -1, 20}, {0, 5, 0}};
+    for (const auto& r : refused) {
+        EXPECT_EQ(p.Extract(pic.data.data(), 10, r.height, r.top, r.bottom, false), 1)
+            << r.top << ":" << r.bottom;
+        EXPECT_EQ(p.Count(), 10);
+        EXPECT_TRUE(p.IsCalibrated());
+        EXPECT_EQ(p.Samples()[0].intensity, 6);
+    }
+    EXPECT_EQ(p.Extract(nullptr, 10, 20, 5, 6, false), 1);
+    EXPECT_EQ(p.Extract(pic.data.data(), 0, 20, 5, 6, false), 1);
+}
+
+TEST(SampleProfile, ExtractionDropsCalibration) {
+    Picture pic(10, 20, {1, 1, 1});
+    SampleProfile p;
+    ASSERT_EQ(p.Extract(pic.data.data(), 10, 20, 5, 6, false), 0);
+    p.CalibrateLinear(2, 3.f);
+    ASSERT_EQ(p.Extract(pic.data.data(), 10, 20, 5, 6, false), 0);
+    EXPECT_FALSE(p.IsCalibrated());
+    EXPECT_EQ(p.ZeroOrderPixel(), 0);
+    EXPECT_EQ(p.Dispersion(), 0.f);
+    EXPECT_EQ(p.Samples()[9].wavelength, 0.f);
+}
+
+// The sky patch: 10 rows from max(top - 20, 0), 30 bytes from byte floor(3 x width / 2) of each
+// row. Only what lies inside the picture is averaged.
+TEST(SampleProfile, BackgroundPatchPlacement) {
+    // Even width: columns 50 ... 59 of rows 10 ... 19 for top 30.
+    Picture pic(100, 50, {0, 0, 0});
+    for (int y = 10; y <= 19; ++y) {
+        for (int x = 50; x <= 59; ++x) {
+            pic.Set(x, y, {100, 100, 100});
+        }
+    }
+    EXPECT_EQ(SampleProfile::EstimateBackground(pic.data.data(), 100, 50, 30), 300);
+    EXPECT_EQ(SampleProfile::EstimateBackground(pic.data.data(), 100, 50, 31), 270);
+    EXPECT_EQ(SampleProfile::EstimateBackground(pic.data.data(), 100, 50, 5), 0);
+
+    // Odd width 101: the run starts on the G byte of column 50 and ends on the R byte of 60.
+    Picture odd(101, 20, {0, 0, 0});
+    for (int y = 0; y < 10; ++y) {
+        odd.Set(50, y, {7, 1, 1});
+        odd.Set(60, y, {1, 0, 9});
+    }
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 51; x <= 59; ++x) {
+            odd.Set(x, y, {255, 255, 255});
+        }
+    }
+    // Per row 9 x 765 + 3 = 6888; ten rows 68880; / 100 = 688.
+    EXPECT_EQ(SampleProfile::EstimateBackground(odd.data.data(), 101, 20, 0), 688);
+}
+
+struct EdgeCase {
+    const char* what;
+    int width, height, top;
+    int expected;
+};
+
+class BackgroundEdges : public ::testing::TestWithParam<EdgeCase> {};
+
+// Pictures whose sky patch is cut by the picture's border: each pixel holds (10, 20, 30), so
+// the mean over the pixels that exist is 60 wherever at least one exists. The buffers are
+// exactly the picture's size, so any read past them is caught by the sanitizer build.
+TEST_P(BackgroundEdges, AveragesOnlyPixelsInside) {
+    const EdgeCase& c = GetParam();
+    Picture pic(c.width, c.height, {10, 20, 30});
+    EXPECT_EQ(SampleProfile::EstimateBackground(pic.data.data(), c.width, c.height, c.top),
+              c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleProfile, BackgroundEdges,
+                         ::testing::Values(EdgeCase{"narrow", 4, 50, 25, 60},
+                                           EdgeCase{"one column", 1, 30, 25, 60},
+                                           EdgeCase{"short", 100, 5, 3, 60},
+                                           EdgeCase{"one row", 30, 1, 0, 60},
+                                           EdgeCase{"near bottom", 100, 50, 65, 60},
+                                           EdgeCase{"top above picture", 100, 50, -40, 60},
+                                           EdgeCase{"top below picture", 100, 50, 200, 0},
+                                           EdgeCase{"tiny", 1, 1, 0, 60}),
+                         [](const auto& info) {
+                             std::string n = info.param.what;
+                             for (char& ch : n) {
+                                 if (ch == ' ') {
+                                     ch = '_';
+                                 }
+                             }
+                             return n;
+                         });
+
+TEST(SampleProfile, BackgroundOnNarrowPictureAveragesWholePixels) {
+    // Width 3: columns 1 and 2 of rows 0 ... 9.
+    Picture pic(3, 10, {0, 0, 0});
+    for (int y = 0; y < 10; ++y) {
+        pic.Set(1, y, {255, 30, 30});
+        pic.Set(2, y, {30, 30, 30});
+    }
+    // (315 + 90) / 2 per pixel.
+    EXPECT_EQ(SampleProfile::EstimateBackground(pic.data.data(), 3, 10, 0), 202);
+    SampleProfile p;
+    ASSERT_EQ(p.Extract(pic.data.data(), 3, 10, 0, 9, true, 0.5f), 0);
+    // trunc(202 x 0.5) = 101 per row over 10 rows.
+    EXPECT_EQ(Intensities(p), (std::vector<int>{0, 3150 - 1010, 0}));
+}
+
+TEST(SampleProfile, AbsurdFractionsStayDefined) {
+    Picture pic(30, 30, {10, 20, 30});
+    SampleProfile p;
+    ASSERT_EQ(p.Extract(pic.data.data(), 30, 30, 20, 25, true, 1e30f), 0);
+    EXPECT_EQ(Intensities(p), std::vector<int>(30, 0));
+    ASSERT_EQ(p.Extract(pic.data.data(), 30, 30, 20, 25, true, -1e30f), 0);
+    EXPECT_EQ(Intensities(p), std::vector<int>(30, 2147483647));
+    ASSERT_EQ(p.Extract(pic.data.data(), 30, 30, 20, 25, true, 0.f), 0);
+    EXPECT_EQ(Intensities(p), std::vector<int>(30, 360));
+}
+
+TEST(SampleProfile, LinearCalibration) {
+    Picture pic(2200, 11, {1, 1, 1});
+    SampleProfile p;
+    ASSERT_EQ(p.Extract(pic.data.data(), 2200, 11, 0, 10, false), 0);
+    p.CalibrateLinear(100, 2.5f);
+    EXPECT_TRUE(p.IsCalibrated());
+    EXPECT_EQ(p.ZeroOrderPixel(), 100);
+    EXPECT_EQ(p.Dispersion(), 2.5f);
+    EXPECT_EQ(p.Samples()[0].wavelength, -250.f);
+    EXPECT_EQ(p.Samples()[100].wavelength, 0.f);
+    EXPECT_EQ(p.Samples()[2100].wavelength, 5000.f);
+}
+
+TEST(SampleProfile, PolynomialCalibration) {
+    Picture pic(200, 11, {1, 1, 1});
+    SampleProfile p;
+    ASSERT_EQ(p.Extract(pic.data.data(), 200, 11, 0, 10, false), 0);
+    p.CalibrateLinear(5, 1.f);
+    const double c[] = {4000, 2, 0.001};
+    p.CalibratePolynomial(3, c);
+    EXPECT_TRUE(p.IsCalibrated());
+    EXPECT_EQ(p.ZeroOrderPixel(), 0);
+    EXPECT_EQ(p.Dispersion(), 0.f);
+    EXPECT_FLOAT_EQ(p.Samples()[100].wavelength, 4210.f);
+    EXPECT_FLOAT_EQ(p.Samples()[0].wavelength, 4000.f);
+    p.CalibratePolynomial(0, nullptr);
+    EXPECT_EQ(p.Samples()[100].wavelength, 0.f);
+}
+
+TEST(SampleProfile, ResetKeepsSamplesAndWavelengths) {
+    Picture pic(20, 11, {1, 2, 3});
+    SampleProfile p;
+    ASSERT_EQ(p.Extract(pic.data.data(), 20, 11, 0, 10, false), 0);
+    p.CalibrateLinear(10, 2.f);
+    p.ResetCalibration();
+    EXPECT_FALSE(p.IsCalibrated());
+    EXPECT_EQ(p.ZeroOrderPixel(), -1);
+    EXPECT_EQ(p.Dispersion(), 0.f);
+    EXPECT_EQ(p.Count(), 20);
+    EXPECT_EQ(p.Samples()[0].wavelength, -20.f);
+    EXPECT_EQ(p.Samples()[0].intensity, 66);
+}
+
+} // namespace

@@ -1,0 +1,278 @@
+#include "sources/FitsImage.h"
+
+#include "support/FitsFixture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace {
+
+// Reads a file as the viewer does and returns the grey value of every pixel (checking that the
+// three bytes of each pixel agree).
+std::vector<int> ReadGrey(const std::string& path, int expectWidth, int expectHeight) {
+    FitsImage fits;
+    fits.Init(path);
+    EXPECT_EQ(fits.ReadHeader(), 0) << fits.error;
+    EXPECT_EQ(fits.width, expectWidth);
+    EXPECT_EQ(fits.height, expectHeight);
+    std::vector<std::uint8_t> rgb;
+    EXPECT_EQ(fits.ReadPixels(rgb), 0) << fits.error;
+    fits.Close();
+    std::vector<int> grey;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        EXPECT_EQ(rgb[i], rgb[i + 1]);
+        EXPECT_EQ(rgb[i], rgb[i + 2]);
+        grey.push_back(rgb[i]);
+    }
+    return grey;
+}
+
+} // namespace
+
+TEST(FitsImage, IsFitsNameLooksForDotFitAnywhereIgnoringCase) {
+    const std::pair<const char*, bool> cases[] = {
+        {"m57.fits", true},
+        {"M57.FIT", true},
+        {"spectrum.fitting.png", true},
+        {"/data/run.Fits/x.png", true},
+        {"m57.fts", false},
+        {"m57.png", false},
+        {"fits", false},
+        {"", false},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(FitsImage::IsFitsName(name), expected) << name;
+    }
+}
+
+TEST(FitsImage, GreyIsLowByteOfPhysicalOver256TruncatedTowardZero) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, int> cases[] = {
+        {0.0f, 0},
+        {255.0f, 0},
+        {256.0f, 1},
+        {65535.0f, 255},
+        {32768.0f, 128},
+        {-256.0f, 255},
+        {-1.0f, 0},
+        {-257.0f, 255},
+        {-512.0f, 254},
+        {65536.0f, 0},
+        {511.9f, 1},
+        // Beyond the 32-bit range of value / 256: exact wrap, these floats are multiples of 256.
+        {3.0e9f, 94},
+        {-3.0e9f, 162},
+        {1.0e12f, 0},
+        {-1.0e12f, 0},
+        {549755813888.0f, 0},
+        {3.0e38f, 0},
+        {inf, 0},
+        {-inf, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const auto& [value, grey] : cases) {
+        EXPECT_EQ(FitsImage::GreyFromPhysical(value), grey) << value;
+    }
+}
+
+TEST(FitsImage, UnsignedImageGivesHighByteTopRowFirst) {
+    TempDir dir;
+    const auto path = FitsFixture::Unsigned16(3, 2, {65535, 255, 256, 0, 32768, 1000})
+                          .Write(dir.file("unsigned.fits"));
+    EXPECT_EQ(ReadGrey(path, 3, 2), (std::vector<int>{255, 0, 1, 0, 128, 3}));
+}
+
+TEST(FitsImage, SignedImageTruncatesTowardZeroAndWrapsNegatives) {
+    TempDir dir;
+    const auto path = FitsFixture::Signed16(3, 2, {-256, -1, 0, 256, 32767, -32768})
+                          .Write(dir.file("signed.fits"));
+    EXPECT_EQ(ReadGrey(path, 3, 2), (std::vector<int>{255, 0, 0, 1, 127, 128}));
+}
+
+// Odd BSCALE/BZERO go through the float conversion; results inside the integer range are the
+// plain ones, results outside wrap as GreyFromPhysical defines.
+TEST(FitsImage, ScaledSamplesConvertWithoutOverflow) {
+    struct Case {
+        double bscale, bzero;
+        std::vector<double> raw;
+        std::vector<int> grey;
+    };
+    const Case cases[] = {
+        {0.5, 0.0, {512, 511, -512, 0}, {1, 0, 255, 0}},
+        {2.0, 100.0, {1000, -50, 0, 10}, {8, 0, 0, 0}},
+        {1.0, 32768.5, {-32768, 32767, 0, -1}, {0, 255, 128, 127}},
+        {1.0e9, 0.0, {1, 3, -3, 0}, {202, 94, 162, 0}},
+        {1.0e12, 0.0, {1, -1, 32767, 0}, {0, 0, 0, 0}},
+        {1.0e40, 0.0, {1, -1, 0, 0}, {0, 0, 0, 0}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        FitsFixture fixture = FitsFixture::Image(16, {2, 2}, c.raw);
+        fixture.bscale = c.bscale;
+        fixture.bzero = c.bzero;
+        const auto path = fixture.Write(dir.file("scaled.fits"));
+        EXPECT_EQ(ReadGrey(path, 2, 2), c.grey) << "BSCALE " << c.bscale << " BZERO " << c.bzero;
+    }
+}
+
+TEST(FitsImage, NameWithBracketsOpensAsThatFile) {
+    TempDir dir;
+    const auto path = FitsFixture::Unsigned16(2, 1, {512, 1024}).Write(dir.file("M57[Ha].fits"));
+    EXPECT_EQ(ReadGrey(path, 2, 1), (std::vector<int>{2, 4}));
+}
+
+TEST(FitsImage, ImageBehindEmptyPrimaryUnitIsFound) {
+    TempDir dir;
+    FitsFixture fixture = FitsFixture::Unsigned16(2, 2, {256, 512, 768, 1024});
+    fixture.inExtension = true;
+    EXPECT_EQ(ReadGrey(fixture.Write(dir.file("ext.fits")), 2, 2), (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST(FitsImage, CubeIsReadAsItsFirstPlane) {
+    TempDir dir;
+    const auto path =
+        FitsFixture::Image(16, {2, 1, 2}, {256, 512, 768, 1024}).Write(dir.file("cube.fits"));
+    EXPECT_EQ(ReadGrey(path, 2, 1), (std::vector<int>{1, 2}));
+}
+
+// Each case writes a small broken or unsupported file; ReadHeader must refuse it with the text.
+TEST(FitsImage, HeaderRefusalsCarryTheirMessage) {
+    struct Case {
+        const char* what;
+        std::function<std::string(const TempDir&)> write; // returns the path
+        std::string message;                              // "%s" stands for the path
+    };
+    const std::vector<std::string> simple = {FitsCard("SIMPLE", "T"), FitsCard("BITPIX", "16")};
+    auto cards = [&simple](std::vector<std::string> more) {
+        std::vector<std::string> all(simple);
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    const Case cases[] = {
+        {"8-bit",
+         [](const TempDir& d) {
+             return FitsFixture::Image(8, {2, 2}, {1, 2, 3, 4}).Write(d.file("a.fits"));
+         },
+         "Only 16-bit monochrome images are supported!"},
+        {"32-bit",
+         [](const TempDir& d) {
+             return FitsFixture::Image(32, {2, 2}, {1, 2, 3, 4}).Write(d.file("a.fits"));
+         },
+         "Only 16-bit monochrome images are supported!"},
+        {"float",
+         [](const TempDir& d) {
+             return FitsFixture::Image(-32, {2, 2}, {1, 2, 3, 4}).Write(d.file("a.fits"));
+         },
+         "Only 16-bit monochrome images are supported!"},
+        {"1-D",
+         [](const TempDir& d) {
+             return FitsFixture::Image(16, {5}, {1, 2, 3, 4, 5}).Write(d.file("a.fits"));
+         },
+         "Header info missing: 16 5 0"},
+        {"no data",
+         [](const TempDir& d) { return FitsFixture::Image(16, {}, {}).Write(d.file("a.fits")); },
+         "Header info missing: 16 0 0"},
+        {"missing file", [](const TempDir& d) { return d.file("none.fits"); },
+         "Unable to open file '%s'"},
+        {"not FITS", [](const TempDir& d) { return d.write("text.fits", "hello, world\n"); },
+         "Unable to open file '%s'"},
+        {"empty", [](const TempDir& d) { return d.write("empty.fits", ""); },
+         "Unable to open file '%s'"},
+        {"truncated data",
+         [](const TempDir& d) {
+             const auto path = FitsFixture::Filled(4, 3, 7).Write(d.file("cut.fits"));
+             TruncateFile(path, 2880 + 10);
+             return path;
+         },
+         "The file is too short for its 4 x 3 image (2890 of 2904 bytes)"},
+        {"absurd side",
+         [&cards](const TempDir& d) {
+             return WriteRawFits(d.file("big.fits"),
+                                 cards({FitsCard("NAXIS", "2"), FitsCard("NAXIS1", "100000"),
+                                        FitsCard("NAXIS2", "3")}),
+                                 2880);
+         },
+         "Unsupported image size: 100000 x 3 pixels"},
+        {"absurd pixel count",
+         [&cards](const TempDir& d) {
+             return WriteRawFits(d.file("big.fits"),
+                                 cards({FitsCard("NAXIS", "2"), FitsCard("NAXIS1", "60000"),
+                                        FitsCard("NAXIS2", "60000")}),
+                                 2880);
+         },
+         "Unsupported image size: 60000 x 60000 pixels"},
+        {"more pixels than bytes",
+         [&cards](const TempDir& d) {
+             return WriteRawFits(d.file("big.fits"),
+                                 cards({FitsCard("NAXIS", "2"), FitsCard("NAXIS1", "10000"),
+                                        FitsCard("NAXIS2", "10000")}),
+                                 2880);
+         },
+         "The file is too short for its 10000 x 10000 image (5760 of 200002880 bytes)"},
+        {"path too long", [](const TempDir& d) { return d.file(std::string(300, 'x') + ".fits"); },
+         "File name too long (more than 255 characters): '%s'"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = c.write(dir);
+        FitsImage fits;
+        fits.Init(path);
+        EXPECT_EQ(fits.ReadHeader(), 1) << c.what;
+        std::string expected = c.message;
+        if (const auto at = expected.find("%s"); at != std::string::npos) {
+            expected.replace(at, 2, std::string(path).substr(0, 255));
+            expected = expected.substr(0, 255);
+        }
+        EXPECT_EQ(std::string(fits.error), expected) << c.what;
+        fits.Close();
+    }
+}
+
+TEST(FitsImage, PixelReadOfFileCutAfterTheHeaderSetsAnError) {
+    TempDir dir;
+    const auto path = FitsFixture::Filled(64, 64, 512).Write(dir.file("cut.fits"));
+    FitsImage fits;
+    fits.Init(path);
+    ASSERT_EQ(fits.ReadHeader(), 0) << fits.error;
+    TruncateFile(path, 2880 + 100);
+    std::vector<std::uint8_t> rgb;
+    EXPECT_EQ(fits.ReadPixels(rgb), 1);
+    EXPECT_EQ(std::string(fits.error).rfind("Unable to read pixels of header 1 at row ", 0), 0u)
+        << fits.error;
+}
+
+TEST(FitsImage, ReadPixelsRefusesMissingHeaderAndShortBuffer) {
+    TempDir dir;
+    const auto path = FitsFixture::Filled(4, 3, 512).Write(dir.file("a.fits"));
+    FitsImage fits;
+    fits.Init(path);
+    std::vector<std::uint8_t> rgb(36);
+    EXPECT_EQ(fits.ReadPixels(rgb.data(), rgb.size()), 1);
+    EXPECT_EQ(std::string(fits.error), "No image header has been read from '" + path + "'");
+    ASSERT_EQ(fits.ReadHeader(), 0);
+    EXPECT_EQ(fits.RgbSize(), 36u);
+    EXPECT_EQ(fits.ReadPixels(rgb.data(), 35), 1);
+    EXPECT_EQ(std::string(fits.error), "The picture buffer is too small for 4 x 3 pixels");
+    EXPECT_EQ(fits.ReadPixels(rgb.data(), rgb.size()), 0);
+    EXPECT_EQ(rgb[35], 2);
+}
+
+TEST(FitsImage, InitClearsEverythingAndCloseIsSafeTwice) {
+    TempDir dir;
+    FitsImage fits;
+    fits.Init(FitsFixture::Image(8, {2, 2}, {1, 2, 3, 4}).Write(dir.file("a.fits")));
+    EXPECT_EQ(fits.ReadHeader(), 1);
+    EXPECT_TRUE(fits.IsOpen()); // refused after the header check: still open until Close
+    fits.Init(dir.file("b.fits"));
+    EXPECT_FALSE(fits.IsOpen());
+    EXPECT_STREQ(fits.error, "");
+    EXPECT_EQ(fits.width, 0);
+    EXPECT_EQ(fits.height, 0);
+    EXPECT_EQ(fits.bitpix, 0);
+    fits.Close();
+    fits.Close();
+}

@@ -1,0 +1,146 @@
+#pragma once
+// Writes small FITS images through CFITSIO for tests. Header-only so both test programs can use
+// it; needs only CFITSIO (PkgConfig::CFITSIO).
+//
+//   FitsFixture::Unsigned16(3, 2, {0, 255, 256, 65535, 1, 2}).Write(dir.file("a.fits"));
+//
+// `raw` holds the stored values in file order (row 1 first); they are written unscaled, and
+// BSCALE/BZERO keywords are added as given, so a reader sees raw * BSCALE + BZERO.
+#include <fitsio.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct FitsFixture {
+    int bitpix = 16;
+    std::vector<long> axes;  // NAXIS1, NAXIS2, ...; empty for a header without data
+    std::vector<double> raw; // stored values, axes product of them
+    std::optional<double> bscale;
+    std::optional<double> bzero;
+    bool inExtension = false; // data in the first extension behind an empty primary unit
+    std::vector<std::pair<std::string, long>> extraKeys; // more integer keywords
+
+    // Physical samples 0 ... 65535 stored as BITPIX 16 with BZERO 32768.
+    static FitsFixture Unsigned16(long width, long height,
+                                  const std::vector<std::uint16_t>& samples) {
+        FitsFixture f;
+        f.axes = {width, height};
+        for (std::uint16_t s : samples) {
+            f.raw.push_back(static_cast<double>(s) - 32768.0);
+        }
+        f.bzero = 32768.0;
+        return f;
+    }
+    // Signed samples stored as BITPIX 16 without BSCALE/BZERO.
+    static FitsFixture Signed16(long width, long height, const std::vector<std::int16_t>& samples) {
+        FitsFixture f;
+        f.axes = {width, height};
+        f.raw.assign(samples.begin(), samples.end());
+        return f;
+    }
+    // Any sample width (8, 16, 32, -32, -64) with the given stored values.
+    static FitsFixture Image(int bitpix, std::vector<long> axes, std::vector<double> raw) {
+        FitsFixture f;
+        f.bitpix = bitpix;
+        f.axes = std::move(axes);
+        f.raw = std::move(raw);
+        return f;
+    }
+    // A width x height image of BITPIX 16 filled with one stored value.
+    static FitsFixture Filled(long width, long height, double value = 0.0) {
+        FitsFixture f;
+        f.axes = {width, height};
+        f.raw.assign(static_cast<std::size_t>(width * height), value);
+        return f;
+    }
+
+    // Writes the file (replacing one that exists) and returns its path. The name is taken
+    // literally: "M57[Ha].fits" is created as that file.
+    std::string Write(const std::string& path) const {
+        std::filesystem::remove(path);
+        fitsfile* file = nullptr;
+        int status = 0;
+        if (fits_create_diskfile(&file, path.c_str(), &status) != 0) {
+            throw std::runtime_error("cannot create FITS fixture " + path);
+        }
+        std::vector<long> naxes(axes);
+        naxes.reserve(1); // CFITSIO wants a valid pointer even for no axes
+        long none = 0;
+        if (inExtension) {
+            fits_create_img(file, 16, 0, &none, &status);
+        }
+        fits_create_img(file, bitpix, static_cast<int>(naxes.size()),
+                        naxes.empty() ? &none : naxes.data(), &status);
+        if (bscale) {
+            double v = *bscale;
+            fits_write_key(file, TDOUBLE, "BSCALE", &v, nullptr, &status);
+        }
+        if (bzero) {
+            double v = *bzero;
+            fits_write_key(file, TDOUBLE, "BZERO", &v, nullptr, &status);
+        }
+        for (const auto& [name, value] : extraKeys) {
+            long v = value;
+            fits_update_key(file, TLONG, name.c_str(), &v, nullptr, &status);
+        }
+        if (!raw.empty()) {
+            // Store the raw values as given: no scaling on the way out.
+            fits_set_bscale(file, 1.0, 0.0, &status);
+            std::vector<double> values(raw);
+            fits_write_img(file, TDOUBLE, 1, static_cast<LONGLONG>(values.size()), values.data(),
+                           &status);
+        }
+        fits_close_file(file, &status);
+        if (status != 0) {
+            char text[FLEN_STATUS] = {};
+            fits_get_errstatus(status, text);
+            fits_clear_errmsg();
+            throw std::runtime_error("cannot write FITS fixture " + path + ": " + text);
+        }
+        return path;
+    }
+};
+
+// Writes a FITS file byte by byte from header cards (each padded to 80 characters, "END"
+// added, padded to 2880-byte blocks) followed by `dataBytes` zero bytes: for headers that
+// CFITSIO itself refuses to write (negative or absurd axes).
+inline std::string WriteRawFits(const std::string& path, const std::vector<std::string>& cards,
+                                std::size_t dataBytes) {
+    std::string bytes;
+    for (const std::string& card : cards) {
+        std::string padded = card.substr(0, 80);
+        padded.resize(80, ' ');
+        bytes += padded;
+    }
+    std::string end = "END";
+    end.resize(80, ' ');
+    bytes += end;
+    bytes.resize((bytes.size() + 2879) / 2880 * 2880, ' ');
+    bytes.append(dataBytes, '\0');
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write FITS fixture " + path);
+    }
+    return path;
+}
+
+// A header card "NAME    = value" with the value right-aligned to column 30.
+inline std::string FitsCard(const std::string& name, const std::string& value) {
+    std::string card = name;
+    card.resize(8, ' ');
+    card += "= ";
+    card += std::string(value.size() < 20 ? 20 - value.size() : 0, ' ') + value;
+    return card;
+}
+
+// Cuts a file to its first `size` bytes (a transfer that stopped early).
+inline void TruncateFile(const std::string& path, std::uintmax_t size) {
+    std::filesystem::resize_file(path, size);
+}
