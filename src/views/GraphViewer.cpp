@@ -401,7 +401,14 @@ void GraphViewer::DrawCurves(wxGraphicsContext& gc, bool wavelengthMode) {
             (slot == SLOT_CORRECTED && !m_showCorrected))
             continue;
         const int width = slot <= SLOT_CALIBRATED ? ps.lineWidth : 1;
-        gc.SetPen(wxPen(ps.curve[slot], width, wxPENSTYLE_SOLID));
+        wxPen pen(ps.curve[slot], width, wxPENSTYLE_SOLID);
+        if (width <= 1) {
+            // At one pixel round and bevelled joins look the same, and bevels are much
+            // cheaper to stroke on a curve of thousands of vertices.
+            pen.SetJoin(wxJOIN_BEVEL);
+            pen.SetCap(wxCAP_BUTT);
+        }
+        gc.SetPen(pen);
         const AxisScale& scale = m_scale[slot == SLOT_RAW ? AXIS_PIXEL : AXIS_WAVELENGTH];
         const auto polylines = BuildCurvePolylines(series.points(), series.count(), scale, m_view,
                                                    m_plotRect, m_limits);

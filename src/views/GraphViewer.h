@@ -40,7 +40,7 @@
 #include <string>
 #include <vector>
 
-class AppSettings;
+struct AppSettings;
 class SampleProfile;
 class GraphViewerHost;
 class wxDC;
