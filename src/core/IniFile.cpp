@@ -1,0 +1,227 @@
+#include "core/IniFile.h"
+
+#include "core/FixedText.h"
+#include "core/TextFiles.h"
+
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    while (!text.empty() && IsSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    return text;
+}
+
+// An argument as the store holds it: one line, cut to the field size minus one.
+std::string_view AsField(const char* text, std::size_t fieldSize) {
+    std::string_view view(text != nullptr ? text : "");
+    view = view.substr(0, view.find_first_of("\r\n"));
+    return view.substr(0, fieldSize - 1);
+}
+
+} // namespace
+
+IniFile::IniFile(std::string path) : path_(std::move(path)) {}
+
+void IniFile::EnsureLoaded() {
+    if (!loaded_) {
+        Load();
+    }
+}
+
+int IniFile::Append(const char* section, const char* key, const char* value) {
+    try {
+        auto entry = std::make_unique<IniEntry>();
+        CopyText(entry->section, section);
+        CopyText(entry->key, key);
+        CopyText(entry->value, value);
+        return entries_.Add(std::move(entry));
+    } catch (const std::bad_alloc&) {
+        return 1;
+    }
+}
+
+int IniFile::Load() {
+    std::error_code ec;
+    if (!std::filesystem::exists(path_, ec)) {
+        if (WriteFileAtomically(path_, kLineEnd, &error_) != 0) {
+            return 1;
+        }
+    }
+    std::string bytes;
+    if (ReadWholeFile(path_, bytes, &error_) != 0) {
+        return 1;
+    }
+    entries_.Clear();
+    std::string section;
+    for (const TextLine& line : SplitLines(bytes)) {
+        const std::string_view text = Trim(line.text.c_str());
+        int status = 0;
+        if (!text.empty() && text.front() == '[') {
+            const std::size_t close = text.find(']', 1);
+            if (close == std::string_view::npos) {
+                continue; // an unclosed header is dropped
+            }
+            section = std::string(Trim(text.substr(1, close - 1)));
+            char name[IniEntry::kSectionSize];
+            CopyText(name, section);
+            section = name; // keys of this section carry the name as stored
+            status = Append(name, "", "");
+        } else if (const std::size_t equals = text.find('=');
+                   !text.empty() && text.front() != ';' && equals != std::string_view::npos &&
+                   !Trim(text.substr(0, equals)).empty()) {
+            const std::string key(Trim(text.substr(0, equals)));
+            const std::string value(Trim(text.substr(equals + 1)));
+            status = Append(section.c_str(), key.c_str(), value.c_str());
+        } else {
+            // Comments, blank lines, lines without '=' and lines with nothing before '=' are
+            // kept as they are (a record without a key would otherwise read as a header).
+            status = Append("", "", std::string(text).c_str());
+        }
+        if (status != 0) {
+            error_ = "Not enough memory to read " + path_;
+            return 1;
+        }
+    }
+    loaded_ = true;
+    return 0;
+}
+
+int IniFile::GetInt(const char* section, const char* key, int defaultValue) {
+    EnsureLoaded();
+    const std::string_view wantedSection = AsField(section, IniEntry::kSectionSize);
+    const std::string_view wantedKey = AsField(key, IniEntry::kKeySize);
+    if (wantedKey.empty()) {
+        return defaultValue;
+    }
+    for (int i = 0; i < entries_.count(); ++i) {
+        const IniEntry* entry = entries_.Get(i);
+        if (FieldText(entry->section) == wantedSection && FieldText(entry->key) == wantedKey) {
+            return ParseLeadingInt(entry->value);
+        }
+    }
+    return defaultValue;
+}
+
+std::string IniFile::GetString(const char* section, const char* key, const char* defaultValue) {
+    EnsureLoaded();
+    const std::string_view wantedSection = AsField(section, IniEntry::kSectionSize);
+    const std::string_view wantedKey = AsField(key, IniEntry::kKeySize);
+    if (!wantedKey.empty()) {
+        for (int i = 0; i < entries_.count(); ++i) {
+            const IniEntry* entry = entries_.Get(i);
+            if (FieldText(entry->section) == wantedSection && FieldText(entry->key) == wantedKey) {
+                return std::string(FieldText(entry->value));
+            }
+        }
+    }
+    const std::string_view fallback(defaultValue != nullptr ? defaultValue : "");
+    return std::string(fallback.substr(0, IniEntry::kValueSize - 1));
+}
+
+int IniFile::SetInt(const char* section, const char* key, int value) {
+    return SetString(section, key, std::to_string(value).c_str());
+}
+
+int IniFile::SetString(const char* section, const char* key, const char* value) {
+    EnsureLoaded();
+    const std::string wantedSection(AsField(section, IniEntry::kSectionSize));
+    const std::string wantedKey(AsField(key, IniEntry::kKeySize));
+    const std::string newValue(AsField(value, IniEntry::kValueSize));
+    if (wantedKey.empty()) {
+        error_ = "A setting needs a key";
+        return 1;
+    }
+
+    auto makeEntry = [&]() {
+        auto entry = std::make_unique<IniEntry>();
+        CopyText(entry->section, wantedSection);
+        CopyText(entry->key, wantedKey);
+        CopyText(entry->value, newValue);
+        return entry;
+    };
+
+    try {
+        if (wantedSection.empty()) {
+            // Keys outside any section live above the first header: update one, or insert the
+            // new key just before the first header (appending when the file has none).
+            int firstHeader = -1;
+            for (int i = 0; i < entries_.count(); ++i) {
+                IniEntry* entry = entries_.Get(i);
+                if (entry->section[0] == '\0' && FieldText(entry->key) == wantedKey) {
+                    CopyText(entry->value, newValue);
+                    return 0;
+                }
+                if (firstHeader < 0 && entry->section[0] != '\0' && entry->key[0] == '\0') {
+                    firstHeader = i;
+                }
+            }
+            if (firstHeader >= 0) {
+                return entries_.InsertAt(firstHeader, makeEntry()) < 0 ? 1 : 0;
+            }
+            return entries_.Add(makeEntry());
+        }
+
+        bool seen = false;
+        for (int i = 0; i < entries_.count(); ++i) {
+            IniEntry* entry = entries_.Get(i);
+            const std::string_view entrySection = FieldText(entry->section);
+            if (seen && !entrySection.empty() && entrySection != wantedSection) {
+                // The end of the section: after its last key and any raw lines that follow it.
+                return entries_.InsertAt(i, makeEntry()) < 0 ? 1 : 0;
+            }
+            if (entrySection == wantedSection) {
+                seen = true;
+                if (FieldText(entry->key) == wantedKey) {
+                    CopyText(entry->value, newValue);
+                    return 0;
+                }
+            }
+        }
+        if (!seen && Append(wantedSection.c_str(), "", "") != 0) {
+            return 1;
+        }
+        return entries_.Add(makeEntry());
+    } catch (const std::bad_alloc&) {
+        error_ = "Not enough memory for the setting " + wantedKey;
+        return 1;
+    }
+}
+
+int IniFile::WriteFile() {
+    std::error_code ec;
+    if (!loaded_ && std::filesystem::exists(path_, ec)) {
+        error_ = path_ + " could not be read, so it is not overwritten";
+        return 1;
+    }
+    std::string bytes;
+    for (int i = 0; i < entries_.count(); ++i) {
+        const IniEntry* entry = entries_.Get(i);
+        if (entry->key[0] != '\0') {
+            bytes += FieldText(entry->key);
+            bytes += '=';
+            bytes += FieldText(entry->value);
+        } else if (entry->section[0] != '\0') {
+            bytes += '[';
+            bytes += FieldText(entry->section);
+            bytes += ']';
+        } else {
+            bytes += FieldText(entry->value);
+        }
+        bytes += kLineEnd;
+    }
+    return WriteFileAtomically(path_, bytes, &error_);
+}

@@ -1,0 +1,299 @@
+#include "core/Catalogs.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+XmlDocument& Parsed(XmlDocument& doc, const std::string& text) {
+    EXPECT_EQ(0, doc.ParseText(text)) << doc.GetError();
+    return doc;
+}
+
+const char* const kWavelengths = "<?xml version=\"1.0\"?>\r\n"
+                                 "<wavelengths>\r\n"
+                                 "<group name=\"Hydrogen\">\r\n"
+                                 "\t<line name=\"H alpha\" value=\"6563\" calibrate=\"true\"/>\r\n"
+                                 "\t<line name=\"H beta\" value=\"4861\" calibrate=\"YES\"/>\r\n"
+                                 "\t<line name=\"H gamma\" value=\"4340\" calibrate=\"1\"/>\r\n"
+                                 "\t<line name=\"no value\" calibrate=\"true\"/>\r\n"
+                                 "\t<line value=\"4102\" name=\"\" calibrate=\"True\"/>\r\n"
+                                 "</group>\r\n"
+                                 "<set>\r\n"
+                                 "\t<band name=\"G band\" value=\"4300\" to=\"4310\"/>\r\n"
+                                 "\t<band name=\"Empty to\" value=\"5165\" to=\"\"/>\r\n"
+                                 "\t<x:line value=\"5890\"/>\r\n"
+                                 "</set>\r\n"
+                                 "</wavelengths>\r\n";
+
+} // namespace
+
+TEST(Catalogs, GearListsInFileOrderWhateverTheEntryTags) {
+    XmlDocument doc;
+    Parsed(doc, "<gear>\n"
+                "<optics><optics name=\"80 mm refractor\" /><item name='200 mm reflector'/>"
+                "<optics focal='1200'/></optics>\n"
+                "<cameras><camera name=\"Mono CMOS camera\"/></cameras>\n"
+                "<SCOPES><scope name=\"Grating 100 l/mm\"/><item name=\"Slit\"/></SCOPES>\n"
+                "</gear>");
+    const GearLists lists = ReadGearLists(doc);
+    EXPECT_EQ((Strings{"80 mm refractor", "200 mm reflector"}), lists.optics);
+    EXPECT_EQ((Strings{"Mono CMOS camera"}), lists.cameras);
+    EXPECT_EQ((Strings{"Grating 100 l/mm", "Slit"}), lists.scopes);
+
+    XmlDocument empty;
+    const GearLists none = ReadGearLists(empty);
+    EXPECT_TRUE(none.optics.empty() && none.cameras.empty() && none.scopes.empty());
+}
+
+TEST(Catalogs, CalibrationLinesAreCalibrateTrueOrYesWithAValue) {
+    XmlDocument doc;
+    Parsed(doc, kWavelengths);
+    EXPECT_EQ((Strings{"6563 - H alpha", "4861 - H beta", "4102"}), ReadCalibrationLines(doc));
+
+    const CalibrationBoxEntries boxes = ReadCalibrationBoxEntries(doc);
+    EXPECT_EQ((Strings{"0 - Zero order", "6563 - H alpha", "4861 - H beta", "4102"}), boxes.first);
+    EXPECT_EQ((Strings{"6563 - H alpha", "4861 - H beta", "4102"}), boxes.second);
+
+    XmlDocument empty;
+    EXPECT_EQ((Strings{"0 - Zero order"}), ReadCalibrationBoxEntries(empty).first);
+    EXPECT_TRUE(ReadCalibrationBoxEntries(empty).second.empty());
+}
+
+TEST(Catalogs, ElementTreeGroupsAndLineTexts) {
+    XmlDocument wavelengths;
+    Parsed(wavelengths, kWavelengths);
+    XmlDocument user;
+    Parsed(user, "<wavelengths><group name=\"ignored\">"
+                 "<wavelength name=\"Swan\" value=\"4700\" to=\"5165\"/>"
+                 "<wavelength name=\"no value\"/>"
+                 "<wavelength value=\"7000\"/>"
+                 "</group><group><wavelength name=\"second group\" value=\"1\"/></group>"
+                 "</wavelengths>");
+
+    const std::vector<ElementGroup> tree = ReadElementTree(wavelengths, user);
+    ASSERT_EQ(3u, tree.size());
+    EXPECT_EQ("Hydrogen", tree[0].title);
+    EXPECT_EQ((Strings{"6563 : H alpha", "4861 : H beta", "4340 : H gamma", "4102"}),
+              tree[0].lines);
+    EXPECT_EQ("", tree[1].title) << "a group without name";
+    EXPECT_EQ((Strings{"4300-4310 : G band", "5165 : Empty to", "5890"}), tree[1].lines);
+    EXPECT_EQ("User defined", tree[2].title);
+    EXPECT_EQ((Strings{"4700-5165 : Swan", "7000"}), tree[2].lines) << "first group only";
+
+    XmlDocument missing;
+    const std::vector<ElementGroup> bare = ReadElementTree(missing, missing);
+    ASSERT_EQ(1u, bare.size());
+    EXPECT_EQ("User defined", bare[0].title);
+    EXPECT_TRUE(bare[0].lines.empty());
+}
+
+TEST(Catalogs, UserEntriesForThePreferencesList) {
+    XmlDocument user;
+    Parsed(user, "<wavelengths><group name=\"User definded\">"
+                 "<wavelength name=\"H alpha\" value=\"6562.8\"/>"
+                 "<wavelength name=\"Swan\" value=\"4700\" to=\"5165\"/>"
+                 "<wavelength name=\"Zero to\" value=\"5000\" to=\"0\"/>"
+                 "<wavelength value=\"7000\"/>"
+                 "<wavelength name=\"no value\"/>"
+                 "<wavelength name=\"0123456789012345678901234567890123456789\" value=\"1\"/>"
+                 "</group></wavelengths>");
+    EXPECT_EQ((Strings{"H alpha : 6563", "Swan : 4700-5165", "Zero to : 5000",
+                       "0123456789012345678901234567890 : 1"}),
+              ReadUserWavelengthEntries(user));
+}
+
+TEST(Catalogs, SpectralTypesWithThousandsCommas) {
+    XmlDocument doc;
+    Parsed(doc, "<types>"
+                "<type class=\"G2v\" Lum=\"1\" Temp=\"5,800\"/>"
+                "<star CLASS=\"B0i\" lum=\"250,000.5\" temp=\"26,000\"/>"
+                "<type Lum=\"1\" Temp=\"1\"/>"
+                "<type class=\"M0v\" Temp=\"3850\"/>"
+                "<type class=\"long\" Lum=\"1234567890123456789012345678901,2\" Temp=\"1\"/>"
+                "</types><other><type class=\"X\"/></other>");
+    const std::vector<SpectralType> types = ReadSpectralTypes(doc);
+    ASSERT_EQ(4u, types.size()) << "entries without class are skipped";
+    EXPECT_EQ("G2v", types[0].className);
+    EXPECT_EQ("5800", types[0].temp);
+    EXPECT_TRUE(types[0].hasValues);
+    EXPECT_FLOAT_EQ(5800.0f, types[0].temperature);
+    EXPECT_FLOAT_EQ(1.0f, types[0].luminosity);
+    EXPECT_EQ("B0i", types[1].className);
+    EXPECT_FLOAT_EQ(250000.5f, types[1].luminosity);
+    EXPECT_FLOAT_EQ(26000.0f, types[1].temperature);
+    EXPECT_EQ("M0v", types[2].className);
+    EXPECT_FALSE(types[2].hasValues) << "Lum missing";
+    EXPECT_FALSE(types[3].hasValues) << "32 characters after the commas are removed";
+
+    EXPECT_EQ(&types[1], FindSpectralType(types, "B0i"));
+    EXPECT_EQ(nullptr, FindSpectralType(types, "b0i")) << "letter case counts";
+}
+
+TEST(Catalogs, GearFileTextExactBytes) {
+    EXPECT_EQ("<gear>\r\n<optics>\r\n\t<optics name=\"80 mm refractor\" />\r\n</optics>\r\n"
+              "<cameras>\r\n\t<camera name=\"A\" />\r\n\t<camera name=\"B's\" />\r\n"
+              "</cameras>\r\n<scopes>\r\n</scopes>\r\n</gear>\r\n",
+              GearFileText({"80 mm refractor"}, {"A", "B's"}, {}));
+}
+
+TEST(Catalogs, UserWavelengthsFileTextExactBytes) {
+    EXPECT_EQ("<wavelengths>\r\n<group name=\"User definded\">\r\n"
+              "\t<wavelength name=\"H alpha\" value=\"6563\"/>\r\n"
+              "\t<wavelength name=\"Swan\" value=\"4700\" to=\"7150\"/>\r\n"
+              "\t<wavelength name=\"H-beta\" value=\"4861\"/>\r\n"
+              "\t<wavelength name=\"Error\" value=\"0\"/>\r\n"
+              "</group>\r\n</wavelengths>\r\n",
+              UserWavelengthsFileText(
+                  {"H alpha : 6562.8", "Swan : 4700-7150.4", "H-beta : 4861", "no separator"}));
+}
+
+TEST(Catalogs, SplitWavelengthEntry) {
+    struct Case {
+        const char* entry;
+        const char* name;
+        float wavelength;
+        float second;
+    };
+    const Case cases[] = {
+        {"H alpha : 6563", "H alpha", 6563.0f, 0.0f},
+        {"Swan : 4700-5165", "Swan", 4700.0f, 5165.0f},
+        {"H-beta : 4861", "H-beta", 4861.0f, 0.0f},
+        {"a : b : 12", "a", 0.0f, 0.0f},
+        {"6563", "Error", 0.0f, 0.0f},
+        {" : 5", "", 5.0f, 0.0f},
+        {"0123456789012345678901234567890123 : 1", "0123456789012345678901234567890", 1.0f, 0.0f},
+        // 30 ASCII characters and a two-byte letter: the letter does not fit, and is not split.
+        {"012345678901234567890123456789\xc3\xa9 : 2", "012345678901234567890123456789", 2.0f,
+         0.0f},
+    };
+    for (const Case& c : cases) {
+        const WavelengthEntryParts parts = SplitWavelengthEntry(c.entry);
+        EXPECT_EQ(c.name, parts.name) << c.entry;
+        EXPECT_FLOAT_EQ(c.wavelength, parts.wavelength) << c.entry;
+        EXPECT_FLOAT_EQ(c.second, parts.secondWavelength) << c.entry;
+    }
+}
+
+TEST(Catalogs, WritersReplaceTheFileAndWhatTheyWriteReadsBack) {
+    TempDir dir;
+    const std::string gearPath = dir.write("Gear.xml", "old content");
+    std::string reason;
+    ASSERT_EQ(0, SaveGear(gearPath, {"80 mm refractor", "It's"}, {"Mono"}, {"Grating"}, reason))
+        << reason;
+    EXPECT_EQ(GearFileText({"80 mm refractor", "It's"}, {"Mono"}, {"Grating"}),
+              TempDir::read(gearPath));
+    EXPECT_FALSE(std::filesystem::exists(gearPath + ".tmp"));
+    XmlDocument gear;
+    ASSERT_EQ(0, gear.Parse(gearPath)) << gear.GetError();
+    const GearLists lists = ReadGearLists(gear);
+    EXPECT_EQ((Strings{"80 mm refractor", "It's"}), lists.optics);
+    EXPECT_EQ((Strings{"Grating"}), lists.scopes);
+
+    // A missing user file is created.
+    const std::string userPath = dir.file("UserDefinedWavelengths.xml");
+    ASSERT_EQ(0, SaveUserWavelengths(userPath, {"Swan : 4700-5165", "Na : 5890"}, reason));
+    XmlDocument user;
+    ASSERT_EQ(0, user.Parse(userPath)) << user.GetError();
+    EXPECT_EQ((Strings{"Swan : 4700-5165", "Na : 5890"}), ReadUserWavelengthEntries(user));
+    EXPECT_EQ((Strings{"4700-5165 : Swan", "5890 : Na"}), ReadUserGroup(user).lines);
+}
+
+TEST(Catalogs, WritersRefuseWhatTheReaderCouldNotTakeBack) {
+    TempDir dir;
+    const std::string gearPath = dir.write("Gear.xml", "old content");
+    std::string reason;
+    EXPECT_EQ(1, SaveGear(gearPath, {"ok"}, {"Say \"cheese\""}, {}, reason));
+    EXPECT_NE(std::string::npos, reason.find("double quote")) << reason;
+    EXPECT_EQ(1, SaveGear(gearPath, {std::string(1001, 'n')}, {}, {}, reason));
+    EXPECT_NE(std::string::npos, reason.find("too long")) << reason;
+    EXPECT_EQ("old content", TempDir::read(gearPath)) << "a refusal leaves the file alone";
+
+    const std::string userPath = dir.write("User.xml", "old user");
+    EXPECT_EQ(1, SaveUserWavelengths(userPath, {"a\"b : 5"}, reason));
+    EXPECT_NE(std::string::npos, reason.find("double quote")) << reason;
+    EXPECT_EQ("old user", TempDir::read(userPath));
+
+    // A folder that does not exist: nothing can be written, failure with a reason.
+    reason.clear();
+    EXPECT_EQ(1, SaveGear(dir.file("nowhere/Gear.xml"), {}, {}, {}, reason));
+    EXPECT_FALSE(reason.empty());
+    // A path that is a folder cannot be replaced; the temporary file does not stay behind.
+    const std::string folder = dir.file("folder");
+    std::filesystem::create_directory(folder);
+    std::filesystem::create_directory(folder + "/inside");
+    EXPECT_EQ(1, SaveUserWavelengths(folder, {"a : 1"}, reason));
+    EXPECT_FALSE(std::filesystem::exists(folder + ".tmp"));
+}
+
+TEST(Catalogs, LoadingOrderAndLogLines) {
+    TempDir dir;
+    const std::string app = dir.path().string();
+    const std::string resources = ResourcesFolder(app);
+    EXPECT_EQ(app + "/Resources", resources);
+    std::filesystem::create_directory(resources);
+    auto put = [&](const char* name, const std::string& text) {
+        dir.write(std::string("Resources/") + name, text);
+    };
+    put("Gear.xml", "<gear><optics><optics name=\"R\"/></optics></gear>");
+    put("Wavelengths.xml", kWavelengths);
+    put("SpectralTypes.xml", "<types><type class=\"A0v\" Lum=\"40\" Temp=\"9,600\"/></types>");
+
+    // No user lines file: a warning, and everything else loads.
+    CatalogSet catalogs;
+    CatalogLoadReport report = LoadCatalogs(app, catalogs);
+    EXPECT_TRUE(report.ok);
+    EXPECT_TRUE(report.gearLoaded && report.wavelengthsLoaded && report.spectralTypesLoaded);
+    EXPECT_FALSE(report.userWavelengthsLoaded);
+    const std::string userPath = resources + "/UserDefinedWavelengths.xml";
+    EXPECT_EQ((Strings{"WARNING: Unable to load '" + userPath + "'!",
+                       "\tUnable to open file: '" + userPath + "'"}),
+              report.logLines);
+    EXPECT_EQ(resources + "/Gear.xml", catalogs.gearPath);
+    EXPECT_EQ(userPath, catalogs.userWavelengthsPath);
+    EXPECT_EQ(1u, ReadSpectralTypes(catalogs.spectralTypes).size());
+    EXPECT_TRUE(ReadUserGroup(catalogs.userWavelengths).lines.empty());
+
+    // A malformed wavelengths file: logged, and the spectral types are not loaded either.
+    put("UserDefinedWavelengths.xml", "<wavelengths><g><w value=\"1\"/></g></wavelengths>");
+    put("Wavelengths.xml", "<wavelengths>\n<group name=\"x\">\n<line value>\n");
+    report = LoadCatalogs(app, catalogs);
+    EXPECT_FALSE(report.ok);
+    EXPECT_TRUE(report.gearLoaded);
+    EXPECT_FALSE(report.wavelengthsLoaded || report.userWavelengthsLoaded ||
+                 report.spectralTypesLoaded);
+    EXPECT_EQ((Strings{"Unable to load '" + resources + "/Wavelengths.xml'!",
+                       "\tAttribute equal sign missing on line 3"}),
+              report.logLines);
+    EXPECT_EQ(1u, ReadGearLists(catalogs.gear).optics.size());
+    EXPECT_TRUE(ReadElementGroups(catalogs.wavelengths).empty()) << "partial tree cleared";
+    EXPECT_TRUE(ReadSpectralTypes(catalogs.spectralTypes).empty());
+    EXPECT_EQ((Strings{"0 - Zero order"}), ReadCalibrationBoxEntries(catalogs.wavelengths).first);
+
+    // A malformed user lines file is only a warning.
+    put("Wavelengths.xml", kWavelengths);
+    put("UserDefinedWavelengths.xml", "<wavelengths><g>");
+    report = LoadCatalogs(app, catalogs);
+    EXPECT_TRUE(report.ok);
+    EXPECT_EQ((Strings{"WARNING: Unable to load '" + userPath + "'!",
+                       "\tMismatched tags: open=2, close=0"}),
+              report.logLines);
+
+    // No gear file: nothing after it is loaded.
+    std::filesystem::remove(resources + "/Gear.xml");
+    report = LoadCatalogs(app, catalogs);
+    EXPECT_FALSE(report.ok);
+    EXPECT_FALSE(report.wavelengthsLoaded);
+    EXPECT_EQ(2u, report.logLines.size());
+    EXPECT_TRUE(ReadElementGroups(catalogs.wavelengths).empty());
+    // The writers can still create both files.
+    EXPECT_EQ(resources + "/Gear.xml", catalogs.gearPath);
+    EXPECT_EQ(userPath, catalogs.userWavelengthsPath);
+}
