@@ -525,7 +525,12 @@ void MainFrame::OnLoadIR(wxCommandEvent&) {
 }
 
 void MainFrame::OnDoppler(wxCommandEvent&) {
-    ShowWarning(this, "You must first calibrate your spectrum.");
+    if (!m_session->GetProfile().IsCalibrated()) {
+        ShowWarning(this, "You must first calibrate your spectrum.");
+        return;
+    }
+    // The Doppler shift calculator is not part of this build.
+    RefuseNotAvailable(this);
 }
 
 void MainFrame::OnStellarProperties(wxCommandEvent&) {
