@@ -10,6 +10,7 @@
 #include "core/SampleProfile.h"
 #include "support/FitsFixture.h"
 #include "support/SerWriter.h"
+#include "views/GraphViewer.h"
 #include "views/ImageViewer.h"
 #include "views/ViewerHosts.h"
 
@@ -83,32 +84,32 @@ const std::string& SerPath() {
 }
 
 // What the main window does on "profile changed": hand the profile to the graph and repaint
-// it at once. (The graph panel joins here when it is built; until then the replot is the
-// repaint of an empty panel in its place.)
+// it at once.
 class ReplottingHost : public ImageViewerHost {
 public:
     void NewPictureLoaded() override {}
     void SetDateText(const std::string&) override {}
     void ProfileChanged() override {
+        graph->SetProfile(profile);
         graph->Refresh();
         graph->Update();
     }
     void EnableFrameNavigation(bool) override {}
     void LogMessage(const std::string&) override {}
 
-    wxWindow* graph = nullptr;
+    GraphViewer* graph = nullptr;
     const SampleProfile* profile = nullptr;
 };
 
 // A window like the main one: the graph above the image panel.
 struct Window {
     Window() {
+        settings.Load(Folder().file("Starlume.ini")); // the defaults: no such file yet
         std::strncpy(settings.applicationFolder, Folder().folder().c_str(),
                      sizeof settings.applicationFolder - 1);
-        settings.backgroundRemovalPercentage = 0.85f;
         frame = new wxFrame(nullptr, wxID_ANY, "bench");
         host.profile = &profile;
-        host.graph = new wxWindow(frame, wxID_ANY);
+        host.graph = new GraphViewer(frame, &settings, nullptr, 8, 16);
         viewer = new ImageViewer(frame, &host, &settings, &profile, 16);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(host.graph, 5, wxEXPAND);
@@ -185,18 +186,3 @@ void RotatePicture4096(benchmark::State& state) {
 BENCHMARK(RotatePicture4096)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv)) {
-        fprintf(stderr, "cannot initialise wxWidgets (no display? run under xvfb-run)\n");
-        return 2;
-    }
-    wxInitAllImageHandlers();
-    delete wxLog::SetActiveTarget(new wxLogStderr);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxEntryCleanup();
-    return 0;
-}
