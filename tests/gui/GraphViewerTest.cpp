@@ -91,7 +91,7 @@ class GraphViewerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         UseDefaultColours(settings);
-        frame = new wxFrame(nullptr, wxID_ANY, "graph");
+        frame = new wxFrame(nullptr, wxID_ANY, "graph", wxPoint(60, 40));
         graph = new GraphViewer(frame, &settings, &host, 8, 16);
         frame->SetClientSize(900, 600);
         frame->Show();
@@ -405,6 +405,7 @@ TEST_F(GraphViewerTest, WheelKeysDoubleClickAndPan) {
         ASSERT_TRUE(
             guitest::WaitFor([&] { return graph->ScreenToClient(wxGetMousePosition()) == pos; }));
         wxKeyEvent e(wxEVT_CHAR);
+        e.SetEventObject(graph); // the position is taken relative to this window
         e.m_keyCode = code;
         graph->GetEventHandler()->ProcessEvent(e);
     };
