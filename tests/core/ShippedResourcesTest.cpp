@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -329,10 +330,14 @@ TEST_F(ShippedSample, FitsImageMatchesItsGroundTruth) {
         EXPECT_NEAR(moment / weight, expected, 0.3) << "column " << column;
     }
 
-    // The stated dispersion puts the deep Balmer lines of the A star where they belong.
+    // The stated dispersion puts the deep Balmer lines of the A star where they belong, at
+    // the columns the truth file names.
     const double dispersion = number("dispersion");
-    for (double line : {4861.3, 6562.8}) {
-        const double expectedColumn = zeroColumn + line / dispersion;
+    const std::pair<const char*, double> lines[] = {{"h_beta_column", 4861.3},
+                                                    {"h_alpha_column", 6562.8}};
+    for (const auto& [key, wavelength] : lines) {
+        const double expectedColumn = zeroColumn + wavelength / dispersion;
+        EXPECT_NEAR(number(key), expectedColumn, 0.01) << key;
         long best = 0;
         double bestSum = 1e300;
         for (long c = std::lround(expectedColumn) - 6; c <= std::lround(expectedColumn) + 6; ++c) {
@@ -345,7 +350,7 @@ TEST_F(ShippedSample, FitsImageMatchesItsGroundTruth) {
                 best = c;
             }
         }
-        EXPECT_NEAR(static_cast<double>(best), expectedColumn, 1.5) << line;
+        EXPECT_NEAR(static_cast<double>(best), expectedColumn, 1.5) << key;
     }
 }
 

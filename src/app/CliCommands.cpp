@@ -1,0 +1,458 @@
+#include "app/CliCommands.h"
+
+#include "app/ProfilePipeline.h"
+#include "core/CalibrationDecision.h"
+#include "core/ProfileSeries.h"
+#include "core/Spectrum.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+const char kUsage[] =
+    R"(Usage:
+  starlume-cli info FILE
+  starlume-cli profile FILE [options]
+  starlume-cli --help
+
+FILE is a FITS image (.fit, .fits), a monochrome SER video (.ser) or a JPEG, GIF, PNG, BMP or
+TIFF picture, recognised by its name as in the program's window.
+
+info prints the kind of file (FITS, SER, picture), its width and height, the frame count of a
+video and the bit depth of a FITS image or SER video.
+
+profile sums a band of picture rows column by column into an intensity profile and writes it as
+spectrum data (one line per column: x with six decimals, a tab, y with four; CR LF line ends).
+Without --raw or --calibrated the raw profile (pixel, intensity) goes to standard output.
+
+Options of profile:
+  --frame N             frame N of a SER video, counted from 0 (default 0)
+  --band TOP:BOTTOM     the band's first and last picture row, inclusive; rows outside the
+                        picture are left out. Default: the 11 rows across the middle of the
+                        loaded picture, kept as they are through --rotate (as in the window)
+  --subtract-background remove the sky level measured 20 rows above the band from every row
+  --fraction F          part of the sky level removed per row (default 0.85)
+  --rotate DEG          rotate the picture about its centre first, counter-clockwise for
+                        positive degrees (the picture grows; corners are black)
+  --linear ZERO_PIXEL:DISPERSION
+                        linear calibration from the zero-order image's column (1 or more)
+                        and the dispersion in angstrom per pixel
+  --two-point P1:W1:P2:W2
+                        linear calibration through two columns and their wavelengths in
+                        angstrom (W1 = 0 marks P1 as the zero-order image)
+  --poly C0,C1,...      polynomial calibration: wavelength = C0 + C1 x + C2 x^2 + ...
+  --raw OUT.dat         write the raw profile (pixel, intensity) to OUT.dat
+  --calibrated OUT.dat  write the calibrated spectrum (wavelength, intensity) to OUT.dat;
+                        needs one of --linear, --two-point, --poly
+
+Messages go to standard error and the exit status is not 0 when the file, the band or the
+calibration is refused (status 1) or the command line is wrong (status 2); no output file is
+then written.
+
+Example:
+  starlume-cli profile m57.fits --band 1012:1030 --subtract-background \
+      --two-point 500:4861:700:6563 --raw m57_raw.dat --calibrated m57_calibrated.dat
+)";
+
+enum class CalibrationOption { None, Linear, TwoPoint, Polynomial };
+
+struct ProfileOptions {
+    std::string file;
+    int frame = 0;
+    bool hasBand = false;
+    SampleBand band;
+    bool subtractBackground = false;
+    float fraction = SampleProfile::kDefaultBackgroundFraction;
+    double rotation = 0.0;
+    CalibrationOption calibration = CalibrationOption::None;
+    CalibrationInputs inputs;
+    std::vector<double> coefficients;
+    std::string rawPath;
+    std::string calibratedPath;
+};
+
+// Strict number parsing: the whole text must be the number.
+bool ParseInt(const std::string& text, int& value) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+') {
+        ++first;
+    }
+    const auto [end, ec] = std::from_chars(first, last, value);
+    return ec == std::errc() && end == last && first != last;
+}
+
+bool ParseDouble(const std::string& text, double& value) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+') {
+        ++first;
+    }
+    const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
+    return ec == std::errc() && end == last && first != last && std::isfinite(value);
+}
+
+bool ParseFloat(const std::string& text, float& value) {
+    double d = 0.0;
+    if (!ParseDouble(text, d) || std::fabs(d) > 3.4e38) {
+        return false;
+    }
+    value = static_cast<float>(d);
+    return true;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::string::size_type start = 0;
+    for (;;) {
+        const std::string::size_type at = text.find(separator, start);
+        parts.push_back(text.substr(start, at - start));
+        if (at == std::string::npos) {
+            return parts;
+        }
+        start = at + 1;
+    }
+}
+
+class Cli {
+public:
+    Cli(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+
+    int Run(int argc, const char* const* argv) {
+        std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+        if (args.empty()) {
+            return Usage("no command given");
+        }
+        const std::string command = args[0];
+        if (command == "--help" || command == "-h" || command == "help") {
+            std::fputs(kUsage, out_);
+            return kCliOk;
+        }
+        args.erase(args.begin());
+        if (command == "info") {
+            return Info(args);
+        }
+        if (command == "profile") {
+            return Profile(args);
+        }
+        return Usage("unknown command '" + command + "'");
+    }
+
+private:
+    int Usage(const std::string& problem) {
+        std::fprintf(err_, "starlume-cli: %s\nTry 'starlume-cli --help'.\n", problem.c_str());
+        return kCliUsageError;
+    }
+
+    int Fail(const std::string& message) {
+        std::fprintf(err_, "%s\n", message.c_str());
+        return kCliFailed;
+    }
+
+    int Info(const std::vector<std::string>& args) {
+        for (const std::string& a : args) {
+            if (a == "--help") {
+                std::fputs(kUsage, out_);
+                return kCliOk;
+            }
+        }
+        if (args.size() != 1) {
+            return Usage("info takes one FILE");
+        }
+        PictureInfo info;
+        std::string error;
+        if (ReadPictureInfo(args[0], info, error) != 0) {
+            return Fail(error);
+        }
+        const char* kind = info.kind == PictureKind::Ser    ? "SER"
+                           : info.kind == PictureKind::Fits ? "FITS"
+                                                            : "picture";
+        std::fprintf(out_, "kind: %s\nwidth: %d\nheight: %d\n", kind, info.width, info.height);
+        if (info.kind == PictureKind::Ser) {
+            std::fprintf(out_, "frames: %d\n", info.frameCount);
+        }
+        if (info.kind != PictureKind::Picture) {
+            std::fprintf(out_, "bit depth: %d\n", info.bitDepth);
+        }
+        return Flush();
+    }
+
+    // Parses the options of `profile`; returns kCliOk or the usage error already reported.
+    int ParseProfile(const std::vector<std::string>& args, ProfileOptions& o) {
+        for (size_t i = 0; i < args.size(); ++i) {
+            std::string name = args[i];
+            std::string value;
+            bool hasInlineValue = false;
+            if (name.rfind("--", 0) == 0) {
+                const std::string::size_type eq = name.find('=');
+                if (eq != std::string::npos) {
+                    value = name.substr(eq + 1);
+                    name = name.substr(0, eq);
+                    hasInlineValue = true;
+                }
+            } else {
+                if (!o.file.empty()) {
+                    return Usage("more than one FILE: '" + o.file + "' and '" + name + "'");
+                }
+                o.file = name;
+                continue;
+            }
+            if (name == "--subtract-background") {
+                if (hasInlineValue) {
+                    return Usage("--subtract-background takes no value");
+                }
+                o.subtractBackground = true;
+                continue;
+            }
+            static const char* const kWithValue[] = {"--frame",  "--band",       "--fraction",
+                                                     "--rotate", "--linear",     "--two-point",
+                                                     "--poly",   "--calibrated", "--raw"};
+            bool known = false;
+            for (const char* k : kWithValue) {
+                known = known || name == k;
+            }
+            if (!known) {
+                return Usage("unknown option '" + name + "'");
+            }
+            if (!hasInlineValue) {
+                if (i + 1 >= args.size()) {
+                    return Usage(name + " needs a value");
+                }
+                value = args[++i];
+            }
+            if (int status = ParseOption(name, value, o); status != kCliOk) {
+                return status;
+            }
+        }
+        if (o.file.empty()) {
+            return Usage("profile needs a FILE");
+        }
+        if (!o.calibratedPath.empty() && o.calibration == CalibrationOption::None) {
+            return Usage("--calibrated needs --linear, --two-point or --poly");
+        }
+        if (!o.rawPath.empty() && !o.calibratedPath.empty()) {
+            std::error_code ec;
+            if (o.rawPath == o.calibratedPath ||
+                std::filesystem::equivalent(o.rawPath, o.calibratedPath, ec)) {
+                return Usage("--raw and --calibrated name the same file");
+            }
+        }
+        return kCliOk;
+    }
+
+    int SetCalibration(ProfileOptions& o, CalibrationOption kind) {
+        if (o.calibration != CalibrationOption::None) {
+            return Usage("give only one of --linear, --two-point and --poly");
+        }
+        o.calibration = kind;
+        return kCliOk;
+    }
+
+    int ParseOption(const std::string& name, const std::string& value, ProfileOptions& o) {
+        if (name == "--frame") {
+            if (!ParseInt(value, o.frame) || o.frame < 0) {
+                return Usage("--frame needs a frame number from 0, not '" + value + "'");
+            }
+        } else if (name == "--band") {
+            const std::vector<std::string> f = Split(value, ':');
+            if (f.size() != 2 || !ParseInt(f[0], o.band.top) || !ParseInt(f[1], o.band.bottom)) {
+                return Usage("--band needs TOP:BOTTOM rows, not '" + value + "'");
+            }
+            o.hasBand = true;
+        } else if (name == "--fraction") {
+            if (!ParseFloat(value, o.fraction) || o.fraction < 0.f) {
+                return Usage("--fraction needs a number of 0 or more, not '" + value + "'");
+            }
+        } else if (name == "--rotate") {
+            if (!ParseDouble(value, o.rotation) || std::fabs(o.rotation) > 1e6) {
+                return Usage("--rotate needs an angle in degrees, not '" + value + "'");
+            }
+        } else if (name == "--linear") {
+            const std::vector<std::string> f = Split(value, ':');
+            if (f.size() != 2 || !ParseInt(f[0], o.inputs.p1) || !ParseFloat(f[1], o.inputs.d)) {
+                return Usage("--linear needs ZERO_PIXEL:DISPERSION, not '" + value + "'");
+            }
+            o.inputs.w1 = 0.f; // the zero-order image
+            return SetCalibration(o, CalibrationOption::Linear);
+        } else if (name == "--two-point") {
+            const std::vector<std::string> f = Split(value, ':');
+            if (f.size() != 4 || !ParseInt(f[0], o.inputs.p1) || !ParseFloat(f[1], o.inputs.w1) ||
+                !ParseInt(f[2], o.inputs.p2) || !ParseFloat(f[3], o.inputs.w2)) {
+                return Usage("--two-point needs P1:W1:P2:W2, not '" + value + "'");
+            }
+            return SetCalibration(o, CalibrationOption::TwoPoint);
+        } else if (name == "--poly") {
+            o.coefficients.clear();
+            for (const std::string& c : Split(value, ',')) {
+                double v = 0.0;
+                if (!ParseDouble(c, v)) {
+                    return Usage("--poly needs numbers C0,C1,..., not '" + value + "'");
+                }
+                o.coefficients.push_back(v);
+            }
+            return SetCalibration(o, CalibrationOption::Polynomial);
+        } else if (name == "--raw") {
+            o.rawPath = value;
+        } else if (name == "--calibrated") {
+            o.calibratedPath = value;
+        }
+        if ((name == "--raw" || name == "--calibrated") && value.empty()) {
+            return Usage(name + " needs a file name");
+        }
+        return kCliOk;
+    }
+
+    int Profile(const std::vector<std::string>& args) {
+        for (const std::string& a : args) {
+            if (a == "--help") {
+                std::fputs(kUsage, out_);
+                return kCliOk;
+            }
+        }
+        ProfileOptions o;
+        if (int status = ParseProfile(args, o); status != kCliOk) {
+            return status;
+        }
+
+        wxImage picture;
+        std::string error;
+        if (LoadPictureFile(o.file, o.frame, picture, error) != 0) {
+            return Fail(error);
+        }
+        // The band is placed on the picture as loaded and keeps its rows through a rotation.
+        const SampleBand band = o.hasBand ? o.band : CentredBand(picture.GetHeight());
+        if (o.rotation != 0.0) {
+            RotatePicture(picture, o.rotation);
+        }
+        SampleProfile profile;
+        if (ExtractProfile(picture, band, o.subtractBackground, o.fraction, profile) != 0) {
+            return Fail("The sample band " + std::to_string(band.top) + ":" +
+                        std::to_string(band.bottom) + " holds no row of the picture (rows 0 to " +
+                        std::to_string(picture.GetHeight() - 1) + ").");
+        }
+
+        switch (o.calibration) {
+        case CalibrationOption::None:
+            break;
+        case CalibrationOption::Linear:
+        case CalibrationOption::TwoPoint: {
+            CalibrationInputs in = o.inputs;
+            in.hasRawSpectrum = profile.Count() > 0;
+            const CalibrationDecision d = DecideCalibration(in);
+            if (d.kind == CalibrationKind::Refused) {
+                return Fail(d.message);
+            }
+            profile.CalibrateLinear(d.zeroOrderPixel, d.dispersion);
+            break;
+        }
+        case CalibrationOption::Polynomial:
+            profile.CalibratePolynomial(static_cast<int>(o.coefficients.size()),
+                                        o.coefficients.data());
+            break;
+        }
+
+        Spectrum raw;
+        Spectrum calibrated;
+        if (BuildRawSeries(profile, raw) != 0 ||
+            (profile.IsCalibrated() && BuildCalibratedSeries(profile, calibrated) != 0)) {
+            return Fail("Out of memory!");
+        }
+
+        if (o.rawPath.empty() && o.calibratedPath.empty()) {
+            return PrintSeries(raw);
+        }
+        std::vector<std::pair<const Spectrum*, std::string>> outputs;
+        if (!o.rawPath.empty()) {
+            outputs.emplace_back(&raw, o.rawPath);
+        }
+        if (!o.calibratedPath.empty()) {
+            outputs.emplace_back(&calibrated, o.calibratedPath);
+        }
+        return WriteAll(outputs);
+    }
+
+    // Every output is written beside its target first and renamed over it only when all of them
+    // were written, so a failure leaves no new file and no half-replaced one behind.
+    int WriteAll(const std::vector<std::pair<const Spectrum*, std::string>>& outputs) {
+        for (const auto& [series, path] : outputs) {
+            std::error_code ec;
+            if (std::filesystem::is_directory(path, ec)) {
+                return Fail("Unable to write '" + path + "': it is a folder.");
+            }
+        }
+        std::vector<std::string> temporaries;
+        auto discard = [&temporaries]() {
+            for (const std::string& t : temporaries) {
+                std::error_code ec;
+                std::filesystem::remove(t, ec);
+            }
+        };
+        for (const auto& [series, path] : outputs) {
+            const std::string temporary = path + ".part" + std::to_string(::getpid()) + "-" +
+                                          std::to_string(temporaries.size());
+            temporaries.push_back(temporary);
+            if (series->WriteFile(temporary) != 0) {
+                discard();
+                return Fail("Unable to write '" + path + "'.");
+            }
+        }
+        for (size_t i = 0; i < outputs.size(); ++i) {
+            std::error_code ec;
+            std::filesystem::rename(temporaries[i], outputs[i].second, ec);
+            if (ec) {
+                discard();
+                return Fail("Unable to write '" + outputs[i].second + "': " + ec.message() + ".");
+            }
+        }
+        return kCliOk;
+    }
+
+    // Standard output gets exactly the bytes a data file would hold.
+    int PrintSeries(const Spectrum& series) {
+        std::error_code ec;
+        const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+        if (ec) {
+            return Fail("No folder for temporary files: " + ec.message() + ".");
+        }
+        const std::string temporary =
+            (folder / ("starlume-cli-" + std::to_string(::getpid()) + ".dat")).string();
+        if (series.WriteFile(temporary) != 0) {
+            return Fail("Unable to write '" + temporary + "'.");
+        }
+        std::string bytes;
+        {
+            std::ifstream in(temporary, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        std::filesystem::remove(temporary, ec);
+        std::fwrite(bytes.data(), 1, bytes.size(), out_);
+        return Flush();
+    }
+
+    int Flush() {
+        if (std::fflush(out_) != 0 || std::ferror(out_)) {
+            std::fprintf(err_, "Unable to write to standard output.\n");
+            return kCliFailed;
+        }
+        return kCliOk;
+    }
+
+    std::FILE* out_;
+    std::FILE* err_;
+};
+
+} // namespace
+
+int RunCommandLine(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+    return Cli(out, err).Run(argc, argv);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// From a file on disk to a sample profile, without any window: the steps the image panel and
+// the command line share. Load a FITS image, a SER frame or a JPEG/GIF/PNG/BMP/TIFF picture as a
+// toolkit image, rotate it as the rotate buttons do, and sum a band of it into a profile.
+//
+// Needs the toolkit initialised with its image handlers (wxInitAllImageHandlers), but no
+// display. Every step returns 0 on success and 1 on failure with the text for the user in
+// `error`; nothing is shown or logged here.
+#include "core/SampleBand.h"
+#include "core/SampleProfile.h"
+
+#include <wx/image.h>
+
+#include <string>
+
+class FitsImage;
+class SerFile;
+class Spectrum;
+
+// What kind of file a name denotes. The tests run in this order, so a name carrying both a SER
+// and a FITS extension is a SER video.
+enum class PictureKind { Ser, Fits, Picture, Unsupported };
+PictureKind ClassifyPictureName(const std::string& path);
+
+inline constexpr const char* kUnsupportedFormatMessage =
+    "This is not a supported image file format!";
+
+struct PictureInfo {
+    PictureKind kind = PictureKind::Unsupported;
+    int width = 0;
+    int height = 0;
+    int frameCount = 0; // SER videos; 1 for everything else
+    int bitDepth = 0;   // FITS BITPIX, SER pixel depth; 8 for decoded pictures
+};
+
+// Reads what the header says (SER, FITS) or decodes the picture to learn its size.
+int ReadPictureInfo(const std::string& path, PictureInfo& info, std::string& error);
+
+// The grey picture of a FITS image whose header was read successfully (`fits.ReadHeader()`
+// returned 0). The reader converts straight into the picture's own buffer.
+int ReadFitsPicture(FitsImage& fits, wxImage& picture, std::string& error);
+// The next frame of an opened SER video as a grey picture (advances `ser.frameIndex`).
+int ReadNextSerPicture(SerFile& ser, wxImage& picture, std::string& error);
+// A JPEG, GIF, PNG, BMP or TIFF picture, any format the handlers know, without the toolkit's
+// own log messages.
+int DecodePictureFile(const std::string& path, wxImage& picture, std::string& error);
+
+// Any supported file by its name: frame `frame` (from 0) of a SER video, a FITS image or a
+// picture. `frame` must be 0 for anything but a SER video. `info` (optional) receives the
+// kind, size and frame count.
+int LoadPictureFile(const std::string& path, int frame, wxImage& picture, std::string& error,
+                    PictureInfo* info = nullptr);
+
+// Rotates the picture about its centre (width / 2, height / 2) by `degrees` (positive turns it
+// counter-clockwise on screen), with interpolation. The picture grows to the bounding box of the
+// turned content; uncovered corners are black. Rotations accumulate, each re-sampling the last.
+void RotatePicture(wxImage& picture, double degrees);
+
+// Sums the band of `picture` into `profile` (see SampleProfile::Extract); 1 when the band leaves
+// no rows of the picture, the profile then unchanged.
+int ExtractProfile(const wxImage& picture, SampleBand band, bool subtractBackground,
+                   float backgroundFraction, SampleProfile& profile);

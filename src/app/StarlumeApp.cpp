@@ -1,0 +1,116 @@
+#include "app/StarlumeApp.h"
+
+#include "app/MainFrame.h"
+#include "app/Messages.h"
+#include "core/ApplicationFolder.h"
+#include "core/FixedText.h"
+#include "core/Version.h"
+
+#include <wx/cmdline.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/stdpaths.h>
+
+#include <cstdarg>
+
+StarlumeSession::~StarlumeSession() {
+    Finish();
+}
+
+bool StarlumeSession::Start(const std::string& workingFolder, const std::string& executablePath) {
+    m_workingFolder = workingFolder;
+    if (!m_log.Open(workingFolder + "/Starlume.log")) {
+        wxMessageBox("Unable to open log file!", "Starlume", wxOK | wxICON_WARNING, nullptr);
+        return false;
+    }
+    LogMessage("%s version %s starting...", starlume::kProgramName, starlume::kVersion);
+
+    m_applicationFolder = ApplicationFolderFromExecutable(executablePath);
+    CopyText(m_settings.applicationFolder, m_applicationFolder);
+    LogMessage("Application folder is '%s'.", m_applicationFolder.c_str());
+
+    LoadCatalogs(); // failures are logged; start-up goes on
+    LoadSettings();
+    return true;
+}
+
+void StarlumeSession::Finish() {
+    if (m_settingsLoaded) {
+        SaveSettings();
+        m_settingsLoaded = false;
+    }
+    m_log.Close();
+}
+
+void StarlumeSession::LogMessage(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    m_log.MessageV(format, args);
+    va_end(args);
+}
+
+bool StarlumeSession::LoadCatalogs() {
+    const std::string resources = ResourcesFolder(m_applicationFolder);
+    {
+        // The failure is reported once, below, instead of by the toolkit's own log boxes.
+        wxLogNull quiet;
+        if (!m_plus.LoadFile(resources + "/Plus.png", wxBITMAP_TYPE_PNG) ||
+            !m_minus.LoadFile(resources + "/Minus.png", wxBITMAP_TYPE_PNG)) {
+            wxMessageBox("Unable to load the symbology set!", "Starlume", wxOK | wxICON_WARNING,
+                         nullptr);
+            return false;
+        }
+    }
+    const CatalogLoadReport report = ::LoadCatalogs(m_applicationFolder, m_catalogs);
+    for (const std::string& line : report.logLines)
+        LogMessage("%s", line.c_str());
+    return report.ok;
+}
+
+void StarlumeSession::LoadSettings() {
+    m_settingsPath = m_workingFolder + "/Starlume.ini";
+    m_settings.Load(m_settingsPath);
+    m_settingsLoaded = true;
+}
+
+void StarlumeSession::SaveSettings() {
+    // The program is ending: a failure to write cannot be reported any more, and the file
+    // keeps its old content.
+    m_settings.Save(m_settingsPath);
+}
+
+void StarlumeApp::OnInitCmdLine(wxCmdLineParser& parser) {
+    wxApp::OnInitCmdLine(parser);
+    parser.AddParam("FILE", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+}
+
+bool StarlumeApp::OnCmdLineParsed(wxCmdLineParser& parser) {
+    if (!wxApp::OnCmdLineParsed(parser))
+        return false;
+    if (parser.GetParamCount() > 0)
+        m_fileToOpen = wxFileName(parser.GetParam(0)).GetAbsolutePath();
+    return true;
+}
+
+bool StarlumeApp::OnInit() {
+    if (!wxApp::OnInit())
+        return false;
+    wxInitAllImageHandlers();
+    const std::string workingFolder = wxGetCwd().utf8_string();
+    const std::string executable = wxStandardPaths::Get().GetExecutablePath().utf8_string();
+    if (!m_session.Start(workingFolder, executable))
+        return false;
+    auto* frame = new MainFrame(&m_session);
+    frame->Show();
+    SetTopWindow(frame);
+    if (!m_fileToOpen.empty())
+        frame->OpenFile(m_fileToOpen.utf8_string());
+    return true;
+}
+
+int StarlumeApp::OnExit() {
+    m_session.Finish();
+    return wxApp::OnExit();
+}

@@ -1,0 +1,308 @@
+// starlume-cli end to end: the program is run on FITS files and SER videos written here, and
+// its standard output, standard error, exit status and output files are checked.
+#include "support/FitsFixture.h"
+#include "support/SerWriter.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) {
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return q + "'";
+}
+
+class Cli : public ::testing::Test {
+protected:
+    CliRun Run(const std::vector<std::string>& args) {
+        std::string command = Quote(STARLUME_CLI_PATH);
+        for (const std::string& a : args) {
+            command += " " + Quote(a);
+        }
+        const std::string out = dir.file("stdout.txt");
+        const std::string err = dir.file("stderr.txt");
+        command += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
+        CliRun run;
+        const int raw = std::system(command.c_str());
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        run.out = TempDir::read(out);
+        run.err = TempDir::read(err);
+        return run;
+    }
+
+    // 100 x 50 unsigned 16-bit image: row r holds sample (10 + r) x 256, so grey 10 + r.
+    std::string GradientFits(const std::string& name = "gradient.fits") {
+        std::vector<std::uint16_t> samples;
+        for (int r = 0; r < 50; ++r) {
+            samples.insert(samples.end(), 100, static_cast<std::uint16_t>((10 + r) * 256));
+        }
+        return FitsFixture::Unsigned16(100, 50, samples).Write(dir.file(name));
+    }
+
+    // 100 x 50, every pixel grey 20.
+    std::string UniformFits() {
+        return FitsFixture::Unsigned16(100, 50, std::vector<std::uint16_t>(5000, 20 * 256))
+            .Write(dir.file("uniform.fits"));
+    }
+
+    // One data-file line per column with the same y.
+    static std::string Lines(int count, const char* yText) {
+        std::string s;
+        for (int i = 0; i < count; ++i) {
+            s += std::to_string(i) + ".000000\t" + yText + "\r\n";
+        }
+        return s;
+    }
+
+    static std::vector<std::string> SplitLines(const std::string& text) {
+        std::vector<std::string> lines;
+        size_t start = 0;
+        for (size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2) {
+            lines.push_back(text.substr(start, at - start));
+        }
+        return lines;
+    }
+
+    TempDir dir;
+};
+
+TEST_F(Cli, InfoOfFitsAndSer) {
+    CliRun run = Run({"info", GradientFits()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "kind: FITS\nwidth: 100\nheight: 50\nbit depth: 16\n");
+
+    SerWriter::Mono(8, 7, 5, 3).Write(dir.file("v.ser"));
+    run = Run({"info", dir.file("v.ser")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "kind: SER\nwidth: 7\nheight: 5\nframes: 3\nbit depth: 8\n");
+}
+
+TEST_F(Cli, InfoShowsTheReadersRefusal) {
+    FitsFixture::Image(8, {4, 4}, std::vector<double>(16, 1.0)).Write(dir.file("byte.fits"));
+    CliRun run = Run({"info", dir.file("byte.fits")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Only 16-bit monochrome images are supported!\n");
+
+    SerWriter colour = SerWriter::Mono(8, 4, 4, 1);
+    colour.colorId = 8;
+    colour.Write(dir.file("colour.ser"));
+    run = Run({"info", dir.file("colour.ser")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Only monochrome files are currently supported.\n");
+
+    run = Run({"info", dir.file("notes.txt")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "This is not a supported image file format!\n");
+}
+
+TEST_F(Cli, DefaultBandOnStandardOutput) {
+    // Centre band rows 20 ... 30 of a uniform grey-20 picture: 11 x 60 per column.
+    const CliRun run = Run({"profile", UniformFits()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, Lines(100, "660.0000"));
+}
+
+TEST_F(Cli, BackgroundSubtraction) {
+    // Sky 60 per pixel; trunc(60 x 0.85) = 51 per row, 561 over 11 rows.
+    CliRun run = Run({"profile", UniformFits(), "--subtract-background"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Lines(100, "99.0000"));
+    run = Run({"profile", UniformFits(), "--subtract-background", "--fraction", "0.5"});
+    EXPECT_EQ(run.out, Lines(100, "330.0000"));
+}
+
+TEST_F(Cli, ExplicitBandIsClampedToThePicture) {
+    // Rows 45 ... 49 of the gradient: greys 55 ... 59, sum 285, times 3.
+    const CliRun run = Run({"profile", GradientFits(), "--band", "45:80"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Lines(100, "855.0000"));
+}
+
+TEST_F(Cli, BandOutsideThePictureIsRefused) {
+    const std::string raw = dir.file("raw.dat");
+    const CliRun run = Run({"profile", GradientFits(), "--band", "60:70", "--raw", raw});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err, "");
+    EXPECT_FALSE(std::filesystem::exists(raw));
+}
+
+TEST_F(Cli, SerFrameSelection) {
+    // 16-bit video whose frame k is grey k everywhere.
+    SerWriter::Mono(16, 6, 20, 4).Write(dir.file("v.ser"));
+    CliRun run = Run({"profile", dir.file("v.ser"), "--frame", "3"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Lines(6, "99.0000")); // 11 rows x 3 x 3
+    run = Run({"profile", dir.file("v.ser")});
+    EXPECT_EQ(run.out, Lines(6, "0.0000"));
+    run = Run({"profile", dir.file("v.ser"), "--frame", "4"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err, "");
+}
+
+TEST_F(Cli, TruncatedInputsAreRefusedWithTheirText) {
+    SerWriter broken = SerWriter::Mono(16, 8, 8, 3);
+    broken.truncateTo = 178 + 2 * 64 * 2 + 10; // the third frame is cut short
+    broken.Write(dir.file("cut.ser"));
+    const std::string raw = dir.file("raw.dat");
+    CliRun run = Run({"profile", dir.file("cut.ser"), "--frame", "2", "--raw", raw});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err, "\n");
+    EXPECT_NE(run.err, "");
+    EXPECT_FALSE(std::filesystem::exists(raw));
+
+    const std::string fits = GradientFits("cut.fits");
+    TruncateFile(fits, 2880 + 4000);
+    run = Run({"profile", fits, "--raw", raw});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err, "\n");
+    EXPECT_NE(run.err, "");
+    EXPECT_FALSE(std::filesystem::exists(raw));
+}
+
+TEST_F(Cli, TwoPointCalibrationWritesBothFiles) {
+    const std::string raw = dir.file("raw.dat");
+    const std::string cal = dir.file("cal.dat");
+    // Zero order at column 10, 5000 A at column 60: 100 A per pixel.
+    const CliRun run = Run({"profile", UniformFits(), "--two-point", "10:0:60:5000", "--raw", raw,
+                            "--calibrated", cal});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(TempDir::read(raw), Lines(100, "660.0000"));
+    const std::vector<std::string> lines = SplitLines(TempDir::read(cal));
+    ASSERT_EQ(lines.size(), 100u);
+    EXPECT_EQ(lines[0], "-1000.000000\t660.0000");
+    EXPECT_EQ(lines[10], "0.000000\t660.0000");
+    EXPECT_EQ(lines[60], "5000.000000\t660.0000");
+}
+
+TEST_F(Cli, LinearAndPolynomialCalibration) {
+    const std::string cal = dir.file("cal.dat");
+    CliRun run = Run({"profile", UniformFits(), "--linear", "20:2.5", "--calibrated", cal});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> lines = SplitLines(TempDir::read(cal));
+    ASSERT_EQ(lines.size(), 100u);
+    EXPECT_EQ(lines[0], "-50.000000\t660.0000");
+    EXPECT_EQ(lines[99], "197.500000\t660.0000");
+
+    run = Run({"profile", UniformFits(), "--poly", "4000,2,0.001", "--calibrated", cal});
+    EXPECT_EQ(run.status, 0) << run.err;
+    lines = SplitLines(TempDir::read(cal));
+    ASSERT_EQ(lines.size(), 100u);
+    EXPECT_EQ(lines[50], "4102.500000\t660.0000");
+}
+
+struct RefusedCalibration {
+    std::vector<std::string> args;
+    const char* message;
+};
+
+TEST_F(Cli, RefusedCalibrationsLeaveNoFile) {
+    const std::string define =
+        "Please define two calibration points or a zero-order point with a dispersion!\n";
+    const std::string invalid = "Invalid calibration parameters.\n";
+    const RefusedCalibration cases[] = {
+        {{"--linear", "0:2.5"}, define.c_str()},
+        {{"--linear", "20:0"}, define.c_str()},
+        {{"--linear", "20:-1"}, define.c_str()},
+        {{"--two-point", "0:0:60:5000"}, define.c_str()},
+        {{"--two-point", "30:4861:0:0"}, define.c_str()},
+        {{"--two-point", "30:0:30:5000"}, invalid.c_str()},
+        {{"--two-point", "30:5000:60:5000"}, invalid.c_str()},
+    };
+    const std::string raw = dir.file("raw.dat");
+    const std::string cal = dir.file("cal.dat");
+    dir.write("raw.dat", "earlier\r\n");
+    for (const RefusedCalibration& c : cases) {
+        std::vector<std::string> args = {"profile", UniformFits()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"--raw", raw, "--calibrated", cal});
+        const CliRun run = Run(args);
+        EXPECT_EQ(run.status, 1) << c.args[1];
+        EXPECT_EQ(run.err, c.message) << c.args[1];
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(TempDir::read(raw), "earlier\r\n") << c.args[1];
+        EXPECT_FALSE(std::filesystem::exists(cal)) << c.args[1];
+    }
+}
+
+TEST_F(Cli, FailedWriteLeavesNoPartialOutput) {
+    const std::string raw = dir.file("raw.dat");
+    const std::string cal = dir.file("missing-folder/cal.dat");
+    const CliRun run =
+        Run({"profile", UniformFits(), "--linear", "20:2.5", "--raw", raw, "--calibrated", cal});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err, "");
+    EXPECT_FALSE(std::filesystem::exists(raw));
+    // Nothing else was left in the folder either (no temporary files).
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"stderr.txt", "stdout.txt", "uniform.fits"}));
+}
+
+TEST_F(Cli, RotationKeepsTheBandRowsOfTheLoadedPicture) {
+    const std::string fits = GradientFits();
+    const CliRun byDefault = Run({"profile", fits, "--rotate", "10"});
+    const CliRun sameRows = Run({"profile", fits, "--rotate", "10", "--band", "20:30"});
+    const CliRun recentred = Run({"profile", fits, "--rotate", "10", "--band", "28:38"});
+    EXPECT_EQ(byDefault.status, 0) << byDefault.err;
+    // The turned picture is larger than the 100 columns loaded.
+    EXPECT_GT(SplitLines(byDefault.out).size(), 100u);
+    EXPECT_EQ(byDefault.out, sameRows.out);
+    EXPECT_NE(byDefault.out, recentred.out);
+}
+
+TEST_F(Cli, UsageErrors) {
+    const std::string fits = UniformFits();
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"unknown"},
+        {"profile"},
+        {"info"},
+        {"profile", fits, "--band", "20"},
+        {"profile", fits, "--band", "a:b"},
+        {"profile", fits, "--frame", "-1"},
+        {"profile", fits, "--fraction", "-0.5"},
+        {"profile", fits, "--linear", "20:2.5", "--poly", "1,2"},
+        {"profile", fits, "--poly", "1,,2"},
+        {"profile", fits, "--calibrated", dir.file("c.dat")},
+        {"profile", fits, "--bogus"},
+        {"profile", fits, "--raw"},
+        {"profile", fits, fits},
+    };
+    for (const auto& args : cases) {
+        const CliRun run = Run(args);
+        EXPECT_EQ(run.status, 2) << (args.empty() ? "" : args.back());
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("starlume-cli --help"), std::string::npos);
+    }
+    const CliRun help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--two-point P1:W1:P2:W2"), std::string::npos);
+}
+
+} // namespace
