@@ -61,6 +61,13 @@ wxStaticText* Label(wxWindow* parent, const wxString& text) {
     return label;
 }
 
+// The borderless buttons of the image panel: white labels on the grey panel while enabled,
+// grey ones while disabled (a foreground colour would otherwise hide the disabled state).
+void EnableButton(wxButton* button, bool enable) {
+    button->Enable(enable);
+    button->SetForegroundColour(enable ? kWhite : wxColour(150, 150, 150));
+}
+
 constexpr int kLabelFlags = wxALIGN_CENTER_VERTICAL | wxALL;
 constexpr int kBorder = 2;
 
@@ -199,7 +206,7 @@ void MainFrame::BuildLeftColumn(wxSizer* into) {
     m_pixel1Box->SetToolTip(
         "To fill in, right-click on graph and select \"Add as 1st calibration point\"");
     m_wavelength1Box = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                      wxDefaultSize, 0, nullptr, wxCB_DROPDOWN);
+                                      wxSize(16 * m_charUnit, -1), 0, nullptr, wxCB_DROPDOWN);
     grid->Add(m_pixel1Box, wxGBPosition(r, 0), wxDefaultSpan, kLabelFlags, kBorder);
     grid->Add(m_wavelength1Box, wxGBPosition(r++, 1), wxDefaultSpan, kLabelFlags, kBorder);
 
@@ -208,7 +215,7 @@ void MainFrame::BuildLeftColumn(wxSizer* into) {
     m_pixel2Box->SetToolTip(
         "To fill in, right-click on graph and select \"Add as 2nd calibration point\"");
     m_wavelength2Box = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                      wxDefaultSize, 0, nullptr, wxCB_DROPDOWN);
+                                      wxSize(16 * m_charUnit, -1), 0, nullptr, wxCB_DROPDOWN);
     grid->Add(m_pixel2Box, wxGBPosition(r, 0), wxDefaultSpan, kLabelFlags, kBorder);
     grid->Add(m_wavelength2Box, wxGBPosition(r++, 1), wxDefaultSpan, kLabelFlags, kBorder);
 
@@ -303,9 +310,10 @@ wxPanel* MainFrame::BuildImagePanel() {
     Paint(panel);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     auto button = [&](const wxString& label, const wxString& tip) {
-        auto* b =
-            new wxButton(panel, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+        auto* b = new wxButton(panel, wxID_ANY, label, wxDefaultPosition, wxDefaultSize,
+                               wxBORDER_NONE | wxBU_EXACTFIT);
         b->SetToolTip(tip);
+        EnableButton(b, true);
         row->Add(b, 0, wxALL, kBorder);
         return b;
     };
@@ -326,8 +334,8 @@ wxPanel* MainFrame::BuildImagePanel() {
     row->Add(m_backgroundCheck, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
     m_prevButton = button("Prev", "Go to the PREVIOUS frame in this SER video file");
     m_nextButton = button("Next", "Go to the NEXT frame in this SER video file");
-    m_prevButton->Disable();
-    m_nextButton->Disable();
+    EnableButton(m_prevButton, false);
+    EnableButton(m_nextButton, false);
     panel->SetSizerAndFit(row);
     return panel;
 }
@@ -430,7 +438,7 @@ void MainFrame::OpenFile(const std::string& path) {
 void MainFrame::EnableBandControls(bool enable) {
     m_backgroundCheck->Enable(enable);
     for (wxButton* b : m_bandButtons)
-        b->Enable(enable);
+        EnableButton(b, enable);
 }
 
 void MainFrame::RefreshGraph(bool erase) {
@@ -482,8 +490,8 @@ void MainFrame::ProfileChanged() {
 }
 
 void MainFrame::EnableFrameNavigation(bool enable) {
-    m_prevButton->Enable(enable);
-    m_nextButton->Enable(enable);
+    EnableButton(m_prevButton, enable);
+    EnableButton(m_nextButton, enable);
 }
 
 void MainFrame::LogMessage(const std::string& text) {
