@@ -540,6 +540,14 @@ void MainFrame::OnFlatten(wxCommandEvent&) {
     m_spectrum->Flatten();
 }
 void MainFrame::OnCreateIR(wxCommandEvent&) {
+    const Spectrum* reference = m_graph->GetSeries(SLOT_REFERENCE);
+    if (!m_session->GetProfile().IsCalibrated() || reference == nullptr ||
+        reference->count() == 0) {
+        ShowWarning(this,
+                    "You must have a calibrated spectrum AND a reference spectrum displayed.");
+        return;
+    }
+    // The instrument-response creation dialog is not part of this build.
     RefuseNotAvailable(this);
 }
 void MainFrame::OnLoadIR(wxCommandEvent&) {
