@@ -1,0 +1,83 @@
+#include "core/TextFiles.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+TEST(TextFiles, LeadingNumbersReadLikeAtofAndAtoi) {
+    struct Case {
+        const char* text;
+        double value;
+    };
+    const Case cases[] = {
+        {"2.50", 2.5},  {"  -1.5e2x", -150}, {"+7", 7},     {"abc", 0},
+        {"", 0},        {".5", 0.5},         {"1e", 1},     {"+-3", 0},
+        {"\t\r\n4", 4}, {"1,5", 1},          {"1e-400", 0}, {"6563.28\n", 6563.28},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseLeadingDouble(c.text), c.value) << '"' << c.text << '"';
+    }
+    EXPECT_TRUE(std::isinf(ParseLeadingDouble("-1e999")));
+    EXPECT_LT(ParseLeadingDouble("-1e999"), 0);
+    EXPECT_EQ(ParseLeadingInt(" -12abc"), -12);
+    EXPECT_EQ(ParseLeadingInt("x1"), 0);
+    EXPECT_EQ(ParseLeadingInt("99999999999999999999"), 2147483647);
+    EXPECT_EQ(ParseLeadingInt("-99999999999"), -2147483647 - 1);
+}
+
+TEST(TextFiles, FixedFormatMatchesPrintf) {
+    EXPECT_EQ(FormatFixed(6563.28f, 6), "6563.279785");
+    EXPECT_EQ(FormatFixed(1234.5f, 4), "1234.5000");
+    EXPECT_EQ(FormatFixed(8.5123f, 2), "8.51");
+    EXPECT_EQ(FormatFixed(-0.005, 2), "-0.01");
+    EXPECT_EQ(FormatFixed(0.0, 2), "0.00");
+}
+
+TEST(TextFiles, SplitLinesKeepsLongLinesWhole) {
+    const std::string bytes =
+        "a\r\nb\n" + std::string(256, 'x') + "\r\n" + std::string(255, 'y') + "\r\nlast";
+    const std::vector<TextLine> lines = SplitLines(bytes);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0].text, "a");
+    EXPECT_EQ(lines[1].text, "b");
+    EXPECT_EQ(lines[2].text, std::string(255, 'x'));
+    EXPECT_TRUE(lines[2].wasCut);
+    EXPECT_EQ(lines[3].text, std::string(255, 'y')); // 255 characters and CR LF fit
+    EXPECT_FALSE(lines[3].wasCut);
+    EXPECT_EQ(lines[4].text, "last");
+    EXPECT_FALSE(lines[4].hasLineEnd);
+    EXPECT_TRUE(lines[3].hasLineEnd);
+}
+
+TEST(TextFiles, AtomicWriteKeepsPermissionsAndFollowsLinks) {
+    TempDir dir;
+    const std::string target = dir.write("real.ini", "old\r\n");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    const std::string link = dir.file("link.ini");
+    fs::create_symlink(target, link);
+    ASSERT_EQ(WriteFileAtomically(link, "new\r\n"), 0);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(TempDir::read(target), "new\r\n");
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) {
+        ++files;
+    }
+    EXPECT_EQ(files, 2);
+}
+
+TEST(TextFiles, AtomicWriteFailureLeavesTheOldFileAndSaysWhy) {
+    TempDir dir;
+    std::string error;
+    EXPECT_EQ(WriteFileAtomically(dir.file("missing/x.dat"), "x", &error), 1);
+    EXPECT_NE(error.find("missing/x.dat"), std::string::npos) << error;
+    fs::create_directory(dir.file("folder"));
+    EXPECT_EQ(WriteFileAtomically(dir.file("folder"), "x", &error), 1);
+    EXPECT_TRUE(fs::is_directory(dir.file("folder")));
+}
