@@ -12,7 +12,10 @@
 struct IniEntry {
     static constexpr int kSectionSize = 32; // 31 characters and the terminator
     static constexpr int kKeySize = 64;
-    static constexpr int kValueSize = 128;
+    // A value (or a raw line) can be as long as a whole file line, so every line the store reads
+    // is written back whole; a 127-character value would cut longer web addresses and comments
+    // at every save.
+    static constexpr int kValueSize = 256;
 
     // Section header: section set, key empty. Key record: key set, section the one it belongs
     // to (possibly empty). Raw line (comment, blank, anything without '='): section and key
@@ -35,7 +38,7 @@ public:
     int Load();
 
     // First record of that section and key; like atoi for GetInt. The default when absent.
-    // Values are at most 127 characters; a longer default is cut the same way.
+    // Values are at most 255 characters; a longer default is cut the same way.
     int GetInt(const char* section, const char* key, int defaultValue);
     std::string GetString(const char* section, const char* key, const char* defaultValue);
 

@@ -87,7 +87,9 @@ TEST(AppSettings, ReadOnlyKeysCommentsAndUnknownKeysSurviveRuns) {
     const std::string original = "; installed with the program\r\n"
                                  "[GENERAL]\r\n"
                                  "IRCurveScaleFactor=1000\r\n"
-                                 "ReferenceURL=https://example.org/reference\r\n"
+                                 "ReferenceURL=https://example.org/reference/" +
+                                 std::string(150, 'p') +
+                                 "\r\n"
                                  "referenceSpectrumLowerCutoff=3800\r\n"
                                  "referenceSpectrumUpperCutoff=7200.5\r\n"
                                  "somethingElse=kept\r\n"
@@ -99,7 +101,8 @@ TEST(AppSettings, ReadOnlyKeysCommentsAndUnknownKeysSurviveRuns) {
         AppSettings settings;
         ASSERT_EQ(settings.Load(path), 0);
         EXPECT_EQ(settings.IRCurveScaleFactor, 1000);
-        EXPECT_STREQ(settings.ReferenceURL, "https://example.org/reference");
+        EXPECT_EQ(std::string(settings.ReferenceURL),
+                  "https://example.org/reference/" + std::string(150, 'p'));
         EXPECT_EQ(settings.referenceSpectrumLowerCutoff, 3800.0f);
         EXPECT_EQ(settings.referenceSpectrumUpperCutoff, 7200.5f);
         EXPECT_EQ(settings.colorBandWindow, 20);

@@ -7,7 +7,9 @@
 #include <string>
 
 // Failure messages show a colour in its text form.
-inline void PrintTo(const ColourBytes& c, std::ostream* out) { *out << FormatColourBytes(c); }
+inline void PrintTo(const ColourBytes& c, std::ostream* out) {
+    *out << FormatColourBytes(c);
+}
 
 TEST(Colour, ParsesTheTextForm) {
     struct Case {

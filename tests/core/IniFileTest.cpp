@@ -195,9 +195,9 @@ TEST(IniFile, LinesLongerThan255CharactersStayOneRecord) {
     EXPECT_EQ(ini.entries().count(), 4); // comment, [A], long, next (the header has no ']')
     EXPECT_EQ(ini.GetString("", "tail", "none"), "none");
     EXPECT_EQ(ini.GetString("X", "long", "none"), "none");
-    EXPECT_EQ(ini.GetString("A", "long", "none"), std::string(127, 'v'));
+    EXPECT_EQ(ini.GetString("A", "long", "none"), std::string(250, 'v'));
     EXPECT_EQ(ini.GetInt("A", "next", 0), 2);
-    EXPECT_EQ(std::string(ini.entries().Get(0)->value), comment.substr(0, 127));
+    EXPECT_EQ(std::string(ini.entries().Get(0)->value), comment.substr(0, 255));
 }
 
 TEST(IniFile, FieldsAreCutToTheirLimits) {
@@ -205,15 +205,15 @@ TEST(IniFile, FieldsAreCutToTheirLimits) {
     IniFile ini(dir.write("Starlume.ini", ""));
     const std::string longSection(40, 'S');
     const std::string longKey(70, 'k');
-    const std::string longValue(200, 'v');
+    const std::string longValue(300, 'v');
     EXPECT_EQ(ini.SetString(longSection.c_str(), longKey.c_str(), longValue.c_str()), 0);
-    EXPECT_EQ(ini.GetString(longSection.c_str(), longKey.c_str(), ""), std::string(127, 'v'));
+    EXPECT_EQ(ini.GetString(longSection.c_str(), longKey.c_str(), ""), std::string(255, 'v'));
     ASSERT_EQ(ini.WriteFile(), 0);
     EXPECT_EQ(TempDir::read(ini.path()), "[" + std::string(31, 'S') + "]\r\n" +
-                                             std::string(63, 'k') + "=" + std::string(127, 'v') +
+                                             std::string(63, 'k') + "=" + std::string(255, 'v') +
                                              "\r\n");
     // A long default is cut like a stored value.
-    EXPECT_EQ(ini.GetString("A", "b", longValue.c_str()), std::string(127, 'v'));
+    EXPECT_EQ(ini.GetString("A", "b", longValue.c_str()), std::string(255, 'v'));
 }
 
 TEST(IniFile, AValueStaysOnOneLine) {

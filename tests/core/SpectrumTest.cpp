@@ -142,7 +142,9 @@ struct NearestCase {
     float expected;
 };
 
-void PrintTo(const NearestCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const NearestCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class NearestYCases : public ::testing::TestWithParam<NearestCase> {};
 
