@@ -16,15 +16,18 @@
 //  - Study fields: SetObjectName, SetSpectralType, SetDate ("yyyy-mm-dd"), SetOptics, SetScope,
 //    SetCamera, SetNotes (line breaks already turned into blanks), then Refresh(false).
 //  - Check boxes: ShowCalibrated, ShowCorrected, ShowIRCurve, ShowLegend (they repaint).
-//  - IR commands: SetIRCurve, SetCorrectedSpectrum (they repaint). Reference overlay: fill
-//    GetSeries(SLOT_REFERENCE) (already scaled), ClearReferenceSpectrum.
+//  - IR commands: SetIRCurve, SetCorrectedSpectrum (they repaint). Reference overlay:
+//    LoadReferenceSpectrum(path) or ClearReferenceSpectrum, then Refresh().
 //  - Smooth / flatten commands: SmoothSeries(slot), FlattenSeries(slot).
 //  - Element lines and Doppler shifts: AddElementLine, ClearElementLines, AddDopplerShift,
-//    ClearDopplerShifts.
+//    ClearDopplerShifts. The records are kept; drawing them (and the legend and colour band)
+//    has its place in the paint but is not built yet.
+//  - Screen capture: Draw(memoryDC) paints the graph into a bitmap of any size.
 // The right-click menu calls back into the host: calibration pixels (1 or 2), the IR and
 // Doppler wavelengths, and the Is...Open queries that decide which items are offered.
 //
 // The graph keeps pointers to the settings, the host and the profile; it owns none of them.
+// The profile (the application's one SampleProfile) must outlive the graph's paints.
 // Colours and sizes are read from the settings at every paint.
 #include "core/CurvePath.h"
 #include "core/GraphGeometry.h"
@@ -73,6 +76,11 @@ public:
     int SetCorrectedSpectrum(const Spectrum& spectrum);
     // Slot 3 becomes a copy named "IR curve" with y times IRCurveScaleFactor; repaints.
     int SetIRCurve(const Spectrum& spectrum);
+    // Reads a reference file into the reference slot, keeping the points
+    // between the settings' reference cut-offs, scaled to the calibrated curve (the largest
+    // reference point reaches the calibrated curve's highest point outside its first quarter).
+    // 1 when the file cannot be read (the reference shown stays). No repaint.
+    int LoadReferenceSpectrum(const std::string& path);
     void ClearReferenceSpectrum();
     // Empties slots 1 to 4; the curve counts as not smoothed any more.
     void ClearDerivedSeries();
