@@ -264,6 +264,16 @@ TEST_F(Cli, FailedWriteLeavesNoPartialOutput) {
     EXPECT_EQ(left, (std::vector<std::string>{"stderr.txt", "stdout.txt", "uniform.fits"}));
 }
 
+TEST_F(Cli, OutputThroughASymbolicLinkReplacesItsTarget) {
+    const std::string real = dir.write("real.dat", "old\r\n");
+    const std::string link = dir.file("link.dat");
+    std::filesystem::create_symlink(real, link);
+    const CliRun run = Run({"profile", UniformFits(), "--raw", link});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(TempDir::read(real), Lines(100, "660.0000"));
+}
+
 TEST_F(Cli, RotationKeepsTheBandRowsOfTheLoadedPicture) {
     const std::string fits = GradientFits();
     const CliRun byDefault = Run({"profile", fits, "--rotate", "10"});
