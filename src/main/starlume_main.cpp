@@ -1,6 +1,4 @@
-#include <cstdio>
+// The Starlume desktop program.
+#include "app/StarlumeApp.h"
 
-int main() {
-    std::puts("Starlume: the main window is not built yet.");
-    return 0;
-}
+wxIMPLEMENT_APP(StarlumeApp);

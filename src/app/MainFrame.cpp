@@ -1,0 +1,570 @@
+#include "app/MainFrame.h"
+
+#include "app/CalibrationCommands.h"
+#include "app/Messages.h"
+#include "app/ReferenceCommands.h"
+#include "app/SpectrumCommands.h"
+#include "app/StarlumeApp.h"
+#include "controls/wxDateEditCtrl.h"
+#include "core/Version.h"
+#include "core/WindowInputs.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/datetime.h>
+#include <wx/gbsizer.h>
+#include <wx/hyperlink.h>
+// after the base class it derives from
+#include <wx/generic/hyperlink.h>
+
+#include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/treelist.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+
+namespace {
+
+const wxColour kDarkGrey(80, 80, 80, 255);
+const wxColour kWhite(255, 255, 255, 255);
+
+void Paint(wxWindow* window) {
+    window->SetBackgroundColour(kDarkGrey);
+    window->SetForegroundColour(kWhite);
+}
+
+wxStaticText* Heading(wxWindow* parent, const wxString& text) {
+    auto* heading = new wxStaticText(parent, wxID_ANY, text, wxDefaultPosition, wxDefaultSize,
+                                     wxALIGN_CENTRE_HORIZONTAL);
+    heading->SetFont(
+        wxFont(14, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, "Arial"));
+    Paint(heading);
+    return heading;
+}
+
+wxStaticText* Label(wxWindow* parent, const wxString& text) {
+    auto* label = new wxStaticText(parent, wxID_ANY, text);
+    label->SetForegroundColour(kWhite);
+    return label;
+}
+
+constexpr int kLabelFlags = wxALIGN_CENTER_VERTICAL | wxALL;
+constexpr int kBorder = 2;
+
+} // namespace
+
+MainFrame::MainFrame(StarlumeSession* session)
+    : wxFrame(nullptr, wxID_ANY,
+              wxString::Format("%s - version %s", starlume::kProgramName, starlume::kVersion),
+              wxPoint(50, 50), wxDefaultSize, wxDEFAULT_FRAME_STYLE, "frame"),
+      m_session(session), m_shiftDown([] { return wxGetKeyState(WXK_SHIFT); }),
+      m_calibration(std::make_unique<CalibrationCommands>(this)),
+      m_references(std::make_unique<ReferenceCommands>(this)),
+      m_spectrum(std::make_unique<SpectrumCommands>(this)) {
+    // The character cell of the window's font sizes every control.
+    const wxSize w = GetTextExtent("W");
+    m_charUnit = w.GetWidth() - 1;
+    if (m_charUnit < 0)
+        m_charUnit = 10;
+    m_charHeight = w.GetHeight();
+    m_session->SetCharCell(m_charUnit, m_charHeight);
+
+    BuildMenus();
+    CreateStatusBar(2, wxSTB_DEFAULT_STYLE, wxID_ANY, "statusBar");
+    const int widths[] = {-1, 100};
+    SetStatusWidths(2, widths);
+    Paint(this);
+
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    BuildLeftColumn(row);
+
+    // Placeholders of the viewers' sizes until the graph and the image viewer are wired.
+    m_graphWindow =
+        new wxPanel(this, wxID_ANY, wxPoint(0, 0), wxSize(80 * m_charUnit, 25 * m_charHeight));
+    m_graphWindow->SetBackgroundColour(kWhite);
+    wxPanel* displayPanel = BuildDisplayPanel();
+    m_imageWindow =
+        new wxPanel(this, wxID_ANY, wxPoint(0, 0), wxSize(80 * m_charUnit, 8 * m_charHeight));
+    m_imageWindow->SetBackgroundColour(*wxBLACK);
+    wxPanel* imagePanel = BuildImagePanel();
+
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    right->Add(m_graphWindow, 5, wxEXPAND);
+    right->Add(displayPanel, 0, wxALIGN_CENTER_HORIZONTAL);
+    right->Add(m_imageWindow, 1, wxEXPAND);
+    right->Add(imagePanel, 0, wxALIGN_CENTER_HORIZONTAL);
+    row->Add(right, 1, wxEXPAND);
+    SetSizerAndFit(row);
+
+    BindCommands();
+    m_objectBox->SetFocus();
+}
+
+MainFrame::~MainFrame() = default;
+
+void MainFrame::BuildMenus() {
+    auto* file = new wxMenu;
+    file->Append(ID_PREFERENCES, "Preferences");
+    file->Append(ID_SAVE, "Save");
+    file->Append(ID_EXIT, "Exit");
+    auto* edit = new wxMenu;
+    edit->Append(ID_SCREEN_CAPTURE, "Screen capture");
+    edit->Append(ID_SMOOTH, "Smooth curve");
+    edit->Append(ID_FLATTEN, "Flatten curves");
+    auto* response = new wxMenu;
+    response->Append(ID_IR_CREATE, "Create");
+    response->Append(ID_IR_LOAD, "Load");
+    auto* tools = new wxMenu;
+    tools->AppendSubMenu(response, "Instrument response");
+    tools->Append(ID_DOPPLER, "Calculate Doppler shift");
+    tools->Append(ID_STELLAR_PROPERTIES, "Stellar properties calculator");
+    auto* help = new wxMenu;
+    help->Append(ID_ABOUT, "About");
+    help->Append(ID_USERS_MANUAL, "User's manual");
+    help->Append(ID_ONLINE_REFERENCE, "Online reference");
+    auto* bar = new wxMenuBar;
+    bar->Append(file, "File");
+    bar->Append(edit, "Edit");
+    bar->Append(tools, "Tools");
+    bar->Append(help, "Help");
+    SetMenuBar(bar);
+}
+
+void MainFrame::BuildLeftColumn(wxSizer* into) {
+    auto* grid = new wxGridBagSizer();
+    int r = 0;
+    auto both = [&](wxWindow* w, int flags) {
+        grid->Add(w, wxGBPosition(r++, 0), wxGBSpan(1, 2), flags, kBorder);
+    };
+    auto pair = [&](const wxString& label, wxWindow* field) {
+        grid->Add(Label(this, label), wxGBPosition(r, 0), wxDefaultSpan, kLabelFlags, kBorder);
+        grid->Add(field, wxGBPosition(r++, 1), wxDefaultSpan, kLabelFlags, kBorder);
+    };
+
+    both(Heading(this, "Study"), wxALIGN_CENTER | wxALL);
+
+    m_dateBox =
+        new wxDateEditCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, 0, 10 * m_charUnit);
+    m_dateBox->SetMaxLength(10);
+    Paint(m_dateBox);
+    m_dateBox->SetValue(wxDateTime::Today().Format("%Y-%m-%d"));
+    pair("Date", m_dateBox);
+
+    m_objectBox = new wxTextCtrl(this, wxID_ANY);
+    Paint(m_objectBox);
+    pair("Object", m_objectBox);
+
+    m_spectralTypeBox = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                       wxSize(8 * m_charUnit, -1), 0, nullptr, wxCB_DROPDOWN);
+    pair("Spectral type", m_spectralTypeBox);
+    m_opticsBox = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                                 nullptr, wxCB_READONLY);
+    pair("Optics", m_opticsBox);
+    m_scopeBox = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                                nullptr, wxCB_READONLY);
+    pair("Scope", m_scopeBox);
+    m_cameraBox = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                                 nullptr, wxCB_READONLY);
+    pair("Camera", m_cameraBox);
+
+    both(Label(this, "Notes"), kLabelFlags);
+    m_notesBox = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                wxSize(20 * m_charUnit, 3 * m_charHeight), wxTE_MULTILINE);
+    Paint(m_notesBox);
+    both(m_notesBox, kLabelFlags);
+
+    both(Heading(this, "Calibration"), wxALIGN_CENTER | wxALL);
+    grid->Add(Label(this, "Pixel"), wxGBPosition(r, 0), wxDefaultSpan,
+              wxALIGN_CENTER_HORIZONTAL | kLabelFlags, kBorder);
+    grid->Add(Label(this, "Wavelength"), wxGBPosition(r++, 1), wxDefaultSpan,
+              wxALIGN_CENTER_HORIZONTAL | kLabelFlags, kBorder);
+
+    m_pixel1Box = new wxTextCtrl(this, wxID_ANY);
+    Paint(m_pixel1Box);
+    m_pixel1Box->SetToolTip(
+        "To fill in, right-click on graph and select \"Add as 1st calibration point\"");
+    m_wavelength1Box = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                      wxDefaultSize, 0, nullptr, wxCB_DROPDOWN);
+    grid->Add(m_pixel1Box, wxGBPosition(r, 0), wxDefaultSpan, kLabelFlags, kBorder);
+    grid->Add(m_wavelength1Box, wxGBPosition(r++, 1), wxDefaultSpan, kLabelFlags, kBorder);
+
+    m_pixel2Box = new wxTextCtrl(this, wxID_ANY);
+    Paint(m_pixel2Box);
+    m_pixel2Box->SetToolTip(
+        "To fill in, right-click on graph and select \"Add as 2nd calibration point\"");
+    m_wavelength2Box = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                      wxDefaultSize, 0, nullptr, wxCB_DROPDOWN);
+    grid->Add(m_pixel2Box, wxGBPosition(r, 0), wxDefaultSpan, kLabelFlags, kBorder);
+    grid->Add(m_wavelength2Box, wxGBPosition(r++, 1), wxDefaultSpan, kLabelFlags, kBorder);
+
+    m_dispersionBox = new wxTextCtrl(this, wxID_ANY);
+    Paint(m_dispersionBox);
+    m_dispersionBox->SetToolTip("Enter a dispesion A/px for a one-point calibration or this will "
+                                "autofill if doing a two-point calibration.");
+    pair("Dispersion", m_dispersionBox);
+
+    auto* calibrateRow = new wxBoxSizer(wxHORIZONTAL);
+    m_calibrateButton = new wxButton(this, wxID_ANY, "Calibrate");
+    m_calibrateButton->SetToolTip("Calibrate raw spectrum using 2 points or one point and a "
+                                  "dispersion.\nShift click for non-linear calibration");
+    m_resetButton = new wxButton(this, wxID_ANY, "Reset");
+    m_resetButton->SetToolTip("Clear the current calibration");
+    calibrateRow->Add(m_calibrateButton, 0, wxALL, kBorder);
+    calibrateRow->Add(m_resetButton, 0, wxALL, kBorder);
+    grid->Add(calibrateRow, wxGBPosition(r++, 0), wxGBSpan(1, 2), wxALIGN_CENTER);
+
+    both(Heading(this, "References"), wxALIGN_CENTER | wxALL);
+
+    m_elementTree = new wxTreeListCtrl(this, wxID_ANY, wxDefaultPosition,
+                                       wxSize(20 * m_charUnit, 12 * m_charHeight),
+                                       wxTL_DEFAULT_STYLE | wxTL_CHECKBOX);
+    m_elementTree->AppendColumn("Elements/Lines", wxCOL_WIDTH_AUTOSIZE, wxALIGN_LEFT,
+                                wxCOL_RESIZABLE);
+    grid->Add(m_elementTree, wxGBPosition(r++, 0), wxGBSpan(1, 2), wxEXPAND | wxALL, kBorder);
+
+    m_overlayCheck = new wxCheckBox(this, wxID_ANY, "Overlay reference");
+    m_overlayCheck->SetForegroundColour(kWhite);
+    // The generic link honours its three colours on every platform.
+    m_browseLink = new wxGenericHyperlinkCtrl(this, wxID_ANY, "Browse for file", wxEmptyString,
+                                              wxDefaultPosition, wxDefaultSize,
+                                              wxHL_CONTEXTMENU | wxHL_ALIGN_CENTRE | wxNO_BORDER);
+    m_browseLink->SetNormalColour(kWhite);
+    m_browseLink->SetHoverColour(kWhite);
+    m_browseLink->SetVisitedColour(kWhite);
+    grid->Add(m_overlayCheck, wxGBPosition(r, 0), wxDefaultSpan, wxALL, kBorder);
+    grid->Add(m_browseLink, wxGBPosition(r++, 1), wxDefaultSpan, wxALL, kBorder);
+
+    m_referenceList =
+        new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(20 * m_charUnit, 6 * m_charHeight),
+                      0, nullptr, wxLB_SORT | wxLB_SINGLE);
+    grid->Add(m_referenceList, wxGBPosition(r++, 0), wxGBSpan(1, 2), wxEXPAND | wxALL, kBorder);
+
+    auto* types = new wxBoxSizer(wxHORIZONTAL);
+    for (const char* letter : {"O", "B", "A", "F", "G", "K", "M"}) {
+        // One unit plus 10 pixels, or the narrowest the toolkit's theme can draw.
+        auto* button =
+            new wxButton(this, wxID_ANY, letter, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+        button->SetMinSize(wxSize(std::max(m_charUnit + 10, button->GetBestSize().GetWidth()), -1));
+        button->SetToolTip(wxString::Format("Go to type %s references", letter));
+        types->Add(button, 0);
+        m_typeButtons.push_back(button);
+    }
+    grid->Add(types, wxGBPosition(r++, 0), wxGBSpan(1, 2), wxEXPAND | wxALIGN_CENTER | wxALL,
+              kBorder);
+
+    FillGearBoxes();
+    FillSpectralTypeBox();
+    FillWavelengthBoxes();
+
+    into->Add(grid, 0);
+}
+
+wxPanel* MainFrame::BuildDisplayPanel() {
+    auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              wxTAB_TRAVERSAL | wxNO_BORDER);
+    Paint(panel);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    auto add = [&](const wxString& label) {
+        auto* check = new wxCheckBox(panel, wxID_ANY, label);
+        check->SetForegroundColour(kWhite);
+        row->Add(check, 0, wxALL, kBorder);
+        return check;
+    };
+    m_showIR = add("Show IR curve");
+    m_showCalibrated = add("Show calibrated spectrum");
+    m_showCorrected = add("Show corrected spectrum");
+    m_showSampleLines = add("Show sample lines");
+    m_showLegend = add("Show legend");
+    m_showLegend->SetValue(true);
+    panel->SetSizerAndFit(row);
+    return panel;
+}
+
+wxPanel* MainFrame::BuildImagePanel() {
+    auto* panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              wxTAB_TRAVERSAL | wxNO_BORDER);
+    Paint(panel);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    auto button = [&](const wxString& label, const wxString& tip) {
+        auto* b =
+            new wxButton(panel, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+        b->SetToolTip(tip);
+        row->Add(b, 0, wxALL, kBorder);
+        return b;
+    };
+    m_bandButtons.push_back(
+        button("CW", "Rotate clockwise by 1 degree or 10 degrees if the SHIFT key is pressed."));
+    m_bandButtons.push_back(button(
+        "CCW", "Rotate counter clockwise by 1 degree or 10 degrees if the SHIFT key is pressed."));
+    m_bandButtons.push_back(button(
+        "Squeeze", "Squeeze the sample area by 1 pixel or 10 pixels if the SHIFT key is pressed."));
+    m_bandButtons.push_back(button(
+        "Spread", "Widen the sample area by 1 pixel or 10 pixels if the SHIFT key is pressed."));
+    m_bandButtons.push_back(button(
+        "Up", "Move the sample area up by 1 pixel or 10 pixels if the SHIFT key is pressed."));
+    m_bandButtons.push_back(button(
+        "Down", "Move the sample area down by 1 pixel or 10 pixels if the SHIFT key is pressed."));
+    m_backgroundCheck = new wxCheckBox(panel, wxID_ANY, "Subtract BG noise");
+    m_backgroundCheck->SetForegroundColour(kWhite);
+    row->Add(m_backgroundCheck, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    m_prevButton = button("Prev", "Go to the PREVIOUS frame in this SER video file");
+    m_nextButton = button("Next", "Go to the NEXT frame in this SER video file");
+    m_prevButton->Disable();
+    m_nextButton->Disable();
+    panel->SetSizerAndFit(row);
+    return panel;
+}
+
+void MainFrame::FillGearBoxes() {}
+
+void MainFrame::FillSpectralTypeBox() {
+    m_spectralTypeBox->Append(wxEmptyString);
+    m_spectralTypeBox->SetSelection(0);
+}
+
+void MainFrame::FillWavelengthBoxes() {
+    m_wavelength1Box->Append("0 - Zero order");
+    if (m_wavelength1Box->GetCount() > 0)
+        m_wavelength1Box->SetSelection(0);
+    if (m_wavelength2Box->GetCount() > 0)
+        m_wavelength2Box->SetSelection(0);
+}
+
+void MainFrame::BindCommands() {
+    Bind(wxEVT_MENU, &MainFrame::OnPreferences, this, ID_PREFERENCES);
+    Bind(wxEVT_MENU, &MainFrame::OnSave, this, ID_SAVE);
+    Bind(wxEVT_MENU, &MainFrame::OnExit, this, ID_EXIT);
+    Bind(wxEVT_MENU, &MainFrame::OnScreenCapture, this, ID_SCREEN_CAPTURE);
+    Bind(wxEVT_MENU, &MainFrame::OnSmooth, this, ID_SMOOTH);
+    Bind(wxEVT_MENU, &MainFrame::OnFlatten, this, ID_FLATTEN);
+    Bind(wxEVT_MENU, &MainFrame::OnCreateIR, this, ID_IR_CREATE);
+    Bind(wxEVT_MENU, &MainFrame::OnLoadIR, this, ID_IR_LOAD);
+    Bind(wxEVT_MENU, &MainFrame::OnDoppler, this, ID_DOPPLER);
+    Bind(wxEVT_MENU, &MainFrame::OnStellarProperties, this, ID_STELLAR_PROPERTIES);
+    Bind(wxEVT_MENU, &MainFrame::OnAbout, this, ID_ABOUT);
+    Bind(wxEVT_MENU, &MainFrame::OnUsersManual, this, ID_USERS_MANUAL);
+    Bind(wxEVT_MENU, &MainFrame::OnOnlineReference, this, ID_ONLINE_REFERENCE);
+
+    m_dateBox->Bind(wxEVT_TEXT, &MainFrame::OnDateChanged, this);
+    m_objectBox->Bind(wxEVT_TEXT, &MainFrame::OnObjectChanged, this);
+    m_spectralTypeBox->Bind(wxEVT_COMBOBOX, &MainFrame::OnSpectralTypeChanged, this);
+    m_spectralTypeBox->Bind(wxEVT_TEXT, &MainFrame::OnSpectralTypeChanged, this);
+    m_opticsBox->Bind(wxEVT_COMBOBOX, &MainFrame::OnOpticsSelected, this);
+    m_scopeBox->Bind(wxEVT_COMBOBOX, &MainFrame::OnScopeSelected, this);
+    m_cameraBox->Bind(wxEVT_COMBOBOX, &MainFrame::OnCameraSelected, this);
+    m_notesBox->Bind(wxEVT_TEXT, &MainFrame::OnNotesChanged, this);
+    m_dispersionBox->Bind(wxEVT_TEXT, &MainFrame::OnDispersionChanged, this);
+
+    m_calibrateButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_calibration->Calibrate(); });
+    m_resetButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_calibration->Reset(); });
+
+    m_elementTree->Bind(wxEVT_TREELIST_ITEM_CHECKED, &MainFrame::OnElementChecked, this);
+    m_overlayCheck->Bind(wxEVT_CHECKBOX, &MainFrame::OnOverlayToggled, this);
+    m_referenceList->Bind(wxEVT_LISTBOX, &MainFrame::OnReferenceSelected, this);
+    m_browseLink->Bind(wxEVT_HYPERLINK, &MainFrame::OnBrowseForFile, this);
+    for (wxButton* b : m_typeButtons)
+        b->Bind(wxEVT_BUTTON, &MainFrame::OnTypeButton, this);
+
+    for (wxCheckBox* c : {m_showIR, m_showCalibrated, m_showCorrected, m_showLegend})
+        c->Bind(wxEVT_CHECKBOX, &MainFrame::OnShowChecks, this);
+    m_showSampleLines->Bind(wxEVT_CHECKBOX, &MainFrame::OnShowSampleLines, this);
+    m_backgroundCheck->Bind(wxEVT_CHECKBOX, &MainFrame::OnSubtractBackground, this);
+    for (wxButton* b : m_bandButtons)
+        b->Bind(wxEVT_BUTTON, &MainFrame::OnBandButton, this);
+    m_prevButton->Bind(wxEVT_BUTTON, &MainFrame::OnPrev, this);
+    m_nextButton->Bind(wxEVT_BUTTON, &MainFrame::OnNext, this);
+}
+
+// ---- Public operations -------------------------------------------------------------------
+
+void MainFrame::OpenFile(const std::string&) {}
+
+void MainFrame::EnableBandControls(bool enable) {
+    m_backgroundCheck->Enable(enable);
+    for (wxButton* b : m_bandButtons)
+        b->Enable(enable);
+}
+
+void MainFrame::RefreshGraph(bool erase) {
+    m_graphWindow->Refresh(erase);
+}
+
+bool MainFrame::HasRawSpectrum() const {
+    return m_session->GetProfile().Count() > 0;
+}
+
+void MainFrame::ShowProfileOnGraph() {
+    RefreshGraph(true);
+}
+
+void MainFrame::ClearCalibrationFromGraph() {
+    RefreshGraph(false);
+}
+
+void MainFrame::SetDispersionSetting(float) {}
+
+void MainFrame::ResetCalibration() {
+    m_calibration->Reset();
+}
+
+void MainFrame::ApplyPolynomialCalibration(const std::vector<double>& coefficients) {
+    m_calibration->ApplyPolynomial(coefficients);
+}
+
+void MainFrame::NewPictureLoaded() {
+    m_calibration->Reset();
+}
+
+void MainFrame::SetDateText(const std::string& isoDate) {
+    m_dateBox->SetValue(wxString::FromUTF8(isoDate));
+}
+
+void MainFrame::ProfileChanged() {
+    RefreshGraph(true);
+}
+
+void MainFrame::EnableFrameNavigation(bool enable) {
+    m_prevButton->Enable(enable);
+    m_nextButton->Enable(enable);
+}
+
+void MainFrame::LogMessage(const std::string& text) {
+    m_session->LogMessage("%s", text.c_str());
+}
+
+void MainFrame::SetCalibrationPixel(int which, int pixel) {
+    if (IsPolynomialCalibrationOpen())
+        return; // the polynomial dialog takes the pixels while it is open
+    GetPixelBox(which == 2 ? 2 : 1)->SetValue(wxString::Format("%d", pixel));
+}
+
+// The Doppler and instrument-response dialogs are not part of this build: never open.
+void MainFrame::SetDopplerRestWavelength(float) {}
+void MainFrame::SetDopplerShiftedWavelength(float) {}
+void MainFrame::SetIRStartWavelength(float) {}
+void MainFrame::SetIRStopWavelength(float) {}
+bool MainFrame::IsDopplerDialogOpen() const {
+    return m_dopplerDialog != nullptr;
+}
+bool MainFrame::IsIRDialogOpen() const {
+    return m_irDialog != nullptr;
+}
+bool MainFrame::IsPolynomialCalibrationOpen() const {
+    return m_polynomialDialog != nullptr;
+}
+
+// ---- Menus -------------------------------------------------------------------------------
+
+void MainFrame::OnPreferences(wxCommandEvent&) {
+    RefuseNotAvailable(this);
+}
+void MainFrame::OnSave(wxCommandEvent&) {
+    m_spectrum->Save();
+}
+void MainFrame::OnExit(wxCommandEvent&) {
+    Close(true);
+}
+void MainFrame::OnScreenCapture(wxCommandEvent&) {
+    m_spectrum->ScreenCapture();
+}
+void MainFrame::OnSmooth(wxCommandEvent&) {
+    m_spectrum->Smooth();
+}
+void MainFrame::OnFlatten(wxCommandEvent&) {
+    m_spectrum->Flatten();
+}
+void MainFrame::OnCreateIR(wxCommandEvent&) {
+    RefuseNotAvailable(this);
+}
+void MainFrame::OnLoadIR(wxCommandEvent&) {
+    m_spectrum->LoadIRCurve();
+}
+
+void MainFrame::OnDoppler(wxCommandEvent&) {
+    ShowWarning(this, "You must first calibrate your spectrum.");
+}
+
+void MainFrame::OnStellarProperties(wxCommandEvent&) {
+    RefuseNotAvailable(this);
+}
+void MainFrame::OnAbout(wxCommandEvent&) {
+    RefuseNotAvailable(this);
+}
+void MainFrame::OnUsersManual(wxCommandEvent&) {
+    m_spectrum->OpenUsersManual();
+}
+void MainFrame::OnOnlineReference(wxCommandEvent&) {
+    m_spectrum->OpenOnlineReference();
+}
+
+// ---- Study fields ------------------------------------------------------------------------
+
+void MainFrame::OnDateChanged(wxCommandEvent&) {
+    RefreshGraph(false);
+}
+void MainFrame::OnObjectChanged(wxCommandEvent&) {
+    RefreshGraph(false);
+}
+void MainFrame::OnSpectralTypeChanged(wxCommandEvent&) {
+    RefreshGraph(false);
+}
+void MainFrame::OnOpticsSelected(wxCommandEvent&) {
+    RefreshGraph(false);
+}
+void MainFrame::OnScopeSelected(wxCommandEvent&) {
+    RefreshGraph(false);
+}
+void MainFrame::OnCameraSelected(wxCommandEvent&) {
+    RefreshGraph(false);
+}
+
+void MainFrame::OnNotesChanged(wxCommandEvent&) {
+    const std::string notes = FlattenNotes(m_notesBox->GetValue().utf8_string());
+    (void)notes;
+    RefreshGraph(false);
+}
+
+void MainFrame::OnDispersionChanged(wxCommandEvent&) {}
+
+// ---- References --------------------------------------------------------------------------
+
+void MainFrame::OnElementChecked(wxTreeListEvent&) {
+    m_references->ElementToggled();
+}
+
+void MainFrame::OnOverlayToggled(wxCommandEvent&) {
+    m_overlayCheck->SetValue(m_references->OverlayToggled(m_overlayCheck->GetValue()));
+}
+
+void MainFrame::OnReferenceSelected(wxCommandEvent&) {
+    m_references->ReferenceSelected();
+}
+void MainFrame::OnBrowseForFile(wxHyperlinkEvent&) {
+    m_references->BrowseForFile();
+}
+
+void MainFrame::OnTypeButton(wxCommandEvent& event) {
+    const auto* button = static_cast<wxButton*>(event.GetEventObject());
+    const wxString label = button ? button->GetLabel() : wxString();
+    m_references->GoToType(label.empty() ? ' ' : static_cast<char>(label[0].GetValue()));
+}
+
+// ---- Graph and image switches ------------------------------------------------------------
+
+void MainFrame::OnShowChecks(wxCommandEvent&) {
+    RefreshGraph(false);
+}
+void MainFrame::OnShowSampleLines(wxCommandEvent&) {}
+void MainFrame::OnSubtractBackground(wxCommandEvent&) {}
+
+void MainFrame::OnBandButton(wxCommandEvent&) {}
+
+void MainFrame::OnPrev(wxCommandEvent&) {}
+void MainFrame::OnNext(wxCommandEvent&) {}

@@ -1,0 +1,223 @@
+#pragma once
+// The program's only top-level window: study fields, calibration inputs and references at
+// the left, the graph above the image at the right. It routes every command to a viewer, a
+// command object or a dialog; logic of its own lives in the command files and in core.
+#include "views/ViewerHosts.h"
+
+#include <wx/frame.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class StarlumeSession;
+class CalibrationCommands;
+class ReferenceCommands;
+class SpectrumCommands;
+class wxButton;
+class wxCheckBox;
+class wxComboBox;
+class wxDateEditCtrl;
+class wxGenericHyperlinkCtrl;
+class wxHyperlinkEvent;
+class wxListBox;
+class wxPanel;
+class wxTextCtrl;
+class wxTreeListCtrl;
+class wxTreeListEvent;
+
+class MainFrame : public wxFrame, public ImageViewerHost, public GraphViewerHost {
+public:
+    // Menu and control identifiers (tests send these as events).
+    enum CommandId {
+        ID_PREFERENCES = wxID_HIGHEST + 1,
+        ID_SAVE,
+        ID_EXIT,
+        ID_SCREEN_CAPTURE,
+        ID_SMOOTH,
+        ID_FLATTEN,
+        ID_IR_CREATE,
+        ID_IR_LOAD,
+        ID_DOPPLER,
+        ID_STELLAR_PROPERTIES,
+        ID_ABOUT,
+        ID_USERS_MANUAL,
+        ID_ONLINE_REFERENCE,
+    };
+
+    explicit MainFrame(StarlumeSession* session);
+    ~MainFrame() override;
+
+    // Opens a picture as if it had been dropped on the image panel ("starlume FILE").
+    void OpenFile(const std::string& path);
+
+    // The keyboard's Shift state at the moment of a click; replaceable so tests can hold it.
+    void SetShiftQuery(std::function<bool()> query) { m_shiftDown = std::move(query); }
+    bool IsShiftDown() const { return m_shiftDown(); }
+
+    // Enables or disables the seven sample-band controls together.
+    void EnableBandControls(bool enable);
+    // Repaints the graph, with or without erasing its background.
+    void RefreshGraph(bool erase);
+
+    // Calibration support: whether the graph holds a raw curve; hand the application's
+    // profile to the graph again (full refresh); drop every series derived from a
+    // calibration; the remembered dispersion (setting `dispersion`).
+    bool HasRawSpectrum() const;
+    void ShowProfileOnGraph();
+    void ClearCalibrationFromGraph();
+    void SetDispersionSetting(float dispersion);
+
+    // The Reset command, also called after a new picture and by the polynomial dialog.
+    void ResetCalibration();
+    // Polynomial from the polynomial calibration dialog, constant term first.
+    void ApplyPolynomialCalibration(const std::vector<double>& coefficients);
+
+    // ImageViewerHost
+    void NewPictureLoaded() override;
+    void SetDateText(const std::string& isoDate) override;
+    void ProfileChanged() override;
+    void EnableFrameNavigation(bool enable) override;
+    void LogMessage(const std::string& text) override;
+
+    // GraphViewerHost
+    void SetCalibrationPixel(int which, int pixel) override;
+    void SetDopplerRestWavelength(float wavelength) override;
+    void SetDopplerShiftedWavelength(float wavelength) override;
+    void SetIRStartWavelength(float wavelength) override;
+    void SetIRStopWavelength(float wavelength) override;
+    bool IsDopplerDialogOpen() const override;
+    bool IsIRDialogOpen() const override;
+    bool IsPolynomialCalibrationOpen() const override;
+
+    // Controls, for the command objects and the tests.
+    StarlumeSession* GetSession() const { return m_session; }
+    wxDateEditCtrl* GetDateBox() const { return m_dateBox; }
+    wxTextCtrl* GetObjectBox() const { return m_objectBox; }
+    wxComboBox* GetSpectralTypeBox() const { return m_spectralTypeBox; }
+    wxComboBox* GetOpticsBox() const { return m_opticsBox; }
+    wxComboBox* GetScopeBox() const { return m_scopeBox; }
+    wxComboBox* GetCameraBox() const { return m_cameraBox; }
+    wxTextCtrl* GetNotesBox() const { return m_notesBox; }
+    wxTextCtrl* GetPixelBox(int which) const { return which == 1 ? m_pixel1Box : m_pixel2Box; }
+    wxComboBox* GetWavelengthBox(int which) const {
+        return which == 1 ? m_wavelength1Box : m_wavelength2Box;
+    }
+    wxTextCtrl* GetDispersionBox() const { return m_dispersionBox; }
+    wxButton* GetCalibrateButton() const { return m_calibrateButton; }
+    wxButton* GetResetButton() const { return m_resetButton; }
+    wxTreeListCtrl* GetElementTree() const { return m_elementTree; }
+    wxCheckBox* GetOverlayCheckBox() const { return m_overlayCheck; }
+    wxGenericHyperlinkCtrl* GetBrowseLink() const { return m_browseLink; }
+    wxListBox* GetReferenceList() const { return m_referenceList; }
+    const std::vector<wxButton*>& GetTypeButtons() const { return m_typeButtons; }
+    wxCheckBox* GetShowIRCheck() const { return m_showIR; }
+    wxCheckBox* GetShowCalibratedCheck() const { return m_showCalibrated; }
+    wxCheckBox* GetShowCorrectedCheck() const { return m_showCorrected; }
+    wxCheckBox* GetShowSampleLinesCheck() const { return m_showSampleLines; }
+    wxCheckBox* GetShowLegendCheck() const { return m_showLegend; }
+    wxCheckBox* GetBackgroundCheck() const { return m_backgroundCheck; }
+    // CW, CCW, Squeeze, Spread, Up, Down in that order.
+    const std::vector<wxButton*>& GetBandButtons() const { return m_bandButtons; }
+    wxButton* GetPrevButton() const { return m_prevButton; }
+    wxButton* GetNextButton() const { return m_nextButton; }
+    wxWindow* GetGraphWindow() const { return m_graphWindow; }
+    wxWindow* GetImageWindow() const { return m_imageWindow; }
+
+private:
+    void BuildMenus();
+    void BuildLeftColumn(wxSizer* into);
+    wxPanel* BuildDisplayPanel();
+    wxPanel* BuildImagePanel();
+    void FillGearBoxes();
+    void FillSpectralTypeBox();
+    void FillWavelengthBoxes();
+    void BindCommands();
+
+    // Menu routing.
+    void OnPreferences(wxCommandEvent& event);
+    void OnSave(wxCommandEvent& event);
+    void OnExit(wxCommandEvent& event);
+    void OnScreenCapture(wxCommandEvent& event);
+    void OnSmooth(wxCommandEvent& event);
+    void OnFlatten(wxCommandEvent& event);
+    void OnCreateIR(wxCommandEvent& event);
+    void OnLoadIR(wxCommandEvent& event);
+    void OnDoppler(wxCommandEvent& event);
+    void OnStellarProperties(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnUsersManual(wxCommandEvent& event);
+    void OnOnlineReference(wxCommandEvent& event);
+
+    // Study fields.
+    void OnDateChanged(wxCommandEvent& event);
+    void OnObjectChanged(wxCommandEvent& event);
+    void OnSpectralTypeChanged(wxCommandEvent& event);
+    void OnOpticsSelected(wxCommandEvent& event);
+    void OnScopeSelected(wxCommandEvent& event);
+    void OnCameraSelected(wxCommandEvent& event);
+    void OnNotesChanged(wxCommandEvent& event);
+    void OnDispersionChanged(wxCommandEvent& event);
+
+    // References.
+    void OnElementChecked(wxTreeListEvent& event);
+    void OnOverlayToggled(wxCommandEvent& event);
+    void OnReferenceSelected(wxCommandEvent& event);
+    void OnBrowseForFile(wxHyperlinkEvent& event);
+    void OnTypeButton(wxCommandEvent& event);
+
+    // Graph and image switches and band controls.
+    void OnShowChecks(wxCommandEvent& event);
+    void OnShowSampleLines(wxCommandEvent& event);
+    void OnSubtractBackground(wxCommandEvent& event);
+    void OnBandButton(wxCommandEvent& event);
+    void OnPrev(wxCommandEvent& event);
+    void OnNext(wxCommandEvent& event);
+
+    StarlumeSession* m_session;
+    std::function<bool()> m_shiftDown;
+    std::unique_ptr<CalibrationCommands> m_calibration;
+    std::unique_ptr<ReferenceCommands> m_references;
+    std::unique_ptr<SpectrumCommands> m_spectrum;
+
+    // Modeless tool dialogs (none exist in this build; each is at most one window).
+    wxWindow* m_preferencesDialog = nullptr;
+    wxWindow* m_irDialog = nullptr;
+    wxWindow* m_dopplerDialog = nullptr;
+    wxWindow* m_polynomialDialog = nullptr;
+
+    int m_charUnit = 10;
+    int m_charHeight = 0;
+
+    wxDateEditCtrl* m_dateBox = nullptr;
+    wxTextCtrl* m_objectBox = nullptr;
+    wxComboBox* m_spectralTypeBox = nullptr;
+    wxComboBox* m_opticsBox = nullptr;
+    wxComboBox* m_scopeBox = nullptr;
+    wxComboBox* m_cameraBox = nullptr;
+    wxTextCtrl* m_notesBox = nullptr;
+    wxTextCtrl* m_pixel1Box = nullptr;
+    wxTextCtrl* m_pixel2Box = nullptr;
+    wxComboBox* m_wavelength1Box = nullptr;
+    wxComboBox* m_wavelength2Box = nullptr;
+    wxTextCtrl* m_dispersionBox = nullptr;
+    wxButton* m_calibrateButton = nullptr;
+    wxButton* m_resetButton = nullptr;
+    wxTreeListCtrl* m_elementTree = nullptr;
+    wxCheckBox* m_overlayCheck = nullptr;
+    wxGenericHyperlinkCtrl* m_browseLink = nullptr;
+    wxListBox* m_referenceList = nullptr;
+    std::vector<wxButton*> m_typeButtons;
+    wxCheckBox* m_showIR = nullptr;
+    wxCheckBox* m_showCalibrated = nullptr;
+    wxCheckBox* m_showCorrected = nullptr;
+    wxCheckBox* m_showSampleLines = nullptr;
+    wxCheckBox* m_showLegend = nullptr;
+    wxCheckBox* m_backgroundCheck = nullptr;
+    std::vector<wxButton*> m_bandButtons;
+    wxButton* m_prevButton = nullptr;
+    wxButton* m_nextButton = nullptr;
+    wxWindow* m_graphWindow = nullptr;
+    wxWindow* m_imageWindow = nullptr;
+};

@@ -1,0 +1,88 @@
+#pragma once
+// The application object and the state that outlives every window: log, application folder,
+// settings, catalogs, button pictures and the profile of the current picture.
+#include "core/SampleProfile.h"
+
+#include <wx/app.h>
+#include <wx/bitmap.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+class MainFrame;
+
+// Everything the application owns, with its start-up and shutdown. Kept apart from the wxApp
+// so tests can run the start-up on a scratch working folder inside their own application.
+class StarlumeSession {
+public:
+    StarlumeSession() = default;
+    StarlumeSession(const StarlumeSession&) = delete;
+    StarlumeSession& operator=(const StarlumeSession&) = delete;
+    // Saves the settings when they were loaded, then closes the log.
+    ~StarlumeSession();
+
+    // Start-up from the log on: opens "Starlume.log" in `workingFolder` (message box and false
+    // when it cannot), logs the start, derives the application folder from `executablePath`,
+    // loads the button pictures and the catalogs, then the settings file
+    // "<workingFolder>/Starlume.ini". True when the main window may be created.
+    bool Start(const std::string& workingFolder, const std::string& executablePath);
+
+    // Saves the settings (only when they were loaded, and only once) and closes the log.
+    void Finish();
+
+    // One line in the log: time stamp, " : ", the printf-formatted message.
+    void LogMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    const std::string& GetApplicationFolder() const { return m_applicationFolder; }
+    const std::string& GetWorkingFolder() const { return m_workingFolder; }
+    bool SettingsLoaded() const { return m_settingsLoaded; }
+
+    // Character cell of the main window's font, measured by the main window.
+    int GetCharUnit() const { return m_charUnit; }
+    int GetCharHeight() const { return m_charHeight; }
+    void SetCharCell(int unit, int height) {
+        m_charUnit = unit;
+        m_charHeight = height;
+    }
+
+    SampleProfile& GetProfile() { return m_profile; }
+    const SampleProfile& GetProfile() const { return m_profile; }
+
+    const wxBitmap& GetPlusBitmap() const { return m_plus; }
+    const wxBitmap& GetMinusBitmap() const { return m_minus; }
+
+private:
+    bool LoadCatalogs();
+    void LoadSettings();
+    void SaveSettings();
+
+    struct FileCloser {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+
+    wxBitmap m_plus;
+    wxBitmap m_minus;
+    SampleProfile m_profile;
+    std::unique_ptr<std::FILE, FileCloser> m_log;
+    int m_charUnit = 7;
+    int m_charHeight = 0;
+    std::string m_workingFolder;
+    std::string m_applicationFolder;
+    std::string m_settingsPath;
+    bool m_settingsLoaded = false;
+};
+
+class StarlumeApp : public wxApp {
+public:
+    bool OnInit() override;
+    int OnExit() override;
+    void OnInitCmdLine(wxCmdLineParser& parser) override;
+    bool OnCmdLineParsed(wxCmdLineParser& parser) override;
+
+    StarlumeSession& GetSession() { return m_session; }
+
+private:
+    StarlumeSession m_session;
+    wxString m_fileToOpen; // "starlume FILE": opened as if dropped on the image panel
+};

@@ -1,0 +1,19 @@
+#include "core/WindowInputs.h"
+
+std::string FlattenNotes(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    return out;
+}
+
+int ChooseDefaultEntry(const std::vector<std::string>& entries, const std::string& wanted) {
+    if (entries.empty())
+        return -1;
+    if (!wanted.empty())
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i] == wanted)
+                return static_cast<int>(i);
+    return 0;
+}

@@ -1,0 +1,56 @@
+// Start-up of the application state on a scratch installation: the log, the application
+// folder, the button pictures and catalogs, and what failures show.
+#include "gui/AppFixture.h"
+#include "gui/Expectations.h"
+
+#include <filesystem>
+
+namespace {
+
+TEST(Startup, LogCannotBeOpenedStopsWithAMessage) {
+    ScratchInstall install;
+    install.WriteButtonPictures();
+    // A folder in the place of the log file cannot be opened for appending, even by root.
+    std::filesystem::create_directory(install.WorkFolder() + "/Starlume.log");
+    StarlumeSession session;
+    bool started = true;
+    wxTEST_DIALOG(started = session.Start(install.WorkFolder(), install.Executable()),
+                  ExpectMessage("Unable to open log file!"));
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(session.SettingsLoaded());
+    session.Finish();
+    EXPECT_FALSE(std::filesystem::exists(install.WorkFolder() + "/Starlume.ini"));
+}
+
+TEST(Startup, LogLinesAppendAcrossRuns) {
+    ScratchInstall install;
+    install.WriteButtonPictures();
+    for (int run = 0; run < 2; ++run) {
+        StarlumeSession session;
+        ASSERT_TRUE(session.Start(install.WorkFolder(), install.Executable()));
+        EXPECT_EQ(session.GetApplicationFolder(), install.AppFolder());
+    }
+    const std::string log = install.LogText();
+    size_t starts = 0;
+    for (size_t at = log.find("Starlume version 1.10 starting..."); at != std::string::npos;
+         at = log.find("Starlume version 1.10 starting...", at + 1))
+        ++starts;
+    EXPECT_EQ(starts, 2u);
+    EXPECT_NE(log.find(" : Application folder is '" + install.AppFolder() + "'.\r\n"),
+              std::string::npos);
+    // "Www Mmm dd hh:mm:ss yyyy : " before every message.
+    ASSERT_GE(log.size(), 27u);
+    EXPECT_EQ(log.substr(24, 3), " : ");
+}
+
+TEST(Startup, MissingButtonPicturesShowAMessageAndLoadNoCatalog) {
+    ScratchInstall install;
+    StarlumeSession session;
+    bool started = false;
+    wxTEST_DIALOG(started = session.Start(install.WorkFolder(), install.Executable()),
+                  ExpectMessage("Unable to load the symbology set!"));
+    EXPECT_TRUE(started); // start-up goes on
+    EXPECT_TRUE(session.SettingsLoaded());
+}
+
+} // namespace
