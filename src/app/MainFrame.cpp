@@ -6,6 +6,9 @@
 #include "app/SpectrumCommands.h"
 #include "app/StarlumeApp.h"
 #include "controls/wxDateEditCtrl.h"
+#include "core/CalibrationDecision.h"
+#include "core/Catalogs.h"
+#include "core/FixedText.h"
 #include "core/Version.h"
 #include "core/WindowInputs.h"
 
@@ -29,6 +32,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -206,6 +210,8 @@ void MainFrame::BuildLeftColumn(wxSizer* into) {
 
     m_dispersionBox = new wxTextCtrl(this, wxID_ANY);
     Paint(m_dispersionBox);
+    if (m_session->GetSettings().dispersion > 0)
+        m_dispersionBox->ChangeValue(wxString::FromCDouble(m_session->GetSettings().dispersion, 2));
     m_dispersionBox->SetToolTip("Enter a dispesion A/px for a one-point calibration or this will "
                                 "autofill if doing a two-point calibration.");
     pair("Dispersion", m_dispersionBox);
@@ -322,15 +328,44 @@ wxPanel* MainFrame::BuildImagePanel() {
     return panel;
 }
 
-void MainFrame::FillGearBoxes() {}
+namespace {
+
+void AppendAll(wxComboBox* box, const std::vector<std::string>& entries) {
+    for (const std::string& entry : entries)
+        box->Append(wxString::FromUTF8(entry));
+}
+
+// Selects the settings' default, or the first entry when it is empty or not in the list.
+void SelectDefault(wxComboBox* box, const std::vector<std::string>& entries,
+                   std::string_view wanted) {
+    AppendAll(box, entries);
+    const int index = ChooseDefaultEntry(entries, std::string(wanted));
+    if (index >= 0)
+        box->SetSelection(index);
+}
+
+} // namespace
+
+void MainFrame::FillGearBoxes() {
+    const GearLists gear = ReadGearLists(m_session->GetCatalogs().gear);
+    const AppSettings& settings = m_session->GetSettings();
+    SelectDefault(m_opticsBox, gear.optics, FieldText(settings.defaultOptics));
+    SelectDefault(m_cameraBox, gear.cameras, FieldText(settings.defaultCamera));
+    SelectDefault(m_scopeBox, gear.scopes, FieldText(settings.defaultScope));
+}
 
 void MainFrame::FillSpectralTypeBox() {
     m_spectralTypeBox->Append(wxEmptyString);
+    for (const SpectralType& type : ReadSpectralTypes(m_session->GetCatalogs().spectralTypes))
+        m_spectralTypeBox->Append(wxString::FromUTF8(type.className));
     m_spectralTypeBox->SetSelection(0);
 }
 
 void MainFrame::FillWavelengthBoxes() {
-    m_wavelength1Box->Append("0 - Zero order");
+    const CalibrationBoxEntries entries =
+        ReadCalibrationBoxEntries(m_session->GetCatalogs().wavelengths);
+    AppendAll(m_wavelength1Box, entries.first);
+    AppendAll(m_wavelength2Box, entries.second);
     if (m_wavelength1Box->GetCount() > 0)
         m_wavelength1Box->SetSelection(0);
     if (m_wavelength2Box->GetCount() > 0)
@@ -408,7 +443,9 @@ void MainFrame::ClearCalibrationFromGraph() {
     RefreshGraph(false);
 }
 
-void MainFrame::SetDispersionSetting(float) {}
+void MainFrame::SetDispersionSetting(float dispersion) {
+    m_session->GetSettings().dispersion = dispersion;
+}
 
 void MainFrame::ResetCalibration() {
     m_calibration->Reset();
@@ -488,7 +525,12 @@ void MainFrame::OnLoadIR(wxCommandEvent&) {
 }
 
 void MainFrame::OnDoppler(wxCommandEvent&) {
-    ShowWarning(this, "You must first calibrate your spectrum.");
+    if (!m_session->GetProfile().IsCalibrated()) {
+        ShowWarning(this, "You must first calibrate your spectrum.");
+        return;
+    }
+    // The Doppler shift calculator is not part of this build.
+    RefuseNotAvailable(this);
 }
 
 void MainFrame::OnStellarProperties(wxCommandEvent&) {
@@ -517,12 +559,15 @@ void MainFrame::OnSpectralTypeChanged(wxCommandEvent&) {
 }
 void MainFrame::OnOpticsSelected(wxCommandEvent&) {
     RefreshGraph(false);
+    CopyText(m_session->GetSettings().defaultOptics, m_opticsBox->GetValue().utf8_string());
 }
 void MainFrame::OnScopeSelected(wxCommandEvent&) {
     RefreshGraph(false);
+    CopyText(m_session->GetSettings().defaultScope, m_scopeBox->GetValue().utf8_string());
 }
 void MainFrame::OnCameraSelected(wxCommandEvent&) {
     RefreshGraph(false);
+    CopyText(m_session->GetSettings().defaultCamera, m_cameraBox->GetValue().utf8_string());
 }
 
 void MainFrame::OnNotesChanged(wxCommandEvent&) {
@@ -531,7 +576,10 @@ void MainFrame::OnNotesChanged(wxCommandEvent&) {
     RefreshGraph(false);
 }
 
-void MainFrame::OnDispersionChanged(wxCommandEvent&) {}
+void MainFrame::OnDispersionChanged(wxCommandEvent&) {
+    m_session->GetSettings().dispersion =
+        ReadDecimalText(m_dispersionBox->GetValue().utf8_string());
+}
 
 // ---- References --------------------------------------------------------------------------
 

@@ -1,13 +1,14 @@
 #pragma once
 // The application object and the state that outlives every window: log, application folder,
 // settings, catalogs, button pictures and the profile of the current picture.
+#include "core/AppSettings.h"
+#include "core/Catalogs.h"
+#include "core/Log.h"
 #include "core/SampleProfile.h"
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
 
-#include <cstdio>
-#include <memory>
 #include <string>
 
 class MainFrame;
@@ -46,6 +47,12 @@ public:
         m_charHeight = height;
     }
 
+    AppSettings& GetSettings() { return m_settings; }
+    const AppSettings& GetSettings() const { return m_settings; }
+    // Gear, wavelengths, user lines and spectral types, with the two writers' paths.
+    CatalogSet& GetCatalogs() { return m_catalogs; }
+    const CatalogSet& GetCatalogs() const { return m_catalogs; }
+
     SampleProfile& GetProfile() { return m_profile; }
     const SampleProfile& GetProfile() const { return m_profile; }
 
@@ -57,18 +64,16 @@ private:
     void LoadSettings();
     void SaveSettings();
 
-    struct FileCloser {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-
     wxBitmap m_plus;
     wxBitmap m_minus;
     SampleProfile m_profile;
-    std::unique_ptr<std::FILE, FileCloser> m_log;
+    CatalogSet m_catalogs;
+    Log m_log;
     int m_charUnit = 7;
     int m_charHeight = 0;
     std::string m_workingFolder;
     std::string m_applicationFolder;
+    AppSettings m_settings;
     std::string m_settingsPath;
     bool m_settingsLoaded = false;
 };

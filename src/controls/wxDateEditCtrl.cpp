@@ -5,13 +5,11 @@
 
 #include <wx/datetime.h>
 
-#include <cstdio>
-
 namespace {
 
-DateEntryDay Today() {
+CalendarDay Today() {
     const wxDateTime now = wxDateTime::Today();
-    return DateEntryDay{now.GetYear(), static_cast<int>(now.GetMonth()) + 1, now.GetDay()};
+    return CalendarDay{now.GetYear(), static_cast<int>(now.GetMonth()) + 1, now.GetDay()};
 }
 
 // The day the calendar opens on for the box's text: that day when the text names a real
@@ -19,14 +17,11 @@ DateEntryDay Today() {
 wxDateTime InitialDay(const wxString& text) {
     if (text.empty())
         return wxDateTime::Today();
-    int year = 0, month = 0, day = 0;
-    if (std::sscanf(text.utf8_str().data(), "%d-%d-%d", &year, &month, &day) != 3)
+    CalendarDay day;
+    if (ParseIsoDate(text.utf8_str().data(), day) != 0)
         return wxInvalidDateTime;
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
-        day > wxDateTime::GetNumberOfDays(static_cast<wxDateTime::Month>(month - 1), year))
-        return wxInvalidDateTime;
-    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day),
-                      static_cast<wxDateTime::Month>(month - 1), year);
+    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day.day),
+                      static_cast<wxDateTime::Month>(day.month - 1), day.year);
 }
 
 } // namespace

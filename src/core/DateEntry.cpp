@@ -68,7 +68,7 @@ std::string Format(const char* format, int a, int b, int c) {
 // Relative spans beyond this many units cannot land in a four-digit year anyway.
 constexpr long long kMaxRelativeCount = 10000000;
 
-std::string Relative(const std::string& text, const DateEntryDay& today) {
+std::string Relative(const std::string& text, const CalendarDay& today) {
     size_t i = 0;
     while (i < text.size() && (text[i] == '+' || text[i] == '-'))
         ++i;
@@ -88,7 +88,7 @@ std::string Relative(const std::string& text, const DateEntryDay& today) {
         return text;
     if (text[0] == '-')
         count = -count;
-    DateEntryDay result;
+    CalendarDay result;
     switch (unit) {
     case 'y':
         result = AddToDate(today, count, 0, 0);
@@ -110,8 +110,7 @@ std::string Relative(const std::string& text, const DateEntryDay& today) {
 
 } // namespace
 
-DateEntryDay AddToDate(const DateEntryDay& date, long long years, long long months,
-                       long long days) {
+CalendarDay AddToDate(const CalendarDay& date, long long years, long long months, long long days) {
     long long totalMonths =
         static_cast<long long>(date.year) * 12 + (date.month - 1) + years * 12 + months;
     long long year = totalMonths >= 0 ? totalMonths / 12 : (totalMonths - 11) / 12;
@@ -121,14 +120,14 @@ DateEntryDay AddToDate(const DateEntryDay& date, long long years, long long mont
         day = DaysInMonth(year, month);
     long long serial = DaysFromCivil(year, month, day) + days;
     CivilFromDays(serial, year, month, day);
-    DateEntryDay out;
+    CalendarDay out;
     out.year = year > INT_MAX ? INT_MAX : year < INT_MIN ? INT_MIN : static_cast<int>(year);
     out.month = month;
     out.day = day;
     return out;
 }
 
-std::string NormaliseDateEntry(const std::string& text, const DateEntryDay& today) {
+std::string NormaliseDateEntry(const std::string& text, const CalendarDay& today) {
     if (!text.empty() && (text[0] == '+' || text[0] == '-'))
         return Relative(text, today);
 

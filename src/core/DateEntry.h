@@ -2,14 +2,9 @@
 // What the date box of the main window returns for what the user typed: ISO dates, dates with
 // "/" separators, bare years and dates relative to today all come back as yyyy-mm-dd; any
 // other text comes back unchanged.
-#include <string>
+#include "core/Dates.h"
 
-// A calendar day (month 1-12, day 1-31); the time of day never matters here.
-struct DateEntryDay {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-};
+#include <string>
 
 // Normalises `text` as the date box shows it, with `today` as the base of relative dates
 // ("+3d", "-1m", "+2w", "+1y").
@@ -19,8 +14,8 @@ struct DateEntryDay {
 //  - exactly four characters whose leading integer is 2000 or more: the first of January.
 //  - three or more parts separated by "-" or "/" whose first part is a four-digit year:
 //    "year-month-day" with month and day on two digits (no range check).
-std::string NormaliseDateEntry(const std::string& text, const DateEntryDay& today);
+std::string NormaliseDateEntry(const std::string& text, const CalendarDay& today);
 
 // Adds years and months (day clamped to the end of the month), then days. Used by the
 // relative dates above; exposed for tests.
-DateEntryDay AddToDate(const DateEntryDay& date, long long years, long long months, long long days);
+CalendarDay AddToDate(const CalendarDay& date, long long years, long long months, long long days);

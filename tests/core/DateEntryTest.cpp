@@ -6,11 +6,11 @@ namespace {
 
 struct Case {
     const char* text;
-    DateEntryDay today;
+    CalendarDay today;
     const char* expected;
 };
 
-const DateEntryDay kAnyDay{2024, 6, 15};
+const CalendarDay kAnyDay{2024, 6, 15};
 
 const Case kCases[] = {
     // Full dates with either separator; month and day are padded but not range-checked.
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DateEntryNormalise, ::testing::ValuesIn(kCases))
 
 TEST(DateEntryArithmetic, MonthsFirstThenDays) {
     // Jan 31 + 1 month clamps to Feb 29 (leap year), then + 1 day gives Mar 1.
-    const DateEntryDay d = AddToDate({2024, 1, 31}, 0, 1, 1);
+    const CalendarDay d = AddToDate({2024, 1, 31}, 0, 1, 1);
     EXPECT_EQ(d.year, 2024);
     EXPECT_EQ(d.month, 3);
     EXPECT_EQ(d.day, 1);
