@@ -10,10 +10,12 @@ std::vector<PixelPoint> ReduceToColumnExtremes(const std::vector<PixelPoint>& po
         std::size_t end = i + 1;
         while (end < points.size() && points[end].x == points[i].x)
             ++end;
-        if (end - i <= 4) {
+        if (end - i <= 2) {
             out.insert(out.end(), points.begin() + static_cast<std::ptrdiff_t>(i),
                        points.begin() + static_cast<std::ptrdiff_t>(end));
         } else {
+            // Lowest and highest point of the column, in their original order; the first of
+            // equal values wins. A flat column keeps its two ends.
             std::size_t lo = i;
             std::size_t hi = i;
             for (std::size_t k = i + 1; k < end; ++k) {
@@ -22,16 +24,13 @@ std::vector<PixelPoint> ReduceToColumnExtremes(const std::vector<PixelPoint>& po
                 if (points[k].y > points[hi].y)
                     hi = k;
             }
-            const std::size_t first = lo < hi ? lo : hi;
-            const std::size_t second = lo < hi ? hi : lo;
-            const std::size_t last = end - 1;
-            out.push_back(points[i]);
-            if (first != i)
-                out.push_back(points[first]);
-            if (second != first && second != last)
-                out.push_back(points[second]);
-            if (last != first)
-                out.push_back(points[last]);
+            if (lo == hi) {
+                out.push_back(points[i]);
+                out.push_back(points[end - 1]);
+            } else {
+                out.push_back(points[lo < hi ? lo : hi]);
+                out.push_back(points[lo < hi ? hi : lo]);
+            }
         }
         i = end;
     }

@@ -5,10 +5,10 @@
 //  1. Display limits: a point left of `displayLeft` or right of `displayRight` is dropped; a
 //     limit of 0 or less means no limit on that side.
 //  2. Every remaining point is mapped to pixels.
-//  3. Where several consecutive points fall into one pixel column only the first, the lowest,
-//     the highest and the last are kept, in their original order. The stroked picture is the
-//     same (the column is covered over the same height and joins its neighbours at the same
-//     places), but a 20,000-point curve on a 1,500-pixel plot costs a fraction of the time.
+//  3. Where more than two consecutive points fall into one pixel column only the lowest and
+//     the highest are kept, in their original order. The column is covered over the same
+//     height, so the stroked picture is the same to the pixel column, but a 20,000-point curve
+//     on a 1,500-pixel plot costs a fraction of the time.
 //  4. Consecutive kept points are joined, except that no segment starts at a point whose pixel
 //     y is 0 or less (above the top of the window): the polyline breaks there.
 #include "core/GraphGeometry.h"

@@ -1,5 +1,6 @@
 #include "core/GraphText.h"
 
+#include "core/Dates.h"
 #include "core/Version.h"
 
 #include <cstdio>
@@ -24,34 +25,15 @@ std::string GraphTitle(const std::string& objectName, const std::string& spectra
     return objectName + " - " + spectralType;
 }
 
-namespace {
-
-bool IsLeapYear(int year) {
-    return year % 400 == 0 || (year % 4 == 0 && year % 100 != 0);
-}
-
-// Gregorian calendar day with a four-digit year (0 to 9999).
-bool IsCalendarDay(int year, int month, int day) {
-    if (day < 1 || year < 0 || year > 9999 || month < 1 || month > 12)
-        return false;
-    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const int last = (month == 2 && IsLeapYear(year)) ? 29 : kDays[month - 1];
-    return day <= last;
-}
-
-} // namespace
 
 std::string GraphDateText(const std::string& isoDate) {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    if (std::sscanf(isoDate.c_str(), "%d-%d-%d", &year, &month, &day) != 3 ||
-        !IsCalendarDay(year, month, day))
+    CalendarDay day;
+    if (ParseIsoDate(isoDate.c_str(), day) != 0)
         return std::string();
     static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     char text[32];
-    std::snprintf(text, sizeof text, "%s %02d, %04d", kMonths[month - 1], day, year);
+    std::snprintf(text, sizeof text, "%s %02d, %04d", kMonths[day.month - 1], day.day, day.year);
     return text;
 }
 

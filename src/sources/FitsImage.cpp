@@ -120,7 +120,8 @@ bool FitsImage::IsFitsName(const std::string& name) {
     for (char& c : lower) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    return lower.find(".fits") != std::string::npos || lower.find(".fit") != std::string::npos;
+    // ".fits" contains ".fit", so one search covers both endings.
+    return lower.find(".fit") != std::string::npos;
 }
 
 std::uint8_t FitsImage::GreyFromPhysical(float value) {
@@ -160,6 +161,8 @@ void FitsImage::SetError(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(error, sizeof error, format, args);
     va_end(args);
+    // The library keeps its own stack of messages for every failure; ours replaces them.
+    fits_clear_errmsg();
 }
 
 int FitsImage::OpenFile() {
@@ -326,7 +329,6 @@ int FitsImage::ReadPixels(std::uint8_t* rgb, std::size_t size) {
         if (status != 0) {
             char reason[FLEN_STATUS] = {};
             fits_get_errstatus(status, reason);
-            fits_clear_errmsg();
             SetError("Unable to read pixels of header %d at row %d: %s", hduNumber_, row + 1,
                      reason);
             return 1;

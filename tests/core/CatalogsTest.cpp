@@ -297,3 +297,43 @@ TEST(Catalogs, LoadingOrderAndLogLines) {
     EXPECT_EQ(resources + "/Gear.xml", catalogs.gearPath);
     EXPECT_EQ(userPath, catalogs.userWavelengthsPath);
 }
+
+// The catalogs shipped in Resources load the way the program loads them at start-up.
+TEST(Catalogs, ShippedCatalogsParseAndFillEveryList) {
+    const std::string app = STARLUME_SOURCE_DIR;
+    if (!std::filesystem::exists(CatalogPath(app, kGearFileName))) {
+        GTEST_SKIP() << "no catalogs in " << ResourcesFolder(app);
+    }
+    CatalogSet catalogs;
+    const CatalogLoadReport report = LoadCatalogs(app, catalogs);
+    EXPECT_TRUE(report.ok);
+    EXPECT_TRUE(report.userWavelengthsLoaded);
+    EXPECT_TRUE(report.logLines.empty()) << report.logLines.front() << report.logLines.back();
+
+    const GearLists gear = ReadGearLists(catalogs.gear);
+    EXPECT_FALSE(gear.optics.empty());
+    EXPECT_FALSE(gear.cameras.empty());
+    EXPECT_FALSE(gear.scopes.empty());
+
+    const CalibrationBoxEntries boxes = ReadCalibrationBoxEntries(catalogs.wavelengths);
+    ASSERT_FALSE(boxes.second.empty());
+    EXPECT_EQ("0 - Zero order", boxes.first.front());
+    EXPECT_EQ(boxes.second.size() + 1, boxes.first.size());
+
+    const std::vector<ElementGroup> tree =
+        ReadElementTree(catalogs.wavelengths, catalogs.userWavelengths);
+    ASSERT_GE(tree.size(), 2u);
+    EXPECT_EQ("User defined", tree.back().title);
+    for (std::size_t i = 0; i + 1 < tree.size(); ++i) {
+        EXPECT_FALSE(tree[i].title.empty()) << "group " << i;
+        EXPECT_FALSE(tree[i].lines.empty()) << tree[i].title;
+    }
+
+    const std::vector<SpectralType> types = ReadSpectralTypes(catalogs.spectralTypes);
+    ASSERT_FALSE(types.empty());
+    for (const SpectralType& type : types) {
+        EXPECT_TRUE(type.hasValues) << type.className;
+        EXPECT_GE(type.luminosity, 0.0f) << type.className;
+        EXPECT_GT(type.temperature, 0.0f) << type.className;
+    }
+}

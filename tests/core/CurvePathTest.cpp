@@ -35,17 +35,16 @@ TEST(CurvePath, LimitsOfZeroOrBelowCutNothing) {
     EXPECT_EQ(lines[0].size(), 3u);
 }
 
-TEST(CurvePath, ColumnsKeepFirstExtremesAndLast) {
+TEST(CurvePath, ColumnsKeepTheirExtremesInOrder) {
     const std::vector<PixelPoint> in = {{0, 5}, {1, 10}, {1, 3}, {1, 8}, {1, 20},
                                         {1, 7}, {1, 9},  {2, 4}, {3, 1}, {3, 2}};
-    const std::vector<PixelPoint> expected = {{0, 5}, {1, 10}, {1, 3}, {1, 20},
-                                              {1, 9}, {2, 4},  {3, 1}, {3, 2}};
+    const std::vector<PixelPoint> expected = {{0, 5}, {1, 3}, {1, 20}, {2, 4}, {3, 1}, {3, 2}};
     EXPECT_EQ(ReduceToColumnExtremes(in), expected);
 }
 
-TEST(CurvePath, ColumnWhoseFirstPointIsTheMinimum) {
-    const std::vector<PixelPoint> in = {{5, 1}, {5, 4}, {5, 9}, {5, 3}, {5, 2}, {5, 2}};
-    EXPECT_EQ(ReduceToColumnExtremes(in), (std::vector<PixelPoint>{{5, 1}, {5, 9}, {5, 2}}));
+TEST(CurvePath, HighestBeforeLowestAndFlatColumns) {
+    const std::vector<PixelPoint> in = {{5, 4}, {5, 9}, {5, 3}, {5, 1}, {5, 2}};
+    EXPECT_EQ(ReduceToColumnExtremes(in), (std::vector<PixelPoint>{{5, 9}, {5, 1}}));
     const std::vector<PixelPoint> flat(10, PixelPoint{2, 2});
     EXPECT_EQ(ReduceToColumnExtremes(flat), (std::vector<PixelPoint>{{2, 2}, {2, 2}}));
 }
@@ -70,7 +69,7 @@ TEST(CurvePath, DenseCurveIsReducedPerColumn) {
     const PlotRect rect{10, 10, 1000, 500};
     const Lines lines = BuildCurvePolylines(pts.data(), 20000, s, GraphView{}, rect, {});
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_LE(lines[0].size(), 4u * 1001u);
+    EXPECT_LE(lines[0].size(), 2u * 1001u);
     EXPECT_EQ(lines[0].front(), (PixelPoint{10, 510}));
     EXPECT_EQ(lines[0].back().x, 1010);
 }

@@ -119,6 +119,14 @@ TEST(FitsImage, ScaledSamplesConvertWithoutOverflow) {
     }
 }
 
+TEST(FitsImage, PatternFixtureKeepsColumnsAndRows) {
+    TempDir dir;
+    const auto path = FitsFixture::Unsigned16Pattern(4, 3, [](long x, long y) {
+                          return (x + 10 * y) * 256;
+                      }).Write(dir.file("pattern.fits"));
+    EXPECT_EQ(ReadGrey(path, 4, 3), (std::vector<int>{0, 1, 2, 3, 10, 11, 12, 13, 20, 21, 22, 23}));
+}
+
 TEST(FitsImage, NameWithBracketsOpensAsThatFile) {
     TempDir dir;
     const auto path = FitsFixture::Unsigned16(2, 1, {512, 1024}).Write(dir.file("M57[Ha].fits"));
@@ -146,11 +154,15 @@ TEST(FitsImage, HeaderRefusalsCarryTheirMessage) {
         std::function<std::string(const TempDir&)> write; // returns the path
         std::string message;                              // "%s" stands for the path
     };
-    const std::vector<std::string> simple = {FitsCard("SIMPLE", "T"), FitsCard("BITPIX", "16")};
-    auto cards = [&simple](std::vector<std::string> more) {
-        std::vector<std::string> all(simple);
-        all.insert(all.end(), more.begin(), more.end());
-        return all;
+    // A 16-bit header claiming the given axes, followed by one block of data.
+    auto claiming = [](const char* naxis1, const char* naxis2) {
+        return [=](const TempDir& d) {
+            return WriteRawFits(d.file("claim.fits"),
+                                {FitsCard("SIMPLE", "T"), FitsCard("BITPIX", "16"),
+                                 FitsCard("NAXIS", "2"), FitsCard("NAXIS1", naxis1),
+                                 FitsCard("NAXIS2", naxis2)},
+                                2880);
+        };
     };
     const Case cases[] = {
         {"8-bit",
@@ -180,6 +192,7 @@ TEST(FitsImage, HeaderRefusalsCarryTheirMessage) {
          "Unable to open file '%s'"},
         {"not FITS", [](const TempDir& d) { return d.write("text.fits", "hello, world\n"); },
          "Unable to open file '%s'"},
+        {"folder", [](const TempDir& d) { return d.path().string(); }, "Unable to open file '%s'"},
         {"empty", [](const TempDir& d) { return d.write("empty.fits", ""); },
          "Unable to open file '%s'"},
         {"truncated data",
@@ -189,29 +202,11 @@ TEST(FitsImage, HeaderRefusalsCarryTheirMessage) {
              return path;
          },
          "The file is too short for its 4 x 3 image (2890 of 2904 bytes)"},
-        {"absurd side",
-         [&cards](const TempDir& d) {
-             return WriteRawFits(d.file("big.fits"),
-                                 cards({FitsCard("NAXIS", "2"), FitsCard("NAXIS1", "100000"),
-                                        FitsCard("NAXIS2", "3")}),
-                                 2880);
-         },
-         "Unsupported image size: 100000 x 3 pixels"},
-        {"absurd pixel count",
-         [&cards](const TempDir& d) {
-             return WriteRawFits(d.file("big.fits"),
-                                 cards({FitsCard("NAXIS", "2"), FitsCard("NAXIS1", "60000"),
-                                        FitsCard("NAXIS2", "60000")}),
-                                 2880);
-         },
+        {"negative width", claiming("-4", "3"), "Unable to open file '%s'"},
+        {"absurd side", claiming("100000", "3"), "Unsupported image size: 100000 x 3 pixels"},
+        {"absurd pixel count", claiming("60000", "60000"),
          "Unsupported image size: 60000 x 60000 pixels"},
-        {"more pixels than bytes",
-         [&cards](const TempDir& d) {
-             return WriteRawFits(d.file("big.fits"),
-                                 cards({FitsCard("NAXIS", "2"), FitsCard("NAXIS1", "10000"),
-                                        FitsCard("NAXIS2", "10000")}),
-                                 2880);
-         },
+        {"more pixels than bytes", claiming("10000", "10000"),
          "The file is too short for its 10000 x 10000 image (5760 of 200002880 bytes)"},
         {"path too long", [](const TempDir& d) { return d.file(std::string(300, 'x') + ".fits"); },
          "File name too long (more than 255 characters): '%s'"},

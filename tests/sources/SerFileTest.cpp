@@ -50,6 +50,19 @@ TEST(SerFile, SixteenBitSampleGivesItsHighByteInFileOrder) {
     EXPECT_EQ(reader.frameIndex, 0);
 }
 
+TEST(SerFile, PatternFixtureKeepsFramesColumnsAndRows) {
+    TempDir dir;
+    const auto path = SerWriter::MonoPattern(16, 3, 2, 2, [](int k, int x, int y) {
+                          return (100 * k + 10 * y + x) * 256;
+                      }).Write(dir.file("pattern.ser"));
+    SerFile reader;
+    ASSERT_TRUE(reader.Open(path)) << reader.error;
+    std::vector<std::uint8_t> rgb;
+    ASSERT_EQ(reader.ReadNextFrame(rgb), 0);
+    ASSERT_EQ(reader.ReadNextFrame(rgb), 0);
+    EXPECT_EQ(Grey(rgb), (std::vector<int>{100, 101, 102, 110, 111, 112}));
+}
+
 TEST(SerFile, EightBitSampleIsItsOwnGrey) {
     TempDir dir;
     SerWriter ser = SerWriter::Mono(8, 2, 2, 1);

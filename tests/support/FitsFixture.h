@@ -37,6 +37,18 @@ struct FitsFixture {
         f.bzero = 32768.0;
         return f;
     }
+    // Physical samples sample(x, y) (x from 0 on the left, y from 0 on the top row), stored as
+    // BITPIX 16 with BZERO 32768: e.g. a bright horizontal streak for a spectrum picture.
+    template <typename Sample>
+    static FitsFixture Unsigned16Pattern(long width, long height, Sample sample) {
+        std::vector<std::uint16_t> samples;
+        for (long y = 0; y < height; ++y) {
+            for (long x = 0; x < width; ++x) {
+                samples.push_back(static_cast<std::uint16_t>(sample(x, y)));
+            }
+        }
+        return Unsigned16(width, height, samples);
+    }
     // Signed samples stored as BITPIX 16 without BSCALE/BZERO.
     static FitsFixture Signed16(long width, long height, const std::vector<std::int16_t>& samples) {
         FitsFixture f;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct SerWriter {
@@ -34,6 +35,23 @@ struct SerWriter {
             const auto value = static_cast<std::uint16_t>(depth > 8 ? k * 256 : k);
             ser.frames.emplace_back(static_cast<std::size_t>(w) * static_cast<std::size_t>(h),
                                     value);
+        }
+        return ser;
+    }
+
+    // A monochrome video whose frame k holds sample(k, x, y) at column x, row y.
+    template <typename Sample>
+    static SerWriter MonoPattern(int depth, std::int32_t w, std::int32_t h, int count,
+                                 Sample sample) {
+        SerWriter ser = Mono(depth, w, h, 0);
+        for (int k = 0; k < count; ++k) {
+            std::vector<std::uint16_t> frame;
+            for (std::int32_t y = 0; y < h; ++y) {
+                for (std::int32_t x = 0; x < w; ++x) {
+                    frame.push_back(static_cast<std::uint16_t>(sample(k, x, y)));
+                }
+            }
+            ser.frames.push_back(std::move(frame));
         }
         return ser;
     }

@@ -1,0 +1,103 @@
+// Paint time of the spectrum graph at 1600 x 900, raw (pixel mode) and calibrated (wavelength
+// mode), for profiles of 4,000 and 20,000 columns. Runs on an X display (xvfb-run).
+#include "core/AppSettings.h"
+#include "core/SampleProfile.h"
+#include "views/GraphViewer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <wx/dcmemory.h>
+#include <wx/wx.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+void UseDefaultColours(AppSettings& s) {
+    s.marginColor = ColourBytes{255, 255, 255, 255};
+    s.graphBackgroundColor = ColourBytes{255, 255, 255, 255};
+    s.axisColor = ColourBytes{50, 50, 50, 255};
+    s.rawSpectrumColor = ColourBytes{200, 0, 0, 255};
+    s.calibratedSpectrumColor = ColourBytes{0, 200, 0, 255};
+    s.referenceSpectrumColor = ColourBytes{0, 0, 200, 255};
+    s.referenceLineColor = ColourBytes{0, 0, 200, 255};
+    s.instrumentResponseColor = ColourBytes{100, 100, 100, 255};
+    s.correctedSpectrumColor = ColourBytes{0, 200, 0, 255};
+    s.textColor = ColourBytes{0, 0, 0, 255};
+    s.spectrumLineWidth = 1;
+}
+
+// A stellar-looking profile: a continuum hump with absorption lines and pixel noise, summed
+// over an 11-row band.
+void FillProfile(SampleProfile& profile, int columns) {
+    const int rows = 11;
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(columns) * rows * 3);
+    unsigned seed = 12345;
+    for (int x = 0; x < columns; ++x) {
+        const double t = static_cast<double>(x) / columns;
+        double v = 180.0 * std::exp(-std::pow((t - 0.55) / 0.3, 2.0));
+        for (double line : {0.3, 0.42, 0.61, 0.77})
+            v *= 1.0 - 0.6 * std::exp(-std::pow((t - line) / 0.004, 2.0));
+        for (int y = 0; y < rows; ++y) {
+            seed = seed * 1103515245u + 12345u;
+            const int value = std::min(255, static_cast<int>(v) + static_cast<int>(seed >> 28));
+            unsigned char* p = &rgb[(static_cast<std::size_t>(y) * columns + x) * 3];
+            p[0] = p[1] = p[2] = static_cast<unsigned char>(value);
+        }
+    }
+    profile.Extract(rgb.data(), columns, rows, 0, rows - 1, false);
+}
+
+void GraphPaint(benchmark::State& state, bool calibrated) {
+    const int columns = static_cast<int>(state.range(0));
+    AppSettings settings{};
+    UseDefaultColours(settings);
+    SampleProfile profile;
+    FillProfile(profile, columns);
+    if (calibrated)
+        profile.CalibrateLinear(columns / 20, 7500.0f / static_cast<float>(columns));
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
+    auto* graph = new GraphViewer(frame, &settings, nullptr, 8, 16);
+    graph->SetObjectName("Vega");
+    graph->SetDate("2023-03-05");
+    graph->SetProfile(&profile);
+
+    wxBitmap bitmap(1600, 900, 24);
+    wxMemoryDC dc(bitmap);
+    for (auto _ : state) {
+        graph->Draw(dc);
+        // Make sure the drawing has reached the bitmap before the clock stops.
+        benchmark::DoNotOptimize(dc.GetPixel(800, 450, nullptr));
+    }
+    dc.SelectObject(wxNullBitmap);
+    frame->Destroy();
+    wxTheApp->ProcessPendingEvents();
+}
+
+void BM_GraphPaintRaw(benchmark::State& state) {
+    GraphPaint(state, false);
+}
+void BM_GraphPaintCalibrated(benchmark::State& state) {
+    GraphPaint(state, true);
+}
+
+BENCHMARK(BM_GraphPaintRaw)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphPaintCalibrated)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv)) {
+        fprintf(stderr, "cannot initialise wxWidgets (no display? run under xvfb-run)\n");
+        return 2;
+    }
+    wxTheApp->CallOnInit();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    wxEntryCleanup();
+    return 0;
+}

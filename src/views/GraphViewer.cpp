@@ -1,0 +1,622 @@
+#include "views/GraphViewer.h"
+
+#include "core/AppSettings.h"
+#include "core/GraphText.h"
+#include "core/SampleProfile.h"
+#include "views/ColourFromBytes.h"
+#include "views/DrawAlignedText.h"
+#include "views/ViewerHosts.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
+#include <wx/graphics.h>
+#include <wx/menu.h>
+
+#include <algorithm>
+
+namespace {
+
+// The frame around the client area and the plot is a fixed dark grey, not a setting.
+const wxColour kFrameColour(50, 50, 50);
+
+// What one paint needs from the settings, read once at the start of the paint.
+struct PaintSettings {
+    wxColour margin;
+    wxColour background;
+    wxColour axis;
+    wxColour text;
+    wxColour curve[SERIES_SLOT_COUNT];
+    int lineWidth = 1;
+    std::string yourName;
+};
+
+PaintSettings ReadPaintSettings(const AppSettings& s) {
+    PaintSettings p;
+    p.margin = ColourFromBytes(s.marginColor);
+    p.background = ColourFromBytes(s.graphBackgroundColor);
+    p.axis = ColourFromBytes(s.axisColor);
+    p.text = ColourFromBytes(s.textColor);
+    p.curve[SLOT_RAW] = ColourFromBytes(s.rawSpectrumColor);
+    p.curve[SLOT_CALIBRATED] = ColourFromBytes(s.calibratedSpectrumColor);
+    p.curve[SLOT_REFERENCE] = ColourFromBytes(s.referenceSpectrumColor);
+    p.curve[SLOT_IR_CURVE] = ColourFromBytes(s.instrumentResponseColor);
+    p.curve[SLOT_CORRECTED] = ColourFromBytes(s.correctedSpectrumColor);
+    p.lineWidth = s.spectrumLineWidth;
+    p.yourName = s.yourName;
+    return p;
+}
+
+wxFont GraphFont(int points, bool bold) {
+    wxFontInfo info(points);
+    info.Family(wxFONTFAMILY_DEFAULT).FaceName("Courier New");
+    if (bold)
+        info.Bold();
+    return wxFont(info);
+}
+
+wxRect ToWxRect(const PlotRect& r) {
+    return wxRect(r.x, r.y, r.width, r.height);
+}
+
+// Copies a series point by point into slot `target` under a new name, y scaled by factor.
+void CopySeries(Spectrum& target, const Spectrum& source, const char* name, float factor) {
+    target.Clear();
+    if (target.Init(name, source.count()) != 0)
+        return;
+    const SpectrumPoint* points = source.points();
+    for (int i = 0; i < source.count(); ++i)
+        target.AddPoint(points[i].x, points[i].y * factor);
+}
+
+} // namespace
+
+GraphViewer::GraphViewer(wxWindow* parent, AppSettings* settings, GraphViewerHost* host,
+                         int charWidth, int charHeight, wxWindowID id, const wxPoint& pos,
+                         const wxSize& size)
+    : m_settings(settings), m_host(host), m_charWidth(charWidth > 0 ? charWidth : 8),
+      m_charHeight(charHeight > 0 ? charHeight : 16),
+      m_margins(MarginsForCharCell(m_charWidth, m_charHeight)), m_titleFont(GraphFont(14, true)),
+      m_tickFont(GraphFont(12, false)), m_smallFont(GraphFont(10, false)) {
+    // Painting goes through a buffered context that covers everything: no background erase.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    const wxSize initial =
+        size == wxDefaultSize ? wxSize(80 * m_charWidth, 25 * m_charHeight) : size;
+    Create(parent, id, pos, initial, wxWANTS_CHARS);
+    SetBackgroundColour(*wxWHITE);
+
+    Bind(wxEVT_PAINT, &GraphViewer::OnPaint, this);
+    Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
+    Bind(wxEVT_SIZE, &GraphViewer::OnSize, this);
+    Bind(wxEVT_LEFT_DOWN, &GraphViewer::OnLeftDown, this);
+    Bind(wxEVT_LEFT_UP, &GraphViewer::OnLeftUp, this);
+    Bind(wxEVT_LEFT_DCLICK, &GraphViewer::OnLeftDClick, this);
+    Bind(wxEVT_MOTION, &GraphViewer::OnMotion, this);
+    Bind(wxEVT_MOUSEWHEEL, &GraphViewer::OnWheel, this);
+    Bind(wxEVT_CHAR, &GraphViewer::OnChar, this);
+    Bind(wxEVT_RIGHT_DOWN, &GraphViewer::OnRightDown, this);
+    Bind(wxEVT_MENU, &GraphViewer::OnMenu, this, ID_GRAPH_CALIBRATION_POINT_1,
+         ID_GRAPH_RESET_RANGE);
+}
+
+GraphViewer::~GraphViewer() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Data
+
+int GraphViewer::SetProfile(const SampleProfile* profile) {
+    m_series[SLOT_RAW].Clear();
+    m_series[SLOT_CALIBRATED].Clear();
+    if (profile == nullptr)
+        return 1;
+    m_profile = profile;
+    const int count = profile->Count();
+    if (count <= 0)
+        return 1;
+    const bool calibrated = profile->IsCalibrated();
+    Spectrum& raw = m_series[SLOT_RAW];
+    Spectrum& cal = m_series[SLOT_CALIBRATED];
+    raw.Init("Intensity", count);
+    if (calibrated)
+        cal.Init("Intensity", count);
+    for (const ProfileSample& s : profile->Samples()) {
+        raw.AddPoint(static_cast<float>(s.pixel), static_cast<float>(s.intensity));
+        if (calibrated)
+            cal.AddPoint(s.wavelength, static_cast<float>(s.intensity));
+    }
+
+    float xMin = 0.0f;
+    float xMax = 0.0f;
+    float yMin = 0.0f;
+    float yMax = 0.0f;
+    raw.GetXRange(xMin, xMax);
+    raw.GetYRange(yMin, yMax);
+    m_scale[AXIS_PIXEL] = PixelAxisScale(xMax, yMax);
+    if (calibrated) {
+        cal.GetXRange(xMin, xMax);
+        cal.GetYRange(yMin, yMax);
+        m_scale[AXIS_WAVELENGTH] = WavelengthAxisScale(xMax, yMax);
+        const AxisScale& w = m_scale[AXIS_WAVELENGTH];
+        m_savedWavelengthScale = SavedRange{w.xMin, w.xMax, w.xSpan};
+    }
+    m_isSmoothed = false;
+    return 0;
+}
+
+int GraphViewer::SetCorrectedSpectrum(const Spectrum& spectrum) {
+    CopySeries(m_series[SLOT_CORRECTED], spectrum, "Corrected spectrum", 1.0f);
+    Refresh(false);
+    return 0;
+}
+
+int GraphViewer::SetIRCurve(const Spectrum& spectrum) {
+    const float factor = static_cast<float>(m_settings->IRCurveScaleFactor);
+    CopySeries(m_series[SLOT_IR_CURVE], spectrum, "IR curve", factor);
+    Refresh(false);
+    return 0;
+}
+
+void GraphViewer::ClearReferenceSpectrum() {
+    m_series[SLOT_REFERENCE].Clear();
+}
+
+void GraphViewer::ClearDerivedSeries() {
+    for (unsigned slot = SLOT_CALIBRATED; slot < SERIES_SLOT_COUNT; ++slot)
+        m_series[slot].Clear();
+    m_isSmoothed = false;
+}
+
+void GraphViewer::ResetWavelengthRange() {
+    AxisScale& w = m_scale[AXIS_WAVELENGTH];
+    w.xMin = m_savedWavelengthScale.xMin;
+    w.xMax = m_savedWavelengthScale.xMax;
+    w.xSpan = m_savedWavelengthScale.xSpan;
+    m_limits = DisplayLimits{};
+    Refresh(false);
+}
+
+Spectrum* GraphViewer::GetSeries(unsigned slot) {
+    return slot < SERIES_SLOT_COUNT ? &m_series[slot] : nullptr;
+}
+
+const Spectrum* GraphViewer::GetSeries(unsigned slot) const {
+    return slot < SERIES_SLOT_COUNT ? &m_series[slot] : nullptr;
+}
+
+bool GraphViewer::HasRawSpectrum() const {
+    return m_series[SLOT_RAW].HasData();
+}
+
+bool GraphViewer::HasCalibratedSpectrum() const {
+    return m_series[SLOT_CALIBRATED].HasData();
+}
+
+void GraphViewer::SmoothSeries(unsigned slot) {
+    if (slot > SLOT_CALIBRATED || !m_series[slot].HasData())
+        return;
+    m_series[slot].Smooth(-1.0f, -1.0f, m_settings->smoothingWindowSize);
+    m_isSmoothed = true;
+    Refresh(false);
+}
+
+void GraphViewer::FlattenSeries(unsigned slot) {
+    if (slot >= SERIES_SLOT_COUNT || slot == SLOT_RAW || slot == SLOT_IR_CURVE ||
+        !m_series[slot].HasData())
+        return;
+    m_series[slot].Flatten(-1.0f, -1.0f, m_settings->flatteningWindowSize);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts and switches
+
+void GraphViewer::SetObjectName(const std::string& text) {
+    m_objectName = GraphObjectName(text);
+}
+void GraphViewer::SetSpectralType(const std::string& text) {
+    m_spectralType = CutToCapacity(text, kShortFieldCapacity);
+}
+void GraphViewer::SetDate(const std::string& isoDate) {
+    m_date = CutToCapacity(isoDate, kShortFieldCapacity);
+}
+void GraphViewer::SetOptics(const std::string& text) {
+    m_optics = CutToCapacity(text, kShortFieldCapacity);
+}
+void GraphViewer::SetScope(const std::string& text) {
+    m_scope = CutToCapacity(text, kShortFieldCapacity);
+}
+void GraphViewer::SetCamera(const std::string& text) {
+    m_camera = CutToCapacity(text, kShortFieldCapacity);
+}
+void GraphViewer::SetNotes(const std::string& text) {
+    m_notes = CutToCapacity(text, kNotesCapacity);
+}
+
+void GraphViewer::ShowCalibrated(bool show) {
+    m_showCalibrated = show;
+    Refresh(false);
+}
+void GraphViewer::ShowCorrected(bool show) {
+    m_showCorrected = show;
+    Refresh(false);
+}
+void GraphViewer::ShowIRCurve(bool show) {
+    m_showIRCurve = show;
+    Refresh(false);
+}
+void GraphViewer::ShowLegend(bool show) {
+    m_showLegend = show;
+    Refresh(false);
+}
+
+void GraphViewer::AddElementLine(const ElementLine& line) {
+    ElementLine copy = line;
+    copy.name = CutToCapacity(line.name, ElementLine::kNameCapacity);
+    m_elementLines.push_back(std::move(copy));
+}
+
+void GraphViewer::ClearElementLines() {
+    m_elementLines.clear();
+}
+
+void GraphViewer::AddDopplerShift(const std::string& label, float rest, float shifted) {
+    m_dopplerShifts.push_back(PlottedDopplerShift{
+        CutToCapacity(label, PlottedDopplerShift::kLabelCapacity), rest, shifted});
+    Refresh(false);
+}
+
+void GraphViewer::ClearDopplerShifts() {
+    m_dopplerShifts.clear();
+    Refresh(false);
+}
+
+bool GraphViewer::IsWavelengthMode() const {
+    return m_profile != nullptr && m_profile->IsCalibrated();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+void GraphViewer::Draw(wxDC& dc) {
+    const wxSize size = dc.GetSize();
+    const PaintSettings ps = ReadPaintSettings(*m_settings);
+    const bool wavelengthMode = IsWavelengthMode();
+    const int mode = wavelengthMode ? AXIS_WAVELENGTH : AXIS_PIXEL;
+
+    dc.SetTextForeground(ps.text);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    const wxPen framePen(kFrameColour, 2, wxPENSTYLE_SOLID);
+    m_plotRect = ComputePlotRect(size.x, size.y, m_margins, wavelengthMode, m_charHeight);
+    const wxRect plot = ToWxRect(m_plotRect);
+
+    // The whole client area in the margin colour, outlined, then the plot background.
+    dc.SetPen(framePen);
+    dc.SetBrush(wxBrush(ps.margin, wxBRUSHSTYLE_SOLID));
+    dc.DrawRectangle(0, 0, size.x, size.y);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(ps.background, wxBRUSHSTYLE_SOLID));
+    dc.DrawRectangle(plot);
+
+    const Spectrum& raw = m_series[SLOT_RAW];
+    if (!raw.HasData() || raw.count() < 2 || m_scale[AXIS_PIXEL].xSpan < 2.0f) {
+        dc.SetFont(m_titleFont);
+        DrawAlignedText(dc, kNoSpectrumText, plot, ALIGN_HCENTRE | ALIGN_VCENTRE);
+    } else {
+        dc.SetPen(wxPen(ps.axis, 1, wxPENSTYLE_SOLID));
+        DrawTicksAndGrid(dc, size, mode);
+
+        dc.SetPen(framePen);
+        const int left = plot.x;
+        const int top = plot.y;
+        const int right = plot.x + plot.width;
+        const int bottom = plot.y + plot.height;
+        dc.DrawLine(left, top, left, bottom);
+        dc.DrawLine(left, bottom, right, bottom);
+        dc.DrawLine(right, bottom, right, top);
+        dc.DrawLine(right, top, left, top);
+
+        DrawHeader(dc);
+
+        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::CreateFromUnknownDC(dc));
+        if (gc) {
+            gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
+            // Odd widths are drawn on pixel centres so a 1-pixel curve covers whole pixels.
+            gc->EnableOffset(true);
+            gc->Clip(plot.x, plot.y, plot.width, plot.height);
+            DrawOverlaysBeforeCurves(dc, *gc, wavelengthMode);
+            DrawCurves(*gc, wavelengthMode);
+            DrawOverlaysAfterCurves(dc, *gc, wavelengthMode, size);
+        }
+    }
+    dc.SetPen(wxNullPen);
+    dc.SetBrush(wxNullBrush);
+}
+
+void GraphViewer::DrawTicksAndGrid(wxDC& dc, const wxSize& size, int mode) {
+    const AxisScale& s = m_scale[mode];
+    const PlotRect& r = m_plotRect;
+    dc.SetFont(m_tickFont);
+    {
+        wxDCClipper clip(dc, wxRect(r.x, 0, r.width, size.y));
+        for (int v : TickValues(s.xMin, s.xMax, s.xStep)) {
+            const int px = MapX(s, m_view, r, static_cast<float>(v));
+            dc.DrawLine(px, r.y, px, r.y + r.height);
+            DrawAlignedText(dc, wxString::Format("%d", v), wxRect(px - 10, r.y + r.height, 20, 20),
+                            ALIGN_HCENTRE | ALIGN_VCENTRE);
+        }
+    }
+    {
+        wxDCClipper clip(dc, wxRect(0, r.y, size.x, r.height));
+        for (int v : TickValues(s.yMin, s.yMax, s.yStep)) {
+            const int py = MapY(s, m_view, r, static_cast<float>(v));
+            dc.DrawLine(r.x, py, r.x + r.width, py);
+            DrawAlignedText(dc, wxString::Format("%d", v), wxRect(r.x - 55, py - 10, 50, 20),
+                            ALIGN_RIGHT | ALIGN_VCENTRE);
+        }
+    }
+}
+
+GraphHeaderTexts GraphViewer::GetHeaderTexts() const {
+    const bool wavelengthMode = IsWavelengthMode();
+    const float dispersion = m_profile != nullptr ? m_profile->Dispersion() : 0.0f;
+    GraphHeaderTexts t;
+    t.title = GraphTitle(m_objectName, m_spectralType);
+    t.date = GraphDateText(m_date);
+    t.program = GraphProgramText();
+    t.subtitle = GraphSubtitle(m_settings->yourName, m_optics, m_scope, m_camera, wavelengthMode,
+                               dispersion);
+    t.notes = GraphNotesText(m_notes);
+    t.axisTitle = GraphAxisTitle(wavelengthMode);
+    return t;
+}
+
+void GraphViewer::DrawHeader(wxDC& dc) {
+    const GraphHeaderTexts t = GetHeaderTexts();
+    const PlotRect& p = m_plotRect;
+    const wxRect r(p.x, m_charHeight / 2, p.width, p.height);
+
+    dc.SetFont(m_titleFont);
+    DrawAlignedText(dc, wxString::FromUTF8(t.title), r, ALIGN_HCENTRE | ALIGN_TOP);
+
+    dc.SetFont(m_smallFont);
+    if (!t.date.empty())
+        DrawAlignedText(dc, t.date, r, ALIGN_LEFT | ALIGN_TOP);
+    DrawAlignedText(dc, t.program, r, ALIGN_RIGHT | ALIGN_TOP);
+    DrawAlignedText(dc, wxString::FromUTF8(t.subtitle),
+                    wxRect(r.x, r.y + m_charHeight + 10, r.width, r.height),
+                    ALIGN_HCENTRE | ALIGN_TOP);
+    if (!t.notes.empty())
+        DrawAlignedText(dc, wxString::FromUTF8(t.notes),
+                        wxRect(r.x, m_margins.top - m_charHeight - 5, r.width, r.height),
+                        ALIGN_LEFT | ALIGN_TOP);
+    DrawAlignedText(dc, t.axisTitle, wxRect(r.x, p.y + p.height + m_charHeight, r.width, r.height),
+                    ALIGN_HCENTRE | ALIGN_TOP);
+}
+
+void GraphViewer::DrawCurves(wxGraphicsContext& gc, bool wavelengthMode) {
+    const PaintSettings ps = ReadPaintSettings(*m_settings);
+    for (unsigned slot = 0; slot < SERIES_SLOT_COUNT; ++slot) {
+        const Spectrum& series = m_series[slot];
+        if ((slot == SLOT_RAW && wavelengthMode) || (slot == SLOT_CALIBRATED && !wavelengthMode) ||
+            !series.HasData() || (slot == SLOT_CALIBRATED && !m_showCalibrated) ||
+            (slot == SLOT_IR_CURVE && !m_showIRCurve) ||
+            (slot == SLOT_CORRECTED && !m_showCorrected))
+            continue;
+        const int width = slot <= SLOT_CALIBRATED ? ps.lineWidth : 1;
+        wxPen pen(ps.curve[slot], width, wxPENSTYLE_SOLID);
+        if (width <= 1) {
+            // At one pixel round and bevelled joins look the same, and bevels are much
+            // cheaper to stroke on a curve of thousands of vertices.
+            pen.SetJoin(wxJOIN_BEVEL);
+            pen.SetCap(wxCAP_BUTT);
+        }
+        gc.SetPen(pen);
+        const AxisScale& scale = m_scale[slot == SLOT_RAW ? AXIS_PIXEL : AXIS_WAVELENGTH];
+        const auto polylines = BuildCurvePolylines(series.points(), series.count(), scale, m_view,
+                                                   m_plotRect, m_limits);
+        std::vector<wxPoint2DDouble> points;
+        for (const auto& line : polylines) {
+            points.clear();
+            for (const PixelPoint& p : line)
+                points.emplace_back(p.x, p.y);
+            gc.StrokeLines(points.size(), points.data());
+        }
+    }
+}
+
+void GraphViewer::DrawOverlaysBeforeCurves(wxDC&, wxGraphicsContext&, bool) {
+    // Element lines and bands go here (wavelength mode), under the curves.
+}
+
+void GraphViewer::DrawOverlaysAfterCurves(wxDC&, wxGraphicsContext&, bool, const wxSize&) {
+    // Doppler brackets, the legend and the colour band go here, over the curves.
+}
+
+void GraphViewer::OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    Draw(dc);
+}
+
+void GraphViewer::OnSize(wxSizeEvent& event) {
+    Refresh(true);
+    event.Skip();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Interaction
+
+void GraphViewer::OnLeftDown(wxMouseEvent& event) {
+    SetFocus();
+    m_lastMouse = event.GetPosition();
+    Refresh(true);
+}
+
+void GraphViewer::OnLeftUp(wxMouseEvent&) {
+    if (m_lastMouse.x >= 0) {
+        m_lastMouse = wxPoint(-1, -1);
+        Refresh(true);
+    }
+}
+
+void GraphViewer::OnLeftDClick(wxMouseEvent&) {
+    m_view.panX = 0;
+    m_view.panY = 0;
+    m_view.zoom = 1.0f;
+    Refresh(true);
+}
+
+void GraphViewer::OnMotion(wxMouseEvent& event) {
+    const wxPoint pos = event.GetPosition();
+    if (event.Dragging()) {
+        // A drag that did not start with a press on the graph has no previous position: it
+        // starts here instead of jumping by the distance from (-1, -1).
+        if (m_lastMouse.x >= 0) {
+            m_view.panX += pos.x - m_lastMouse.x;
+            m_view.panY += pos.y - m_lastMouse.y;
+        }
+        m_lastMouse = pos;
+        Refresh(true);
+        return;
+    }
+    ShowReadout(pos);
+}
+
+void GraphViewer::ShowReadout(const wxPoint& pos) {
+    if (!m_series[SLOT_RAW].HasData() || !m_plotRect.Contains(pos.x, pos.y))
+        return;
+    const bool wavelengthMode = IsWavelengthMode();
+    const AxisScale& s = m_scale[wavelengthMode ? AXIS_WAVELENGTH : AXIS_PIXEL];
+    const float x = UnmapX(s, m_view, m_plotRect, pos.x);
+    const float y = UnmapY(s, m_view, m_plotRect, pos.y);
+    if (wavelengthMode && x < 0.0f)
+        return;
+    m_readoutX = ReadoutXText(x, wavelengthMode);
+    m_readoutY = ReadoutYText(y);
+
+    // Drawn straight onto the window; the next paint covers it.
+    wxClientDC dc(this);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
+    dc.SetTextBackground(*wxWHITE);
+    dc.SetTextForeground(*wxBLACK);
+    const wxString second = m_readoutY;
+    const int h = dc.GetTextExtent(second).y;
+    dc.DrawText(m_readoutX, 5, 5);
+    dc.DrawText(second, 5, h + 7);
+}
+
+void GraphViewer::OnWheel(wxMouseEvent& event) {
+    ApplyWheelZoom(m_view, event.GetWheelRotation());
+    Refresh(false);
+}
+
+void GraphViewer::OnChar(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    if (key == '+') {
+        ApplyKeyZoomIn(m_view);
+    } else if (key == '-') {
+        ApplyKeyZoomOut(m_view);
+    } else if ((key == 'L' || key == 'l') && m_showLegend) {
+        const wxPoint pos = event.GetPosition();
+        if (!m_plotRect.Contains(pos.x, pos.y))
+            return;
+        m_legendOffset = wxPoint(pos.x - m_plotRect.x, pos.y - m_plotRect.y);
+    }
+    Refresh(false);
+}
+
+bool GraphViewer::BeginContextMenu(const wxPoint& pos) {
+    if (!m_plotRect.Contains(pos.x, pos.y) || m_profile == nullptr)
+        return false;
+    m_lastMouse = pos;
+    return true;
+}
+
+std::vector<GraphMenuItem> GraphViewer::ContextMenuItems() const {
+    const bool wavelengthMode = IsWavelengthMode();
+    OpenToolDialogs open;
+    if (m_host != nullptr) {
+        if (wavelengthMode) {
+            open.instrumentResponse = m_host->IsIRDialogOpen();
+            if (!open.instrumentResponse)
+                open.doppler = m_host->IsDopplerDialogOpen();
+        } else {
+            open.polynomialCalibration = m_host->IsPolynomialCalibrationOpen();
+        }
+    }
+    return GraphMenuItems(wavelengthMode, open);
+}
+
+std::unique_ptr<wxMenu> GraphViewer::BuildContextMenu() const {
+    auto menu = std::make_unique<wxMenu>();
+    for (const GraphMenuItem& item : ContextMenuItems()) {
+        if (item.id == ID_GRAPH_SEPARATOR)
+            menu->AppendSeparator();
+        else
+            menu->Append(item.id, item.label);
+    }
+    return menu;
+}
+
+void GraphViewer::OnRightDown(wxMouseEvent& event) {
+    const wxPoint pos = event.GetPosition();
+    if (!BeginContextMenu(pos))
+        return;
+    std::unique_ptr<wxMenu> menu = BuildContextMenu();
+    PopupMenu(menu.get(), pos);
+}
+
+float GraphViewer::PickedValue(int mode) const {
+    return UnmapX(m_scale[mode], m_view, m_plotRect, m_lastMouse.x);
+}
+
+void GraphViewer::OnMenu(wxCommandEvent& event) {
+    const int id = event.GetId();
+    switch (id) {
+    case ID_GRAPH_CALIBRATION_POINT_1:
+    case ID_GRAPH_CALIBRATION_POINT_2: {
+        const int pixel = TruncToPixel(PickedValue(AXIS_PIXEL));
+        if (m_host != nullptr)
+            m_host->SetCalibrationPixel(id == ID_GRAPH_CALIBRATION_POINT_1 ? 1 : 2, pixel);
+        break;
+    }
+    case ID_GRAPH_IR_START:
+    case ID_GRAPH_IR_STOP:
+    case ID_GRAPH_DOPPLER_SHIFTED:
+    case ID_GRAPH_DOPPLER_REST: {
+        const float wavelength = PickedValue(AXIS_WAVELENGTH);
+        if (m_host == nullptr)
+            break;
+        if (id == ID_GRAPH_IR_START)
+            m_host->SetIRStartWavelength(wavelength);
+        else if (id == ID_GRAPH_IR_STOP)
+            m_host->SetIRStopWavelength(wavelength);
+        else if (id == ID_GRAPH_DOPPLER_SHIFTED)
+            m_host->SetDopplerShiftedWavelength(wavelength);
+        else
+            m_host->SetDopplerRestWavelength(wavelength);
+        break;
+    }
+    case ID_GRAPH_DISPLAY_LEFT: {
+        const float wavelength = PickedValue(AXIS_WAVELENGTH);
+        AxisScale& w = m_scale[AXIS_WAVELENGTH];
+        m_limits.left = wavelength;
+        w.xMin = wavelength;
+        w.xSpan = w.xMax - wavelength;
+        Refresh(false);
+        break;
+    }
+    case ID_GRAPH_DISPLAY_RIGHT: {
+        const float wavelength = PickedValue(AXIS_WAVELENGTH);
+        AxisScale& w = m_scale[AXIS_WAVELENGTH];
+        m_limits.right = wavelength;
+        w.xMax = wavelength;
+        w.xSpan = wavelength - w.xMin;
+        Refresh(false);
+        break;
+    }
+    case ID_GRAPH_RESET_RANGE:
+        ResetWavelengthRange();
+        break;
+    default:
+        event.Skip();
+        break;
+    }
+}

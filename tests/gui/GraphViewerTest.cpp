@@ -1,0 +1,481 @@
+// The spectrum graph in a plain frame with a recording host: modes, texts, curves in pixels,
+// the right-click menu and its commands, zoom, pan and the readout.
+#include "gui/GuiTest.h"
+
+#include "core/AppSettings.h"
+#include "core/SampleProfile.h"
+#include "views/GraphViewer.h"
+#include "views/ViewerHosts.h"
+
+#include <wx/dcmemory.h>
+#include <wx/menu.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class RecordingHost : public GraphViewerHost {
+public:
+    void SetCalibrationPixel(int which, int pixel) override { pixels.emplace_back(which, pixel); }
+    void SetDopplerRestWavelength(float w) override { calls.push_back({"rest", w}); }
+    void SetDopplerShiftedWavelength(float w) override { calls.push_back({"shifted", w}); }
+    void SetIRStartWavelength(float w) override { calls.push_back({"irStart", w}); }
+    void SetIRStopWavelength(float w) override { calls.push_back({"irStop", w}); }
+    bool IsDopplerDialogOpen() const override { return dopplerOpen; }
+    bool IsIRDialogOpen() const override { return irOpen; }
+    bool IsPolynomialCalibrationOpen() const override { return polynomialOpen; }
+
+    std::vector<std::pair<int, int>> pixels;
+    std::vector<std::pair<std::string, float>> calls;
+    bool dopplerOpen = false;
+    bool irOpen = false;
+    bool polynomialOpen = false;
+};
+
+// The display colours of a fresh settings file.
+void UseDefaultColours(AppSettings& s) {
+    s.marginColor = ColourBytes{255, 255, 255, 255};
+    s.graphBackgroundColor = ColourBytes{255, 255, 255, 255};
+    s.axisColor = ColourBytes{50, 50, 50, 255};
+    s.rawSpectrumColor = ColourBytes{200, 0, 0, 255};
+    s.calibratedSpectrumColor = ColourBytes{0, 200, 0, 255};
+    s.referenceSpectrumColor = ColourBytes{0, 0, 200, 255};
+    s.referenceLineColor = ColourBytes{0, 0, 200, 255};
+    s.instrumentResponseColor = ColourBytes{100, 100, 100, 255};
+    s.correctedSpectrumColor = ColourBytes{0, 200, 0, 255};
+    s.textColor = ColourBytes{0, 0, 0, 255};
+    s.spectrumLineWidth = 1;
+}
+
+// A profile whose column i sums to intensities[i] (at most 765: one picture row).
+void FillProfile(SampleProfile& profile, const std::vector<int>& intensities) {
+    std::vector<unsigned char> rgb;
+    for (int v : intensities) {
+        const int r = std::min(v, 255);
+        const int g = std::min(v - r, 255);
+        rgb.push_back(static_cast<unsigned char>(r));
+        rgb.push_back(static_cast<unsigned char>(g));
+        rgb.push_back(static_cast<unsigned char>(v - r - g));
+    }
+    ASSERT_EQ(profile.Extract(rgb.data(), static_cast<int>(intensities.size()), 1, 0, 0, false), 0);
+}
+
+// 201 columns: 300 on the left half, 600 on the right, so the left half runs through the
+// middle of the plot.
+std::vector<int> StepIntensities() {
+    std::vector<int> v(201, 300);
+    for (std::size_t i = 101; i < v.size(); ++i)
+        v[i] = 600;
+    return v;
+}
+
+bool SameColour(const wxImage& image, int x, int y, const wxColour& c) {
+    return image.GetRed(x, y) == c.Red() && image.GetGreen(x, y) == c.Green() &&
+           image.GetBlue(x, y) == c.Blue();
+}
+
+int CountColour(const wxImage& image, const wxRect& area, const wxColour& c) {
+    int n = 0;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x)
+            n += SameColour(image, x, y, c) ? 1 : 0;
+    return n;
+}
+
+class GraphViewerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseDefaultColours(settings);
+        frame = new wxFrame(nullptr, wxID_ANY, "graph");
+        graph = new GraphViewer(frame, &settings, &host, 8, 16);
+        frame->SetClientSize(900, 600);
+        frame->Show();
+        ASSERT_TRUE(guitest::WaitFor([&] { return frame->IsShownOnScreen(); }));
+    }
+    void TearDown() override {
+        frame->Destroy();
+        guitest::Pump(std::chrono::milliseconds(10));
+    }
+
+    // Paints the graph at its client size into memory and returns the picture.
+    wxImage Render() {
+        const wxSize size = graph->GetClientSize();
+        wxBitmap bitmap(size.x, size.y, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            graph->Draw(dc);
+        }
+        return bitmap.ConvertToImage();
+    }
+
+    void Calibrate(float dispersion, int zeroOrderPixel = 0) {
+        profile.CalibrateLinear(zeroOrderPixel, dispersion);
+        ASSERT_EQ(graph->SetProfile(&profile), 0);
+    }
+
+    AppSettings settings{};
+    RecordingHost host;
+    SampleProfile profile;
+    wxFrame* frame = nullptr;
+    GraphViewer* graph = nullptr;
+};
+
+// The frame pen runs along the plot's left edge only when a spectrum is drawn.
+bool PlotFrameDrawn(const wxImage& image, const PlotRect& r) {
+    return SameColour(image, r.x, r.y + r.height / 4, wxColour(50, 50, 50));
+}
+
+// The title font's dark pixels around the centre of the plot.
+int DarkPixelsAtCentre(const wxImage& image, const PlotRect& r) {
+    const wxRect centre(r.x + r.width / 2 - 120, r.y + r.height / 2 - 12, 240, 24);
+    int n = 0;
+    for (int y = centre.y; y < centre.y + centre.height; ++y)
+        for (int x = centre.x; x < centre.x + centre.width; ++x)
+            n += image.GetRed(x, y) < 100 ? 1 : 0;
+    return n;
+}
+
+TEST_F(GraphViewerTest, NoSpectrumLoadedCases) {
+    struct Case {
+        const char* what;
+        std::vector<int> intensities;
+    };
+    const Case cases[] = {
+        {"no profile", {}}, {"one sample", {100}}, {"highest pixel 1", {100, 200}}};
+    for (const Case& c : cases) {
+        SampleProfile p;
+        if (!c.intensities.empty())
+            FillProfile(p, c.intensities);
+        graph->SetProfile(c.intensities.empty() ? nullptr : &p);
+        const wxImage image = Render();
+        EXPECT_FALSE(PlotFrameDrawn(image, graph->GetPlotRect())) << c.what;
+        EXPECT_GT(DarkPixelsAtCentre(image, graph->GetPlotRect()), 50) << c.what;
+    }
+    EXPECT_EQ(graph->SetProfile(nullptr), 1);
+    EXPECT_FALSE(graph->HasRawSpectrum());
+    SampleProfile empty;
+    EXPECT_EQ(graph->SetProfile(&empty), 1);
+
+    FillProfile(profile, StepIntensities());
+    ASSERT_EQ(graph->SetProfile(&profile), 0);
+    const wxImage image = Render();
+    EXPECT_TRUE(PlotFrameDrawn(image, graph->GetPlotRect()));
+}
+
+TEST_F(GraphViewerTest, ScalesAndTickStepsFromTheProfile) {
+    FillProfile(profile, std::vector<int>(2048, 700));
+    ASSERT_EQ(graph->SetProfile(&profile), 0);
+    const AxisScale& pixel = graph->GetAxisScale(AXIS_PIXEL);
+    EXPECT_EQ(pixel.xMin, 0.0f);
+    EXPECT_EQ(pixel.xSpan, 2047.0f);
+    EXPECT_EQ(pixel.xStep, 250);
+    EXPECT_EQ(pixel.ySpan, 700.0f);
+    EXPECT_EQ(pixel.yStep, 500);
+    EXPECT_FALSE(graph->IsWavelengthMode());
+
+    FillProfile(profile, std::vector<int>(1401, 700));
+    Calibrate(5.0f); // up to 7000 A
+    EXPECT_TRUE(graph->IsWavelengthMode());
+    const AxisScale& wl = graph->GetAxisScale(AXIS_WAVELENGTH);
+    EXPECT_EQ(wl.xMin, -250.0f);
+    EXPECT_EQ(wl.xSpan, 7250.0f);
+    EXPECT_EQ(wl.xStep, 1000);
+    EXPECT_TRUE(graph->HasCalibratedSpectrum());
+}
+
+TEST_F(GraphViewerTest, HeaderTexts) {
+    FillProfile(profile, StepIntensities());
+    graph->SetProfile(&profile);
+    graph->SetObjectName("");
+    graph->SetDate("2023-03-05");
+    GraphHeaderTexts t = graph->GetHeaderTexts();
+    EXPECT_EQ(t.title, "Spectrum");
+    EXPECT_EQ(t.date, "Mar 05, 2023");
+    EXPECT_EQ(t.program, "Starlume 1.10");
+    EXPECT_EQ(t.subtitle, "");
+    EXPECT_EQ(t.axisTitle, "Pixels");
+
+    graph->SetObjectName("Vega");
+    graph->SetSpectralType("A0V");
+    graph->SetDate("2023-02-30");
+    graph->SetNotes("thin clouds");
+    Calibrate(2.5f);
+    t = graph->GetHeaderTexts();
+    EXPECT_EQ(t.title, "Vega - A0V");
+    EXPECT_EQ(t.date, "");
+    EXPECT_EQ(t.subtitle, " - 2.50 A/px");
+    EXPECT_EQ(t.notes, "Notes: thin clouds");
+    EXPECT_EQ(t.axisTitle, "Wavelength (A)");
+
+    graph->SetOptics("SA100");
+    graph->SetCamera("ASI178");
+    EXPECT_EQ(graph->GetHeaderTexts().subtitle, "SA100 - ASI178 - 2.50 A/px");
+}
+
+TEST_F(GraphViewerTest, RawCurveOnlyInPixelMode) {
+    FillProfile(profile, StepIntensities());
+    ASSERT_EQ(graph->SetProfile(&profile), 0);
+    const wxColour raw(200, 0, 0);
+    const wxColour calibrated(0, 200, 0);
+    wxImage image = Render();
+    const PlotRect r = graph->GetPlotRect();
+    const AxisScale& s = graph->GetAxisScale(AXIS_PIXEL);
+    const int y = MapY(s, GraphView{}, r, 300.0f);
+    EXPECT_TRUE(SameColour(image, MapX(s, GraphView{}, r, 50.0f), y, raw));
+    const wxRect plot(r.x, r.y, r.width, r.height);
+    EXPECT_GT(CountColour(image, plot, raw), r.width / 2);
+    EXPECT_EQ(CountColour(image, plot, calibrated), 0);
+
+    Calibrate(10.0f); // 0 ... 2000 A
+    image = Render();
+    const PlotRect rw = graph->GetPlotRect();
+    const AxisScale& w = graph->GetAxisScale(AXIS_WAVELENGTH);
+    const wxRect wplot(rw.x, rw.y, rw.width, rw.height);
+    EXPECT_EQ(CountColour(image, wplot, raw), 0);
+    EXPECT_TRUE(SameColour(image, MapX(w, GraphView{}, rw, 500.0f),
+                           MapY(w, GraphView{}, rw, 300.0f), calibrated));
+
+    graph->ShowCalibrated(false);
+    EXPECT_EQ(CountColour(Render(), wplot, calibrated), 0);
+}
+
+TEST_F(GraphViewerTest, SettingsAreReadAtEveryPaint) {
+    FillProfile(profile, StepIntensities());
+    graph->SetProfile(&profile);
+    settings.rawSpectrumColor = ColourBytes{10, 20, 250, 255};
+    const wxImage image = Render();
+    const PlotRect r = graph->GetPlotRect();
+    EXPECT_GT(CountColour(image, wxRect(r.x, r.y, r.width, r.height), wxColour(10, 20, 250)),
+              r.width / 2);
+}
+
+TEST_F(GraphViewerTest, ContextMenuPerModeAndOpenDialog) {
+    FillProfile(profile, StepIntensities());
+    graph->SetProfile(&profile);
+    Render();
+
+    auto labels = [&] {
+        std::vector<std::string> out;
+        std::unique_ptr<wxMenu> menu = graph->BuildContextMenu();
+        for (const wxMenuItem* item : menu->GetMenuItems())
+            out.push_back(item->IsSeparator() ? "-" : item->GetItemLabelText().utf8_string());
+        return out;
+    };
+    using Labels = std::vector<std::string>;
+    EXPECT_EQ(labels(), (Labels{"Add as 1st calibration point", "Add as 2nd calibration point"}));
+    host.polynomialOpen = true;
+    EXPECT_EQ(labels(), (Labels{"Add a calibration point"}));
+
+    Calibrate(10.0f);
+    const Labels range = {"-", "Set lefthand wavelength to start display",
+                          "Set righthand wavelength to end display", "Reset wavelength range"};
+    EXPECT_EQ(labels(), range);
+    host.dopplerOpen = true;
+    Labels doppler = {"Set the shifted wavelength for Doppler shift calculation",
+                      "Set the rest wavelength for Doppler shift calculation"};
+    doppler.insert(doppler.end(), range.begin(), range.end());
+    EXPECT_EQ(labels(), doppler);
+    host.irOpen = true;
+    Labels ir = {"Set start wavelength for IR response curve",
+                 "Set stop wavelength for IR response curve"};
+    ir.insert(ir.end(), range.begin(), range.end());
+    EXPECT_EQ(labels(), ir);
+}
+
+TEST_F(GraphViewerTest, MenuOnlyInsideThePlotAfterAProfile) {
+    Render();
+    const PlotRect r = graph->GetPlotRect();
+    EXPECT_FALSE(graph->BeginContextMenu(wxPoint(r.x + 5, r.y + 5))); // no profile yet
+    FillProfile(profile, StepIntensities());
+    graph->SetProfile(&profile);
+    Render();
+    EXPECT_FALSE(graph->BeginContextMenu(wxPoint(r.x - 1, r.y + 5)));
+    EXPECT_FALSE(graph->BeginContextMenu(wxPoint(r.x + r.width, r.y + 5)));
+    EXPECT_TRUE(graph->BeginContextMenu(wxPoint(r.x, r.y)));
+}
+
+TEST_F(GraphViewerTest, CalibrationPointAtTheLeftEdgeIsPixelZero) {
+    FillProfile(profile, StepIntensities());
+    graph->SetProfile(&profile);
+    Render();
+    const PlotRect r = graph->GetPlotRect();
+    ASSERT_TRUE(graph->BeginContextMenu(wxPoint(r.x, r.y + 20)));
+    guitest::SendCommand(graph, ID_GRAPH_CALIBRATION_POINT_1);
+    ASSERT_TRUE(graph->BeginContextMenu(wxPoint(r.x + r.width / 2, r.y + 20)));
+    guitest::SendCommand(graph, ID_GRAPH_CALIBRATION_POINT_2);
+    const std::vector<std::pair<int, int>> expected = {{1, 0}, {2, 100}};
+    EXPECT_EQ(host.pixels, expected);
+}
+
+TEST_F(GraphViewerTest, WavelengthsPickedForTheDialogs) {
+    FillProfile(profile, StepIntensities());
+    Calibrate(10.0f);
+    Render();
+    const PlotRect r = graph->GetPlotRect();
+    ASSERT_TRUE(graph->BeginContextMenu(wxPoint(r.x, r.y + 20)));
+    for (int id :
+         {ID_GRAPH_IR_START, ID_GRAPH_IR_STOP, ID_GRAPH_DOPPLER_SHIFTED, ID_GRAPH_DOPPLER_REST})
+        guitest::SendCommand(graph, id);
+    ASSERT_EQ(host.calls.size(), 4u);
+    EXPECT_EQ(host.calls[0], std::make_pair(std::string("irStart"), -250.0f));
+    EXPECT_EQ(host.calls[1].first, "irStop");
+    EXPECT_EQ(host.calls[2].first, "shifted");
+    EXPECT_EQ(host.calls[3], std::make_pair(std::string("rest"), -250.0f));
+}
+
+TEST_F(GraphViewerTest, DisplayLimitsCutTheCurveUntilReset) {
+    FillProfile(profile, StepIntensities());
+    Calibrate(10.0f); // 0 ... 2000 A over -250 ... 2000
+    Render();
+    const PlotRect r = graph->GetPlotRect();
+    const AxisScale full = graph->GetAxisScale(AXIS_WAVELENGTH);
+    const int x800 = MapX(full, GraphView{}, r, 800.0f);
+    ASSERT_TRUE(graph->BeginContextMenu(wxPoint(x800, r.y + 20)));
+    guitest::SendCommand(graph, ID_GRAPH_DISPLAY_LEFT);
+    const float left = graph->GetDisplayLeft();
+    EXPECT_NEAR(left, 800.0f, 10.0f);
+    EXPECT_EQ(graph->GetAxisScale(AXIS_WAVELENGTH).xMin, left);
+    EXPECT_EQ(graph->GetAxisScale(AXIS_WAVELENGTH).xSpan, 2000.0f - left);
+
+    // A new profile restores the full axis but keeps the limit: the curve left of it is gone.
+    ASSERT_EQ(graph->SetProfile(&profile), 0);
+    EXPECT_EQ(graph->GetAxisScale(AXIS_WAVELENGTH).xMin, -250.0f);
+    const wxColour calibrated(0, 200, 0);
+    const wxRect leftPart(r.x, r.y, x800 - r.x - 10, r.height);
+    const wxRect rightPart(x800 + 10, r.y, r.x + r.width - x800 - 10, r.height);
+    wxImage image = Render();
+    EXPECT_EQ(CountColour(image, leftPart, calibrated), 0);
+    EXPECT_GT(CountColour(image, rightPart, calibrated), 0);
+
+    guitest::SendCommand(graph, ID_GRAPH_RESET_RANGE);
+    EXPECT_EQ(graph->GetDisplayLeft(), -1.0f);
+    EXPECT_EQ(graph->GetDisplayRight(), -1.0f);
+    image = Render();
+    EXPECT_GT(CountColour(image, leftPart, calibrated), 0);
+
+    // Right end: the axis stops at the picked wavelength.
+    const int x1500 = MapX(graph->GetAxisScale(AXIS_WAVELENGTH), GraphView{}, r, 1500.0f);
+    ASSERT_TRUE(graph->BeginContextMenu(wxPoint(x1500, r.y + 20)));
+    guitest::SendCommand(graph, ID_GRAPH_DISPLAY_RIGHT);
+    EXPECT_NEAR(graph->GetDisplayRight(), 1500.0f, 10.0f);
+    EXPECT_EQ(graph->GetAxisScale(AXIS_WAVELENGTH).xMax, graph->GetDisplayRight());
+    guitest::SendCommand(graph, ID_GRAPH_RESET_RANGE);
+    EXPECT_EQ(graph->GetAxisScale(AXIS_WAVELENGTH).xMax, 2000.0f);
+}
+
+TEST_F(GraphViewerTest, WheelKeysDoubleClickAndPan) {
+    FillProfile(profile, StepIntensities());
+    graph->SetProfile(&profile);
+    Render();
+    auto send = [&](wxEventType type, wxPoint pos, int rotation = 0) {
+        wxMouseEvent e(type);
+        e.SetPosition(pos);
+        e.m_wheelRotation = rotation;
+        e.m_wheelDelta = 120;
+        e.m_leftDown = type == wxEVT_MOTION && rotation == 1;
+        graph->GetEventHandler()->ProcessEvent(e);
+    };
+    send(wxEVT_LEFT_DOWN, wxPoint(300, 300));
+    send(wxEVT_MOTION, wxPoint(320, 290), 1); // dragging with the left button
+    EXPECT_EQ(graph->GetView().panX, 20);
+    EXPECT_EQ(graph->GetView().panY, -10);
+    send(wxEVT_LEFT_UP, wxPoint(320, 290));
+    EXPECT_EQ(graph->GetLastMouse(), wxPoint(-1, -1));
+
+    for (int i = 0; i < 12; ++i)
+        send(wxEVT_MOUSEWHEEL, wxPoint(300, 300), -120);
+    EXPECT_FLOAT_EQ(graph->GetView().zoom, 0.1f);
+    send(wxEVT_MOUSEWHEEL, wxPoint(300, 300), 120);
+    EXPECT_FLOAT_EQ(graph->GetView().zoom, 0.2f);
+
+    // A key event carries the pointer position: put the pointer there first.
+    auto key = [&](int code, wxPoint pos) {
+        graph->WarpPointer(pos.x, pos.y);
+        ASSERT_TRUE(
+            guitest::WaitFor([&] { return graph->ScreenToClient(wxGetMousePosition()) == pos; }));
+        wxKeyEvent e(wxEVT_CHAR);
+        e.m_keyCode = code;
+        graph->GetEventHandler()->ProcessEvent(e);
+    };
+    key('+', wxPoint(0, 0));
+    EXPECT_FLOAT_EQ(graph->GetView().zoom, 0.3f);
+    key('-', wxPoint(0, 0));
+    key('-', wxPoint(0, 0));
+    key('-', wxPoint(0, 0));
+    EXPECT_FLOAT_EQ(graph->GetView().zoom, 0.1f);
+
+    const PlotRect r = graph->GetPlotRect();
+    key('L', wxPoint(r.x + 40, r.y + 30));
+    EXPECT_EQ(graph->GetLegendOffset(), wxPoint(40, 30));
+    key('l', wxPoint(r.x - 5, r.y + 30)); // outside the plot: stays
+    EXPECT_EQ(graph->GetLegendOffset(), wxPoint(40, 30));
+    graph->ShowLegend(false);
+    key('L', wxPoint(r.x + 10, r.y + 10)); // hidden legend: nothing moves
+    EXPECT_EQ(graph->GetLegendOffset(), wxPoint(40, 30));
+
+    send(wxEVT_LEFT_DCLICK, wxPoint(300, 300));
+    EXPECT_EQ(graph->GetView().zoom, 1.0f);
+    EXPECT_EQ(graph->GetView().panX, 0);
+    EXPECT_EQ(graph->GetView().panY, 0);
+}
+
+TEST_F(GraphViewerTest, Readout) {
+    FillProfile(profile, StepIntensities());
+    graph->SetProfile(&profile);
+    Render();
+    const PlotRect r = graph->GetPlotRect();
+    auto move = [&](wxPoint pos) {
+        wxMouseEvent e(wxEVT_MOTION);
+        e.SetPosition(pos);
+        graph->GetEventHandler()->ProcessEvent(e);
+    };
+    move(wxPoint(r.x, r.y + r.height / 2));
+    EXPECT_EQ(graph->GetReadoutX(), "00000 px");
+    EXPECT_EQ(graph->GetReadoutY(), "00300");
+    const int x42 = MapX(graph->GetAxisScale(AXIS_PIXEL), GraphView{}, r, 42.0f) + 1;
+    move(wxPoint(x42, r.y + r.height / 2));
+    EXPECT_EQ(graph->GetReadoutX(), "00042 px");
+
+    Calibrate(10.0f);
+    Render();
+    const PlotRect rw = graph->GetPlotRect();
+    move(wxPoint(rw.x + 2, rw.y + 10)); // left of 0 A: nothing new
+    EXPECT_EQ(graph->GetReadoutX(), "00042 px");
+    const int x500 = MapX(graph->GetAxisScale(AXIS_WAVELENGTH), GraphView{}, rw, 500.0f) + 1;
+    move(wxPoint(x500, rw.y + 10));
+    EXPECT_EQ(graph->GetReadoutX().substr(0, 3), "005");
+    EXPECT_EQ(graph->GetReadoutX().substr(5), " A");
+}
+
+TEST_F(GraphViewerTest, DerivedSeriesAndSwitches) {
+    FillProfile(profile, StepIntensities());
+    Calibrate(10.0f);
+    Spectrum ir;
+    ir.Init("x", 3);
+    ir.AddPoint(100.0f, 0.5f);
+    ir.AddPoint(200.0f, 1.0f);
+    settings.IRCurveScaleFactor = 1000;
+    graph->SetIRCurve(ir);
+    const Spectrum* stored = graph->GetSeries(SLOT_IR_CURVE);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_STREQ(stored->name(), "IR curve");
+    EXPECT_EQ(stored->count(), 2);
+    EXPECT_EQ(stored->points()[1].y, 1000.0f);
+    graph->SetCorrectedSpectrum(ir);
+    EXPECT_STREQ(graph->GetSeries(SLOT_CORRECTED)->name(), "Corrected spectrum");
+    EXPECT_EQ(graph->GetSeries(5), nullptr);
+
+    graph->SmoothSeries(SLOT_REFERENCE); // not a smoothable slot
+    EXPECT_FALSE(graph->IsSmoothed());
+    graph->SmoothSeries(SLOT_CALIBRATED);
+    EXPECT_TRUE(graph->IsSmoothed());
+    graph->ClearDerivedSeries();
+    EXPECT_FALSE(graph->IsSmoothed());
+    EXPECT_FALSE(graph->HasCalibratedSpectrum());
+    EXPECT_FALSE(graph->GetSeries(SLOT_IR_CURVE)->HasData());
+    EXPECT_TRUE(graph->HasRawSpectrum());
+}
+
+} // namespace
