@@ -2,6 +2,8 @@
 
 #include "core/AppSettings.h"
 #include "core/GraphText.h"
+#include "core/ProfileSeries.h"
+#include "core/ReferenceSpectrum.h"
 #include "core/SampleProfile.h"
 #include "views/ColourFromBytes.h"
 #include "views/DrawAlignedText.h"
@@ -115,14 +117,9 @@ int GraphViewer::SetProfile(const SampleProfile* profile) {
     const bool calibrated = profile->IsCalibrated();
     Spectrum& raw = m_series[SLOT_RAW];
     Spectrum& cal = m_series[SLOT_CALIBRATED];
-    raw.Init("Intensity", count);
+    BuildRawSeries(*profile, raw);
     if (calibrated)
-        cal.Init("Intensity", count);
-    for (const ProfileSample& s : profile->Samples()) {
-        raw.AddPoint(static_cast<float>(s.pixel), static_cast<float>(s.intensity));
-        if (calibrated)
-            cal.AddPoint(s.wavelength, static_cast<float>(s.intensity));
-    }
+        BuildCalibratedSeries(*profile, cal);
 
     float xMin = 0.0f;
     float xMax = 0.0f;
@@ -153,6 +150,12 @@ int GraphViewer::SetIRCurve(const Spectrum& spectrum) {
     CopySeries(m_series[SLOT_IR_CURVE], spectrum, "IR curve", factor);
     Refresh(false);
     return 0;
+}
+
+int GraphViewer::LoadReferenceSpectrum(const std::string& path) {
+    return LoadReferenceSeries(
+        path, m_settings->referenceSpectrumLowerCutoff, m_settings->referenceSpectrumUpperCutoff,
+        ReferenceTargetLevel(m_series[SLOT_CALIBRATED]), m_series[SLOT_REFERENCE]);
 }
 
 void GraphViewer::ClearReferenceSpectrum() {

@@ -16,8 +16,8 @@
 //  - Study fields: SetObjectName, SetSpectralType, SetDate ("yyyy-mm-dd"), SetOptics, SetScope,
 //    SetCamera, SetNotes (line breaks already turned into blanks), then Refresh(false).
 //  - Check boxes: ShowCalibrated, ShowCorrected, ShowIRCurve, ShowLegend (they repaint).
-//  - IR commands: SetIRCurve, SetCorrectedSpectrum (they repaint). Reference overlay: fill
-//    GetSeries(SLOT_REFERENCE) (already scaled), ClearReferenceSpectrum.
+//  - IR commands: SetIRCurve, SetCorrectedSpectrum (they repaint). Reference overlay:
+//    LoadReferenceSpectrum(path) or ClearReferenceSpectrum, then Refresh().
 //  - Smooth / flatten commands: SmoothSeries(slot), FlattenSeries(slot).
 //  - Element lines and Doppler shifts: AddElementLine, ClearElementLines, AddDopplerShift,
 //    ClearDopplerShifts.
@@ -73,6 +73,11 @@ public:
     int SetCorrectedSpectrum(const Spectrum& spectrum);
     // Slot 3 becomes a copy named "IR curve" with y times IRCurveScaleFactor; repaints.
     int SetIRCurve(const Spectrum& spectrum);
+    // Reads a reference file into the reference slot, keeping the points
+    // between the settings' reference cut-offs, scaled to the calibrated curve (the largest
+    // reference point reaches the calibrated curve's highest point outside its first quarter).
+    // 1 when the file cannot be read (the reference shown stays). No repaint.
+    int LoadReferenceSpectrum(const std::string& path);
     void ClearReferenceSpectrum();
     // Empties slots 1 to 4; the curve counts as not smoothed any more.
     void ClearDerivedSeries();

@@ -7,9 +7,12 @@
 #include "views/GraphViewer.h"
 #include "views/ViewerHosts.h"
 
+#include "support/TempDir.h"
+
 #include <wx/dcmemory.h>
 #include <wx/menu.h>
 
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,7 +91,7 @@ class GraphViewerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         UseDefaultColours(settings);
-        frame = new wxFrame(nullptr, wxID_ANY, "graph");
+        frame = new wxFrame(nullptr, wxID_ANY, "graph", wxPoint(60, 40));
         graph = new GraphViewer(frame, &settings, &host, 8, 16);
         frame->SetClientSize(900, 600);
         frame->Show();
@@ -294,6 +297,12 @@ TEST_F(GraphViewerTest, MenuOnlyInsideThePlotAfterAProfile) {
     EXPECT_FALSE(graph->BeginContextMenu(wxPoint(r.x - 1, r.y + 5)));
     EXPECT_FALSE(graph->BeginContextMenu(wxPoint(r.x + r.width, r.y + 5)));
     EXPECT_TRUE(graph->BeginContextMenu(wxPoint(r.x, r.y)));
+
+    // A real right click outside the plot opens nothing and picks nothing.
+    wxMouseEvent click(wxEVT_RIGHT_DOWN);
+    click.SetPosition(wxPoint(r.x + r.width + 3, r.y + 5));
+    graph->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(graph->GetLastMouse(), wxPoint(r.x, r.y));
 }
 
 TEST_F(GraphViewerTest, CalibrationPointAtTheLeftEdgeIsPixelZero) {
@@ -396,6 +405,7 @@ TEST_F(GraphViewerTest, WheelKeysDoubleClickAndPan) {
         ASSERT_TRUE(
             guitest::WaitFor([&] { return graph->ScreenToClient(wxGetMousePosition()) == pos; }));
         wxKeyEvent e(wxEVT_CHAR);
+        e.SetEventObject(graph); // the position is taken relative to this window
         e.m_keyCode = code;
         graph->GetEventHandler()->ProcessEvent(e);
     };
@@ -476,6 +486,36 @@ TEST_F(GraphViewerTest, DerivedSeriesAndSwitches) {
     EXPECT_FALSE(graph->HasCalibratedSpectrum());
     EXPECT_FALSE(graph->GetSeries(SLOT_IR_CURVE)->HasData());
     EXPECT_TRUE(graph->HasRawSpectrum());
+}
+
+TEST_F(GraphViewerTest, ReferenceOverlayScaledToTheCalibratedCurve) {
+    FillProfile(profile, StepIntensities());
+    Calibrate(10.0f); // 0 ... 2000 A, highest 600
+    TempDir dir;
+    const std::string path = (dir.path() / "ukx.dat").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "h\r\nh\r\nh\r\n";
+        for (int w = 100; w <= 1900; w += 10)
+            out << w << ".0 " << (w < 1000 ? 2.0 : 4.0) << "\r\n";
+    }
+    settings.referenceSpectrumLowerCutoff = 500.0f;
+    settings.referenceSpectrumUpperCutoff = 1500.0f;
+    ASSERT_EQ(graph->LoadReferenceSpectrum(path), 0);
+    const Spectrum* ref = graph->GetSeries(SLOT_REFERENCE);
+    ASSERT_EQ(ref->count(), 101);
+    EXPECT_EQ(ref->points()[0].x, 500.0f);
+    EXPECT_EQ(ref->points()[0].y, 300.0f);
+    EXPECT_EQ(ref->points()[100].y, 600.0f);
+
+    const wxImage image = Render();
+    const PlotRect r = graph->GetPlotRect();
+    EXPECT_GT(CountColour(image, wxRect(r.x, r.y, r.width, r.height), wxColour(0, 0, 200)), 100);
+
+    EXPECT_EQ(graph->LoadReferenceSpectrum((dir.path() / "none.dat").string()), 1);
+    EXPECT_EQ(graph->GetSeries(SLOT_REFERENCE)->count(), 101);
+    graph->ClearReferenceSpectrum();
+    EXPECT_FALSE(graph->GetSeries(SLOT_REFERENCE)->HasData());
 }
 
 } // namespace

@@ -1,0 +1,188 @@
+// Image panel speed, in-process under a real (virtual) display, on files written here:
+//   FitsDropToShown   drop of a 4096 x 4096 unsigned 16-bit FITS -> picture converted and
+//                     painted, profile extracted, graph replotted; goal <= 150 ms
+//   SerNextFrame      next frame of a 1920 x 1200 x 16-bit SER -> painted and replotted;
+//                     goal <= 40 ms
+//   RotatePicture4096 RotatePicture(1) on the 4096 x 4096 picture, painted and replotted
+// The temporary pictures are written on a worker thread; each iteration waits for it outside
+// the timing so one iteration's file does not compete with the next one's work.
+#include "core/AppSettings.h"
+#include "core/SampleProfile.h"
+#include "support/FitsFixture.h"
+#include "support/SerWriter.h"
+#include "views/GraphViewer.h"
+#include "views/ImageViewer.h"
+#include "views/ViewerHosts.h"
+
+#include <benchmark/benchmark.h>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/sizer.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+// The scratch folder (inputs and the temporary pictures), removed at exit.
+class Scratch {
+public:
+    Scratch()
+        : path_(std::filesystem::temp_directory_path() /
+                ("starlume-gui-bench-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(path_);
+    }
+    ~Scratch() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::string folder() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+const Scratch& Folder() {
+    static const Scratch scratch;
+    return scratch;
+}
+
+// A gradient with a bright streak across the middle rows.
+const std::string& FitsPath() {
+    static const std::string path = [] {
+        constexpr int side = 4096;
+        std::vector<std::uint16_t> samples(static_cast<std::size_t>(side) * side);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                samples[static_cast<std::size_t>(y) * side + x] = static_cast<std::uint16_t>(
+                    (std::abs(y - side / 2) < 20 ? 40000 : 2000) + x * 4 + y % 97);
+        return FitsFixture::Unsigned16(side, side, samples).Write(Folder().file("big.fits"));
+    }();
+    return path;
+}
+
+const std::string& SerPath() {
+    static const std::string path = [] {
+        SerWriter ser = SerWriter::Mono(16, 1920, 1200, 8);
+        for (std::size_t k = 0; k < ser.frames.size(); ++k)
+            for (std::size_t i = 0; i < ser.frames[k].size(); ++i)
+                ser.frames[k][i] = static_cast<std::uint16_t>(i * 7 + k * 1000);
+        return ser.Write(Folder().file("video.ser"));
+    }();
+    return path;
+}
+
+// What the main window does on "profile changed": hand the profile to the graph and repaint
+// it at once.
+class ReplottingHost : public ImageViewerHost {
+public:
+    void NewPictureLoaded() override {}
+    void SetDateText(const std::string&) override {}
+    void ProfileChanged() override {
+        graph->SetProfile(profile);
+        graph->Refresh();
+        graph->Update();
+    }
+    void EnableFrameNavigation(bool) override {}
+    void LogMessage(const std::string&) override {}
+
+    GraphViewer* graph = nullptr;
+    const SampleProfile* profile = nullptr;
+};
+
+// A window like the main one: the graph above the image panel.
+struct Window {
+    Window() {
+        settings.Load(Folder().file("Starlume.ini")); // the defaults: no such file yet
+        std::strncpy(settings.applicationFolder, Folder().folder().c_str(),
+                     sizeof settings.applicationFolder - 1);
+        frame = new wxFrame(nullptr, wxID_ANY, "bench");
+        host.profile = &profile;
+        host.graph = new GraphViewer(frame, &settings, nullptr, 8, 16);
+        viewer = new ImageViewer(frame, &host, &settings, &profile, 16);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(host.graph, 5, wxEXPAND);
+        sizer->Add(viewer, 3, wxEXPAND);
+        frame->SetSizer(sizer);
+        frame->SetClientSize(1200, 900);
+        frame->Show();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!frame->IsShownOnScreen() && std::chrono::steady_clock::now() < until)
+            wxTheApp->Yield(true);
+        wxTheApp->Yield(true);
+    }
+    ~Window() {
+        frame->Destroy();
+        wxTheApp->Yield(true);
+    }
+    void Open(const std::string& path) {
+        viewer->OpenFile(wxString::FromUTF8(path.c_str()));
+        viewer->Update();
+        if (!viewer->HasPicture())
+            throw std::runtime_error("the benchmark picture did not load: " + path);
+    }
+
+    AppSettings settings;
+    SampleProfile profile;
+    ReplottingHost host;
+    wxFrame* frame = nullptr;
+    ImageViewer* viewer = nullptr;
+};
+
+void FitsDropToShown(benchmark::State& state) {
+    Window window;
+    const std::string& path = FitsPath();
+    for (auto _ : state) {
+        window.Open(path);
+        state.PauseTiming();
+        window.viewer->WaitForTemporaryPictures();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(FitsDropToShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void SerNextFrame(benchmark::State& state) {
+    Window window;
+    const std::string& path = SerPath();
+    window.Open(path);
+    for (auto _ : state) {
+        if (window.viewer->ShowNextFrame() != 0) {
+            state.PauseTiming();
+            window.Open(path); // back to frame 0
+            state.ResumeTiming();
+            window.viewer->ShowNextFrame();
+        }
+        window.viewer->Update();
+        state.PauseTiming();
+        window.viewer->WaitForTemporaryPictures();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(SerNextFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+
+void RotatePicture4096(benchmark::State& state) {
+    Window window;
+    const std::string& path = FitsPath();
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.Open(path);
+        window.viewer->WaitForTemporaryPictures();
+        state.ResumeTiming();
+        window.viewer->RotatePicture(1);
+        window.viewer->Update();
+    }
+}
+BENCHMARK(RotatePicture4096)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace

@@ -1,0 +1,89 @@
+#include "core/ReferenceSpectrum.h"
+
+#include "core/TextFiles.h"
+
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+float ReferenceTargetLevel(const Spectrum& calibrated) {
+    const int count = calibrated.count();
+    const SpectrumPoint* points = calibrated.points();
+    float level = 0.0f;
+    if (points == nullptr)
+        return level;
+    for (int i = static_cast<int>(std::floor(count * 0.25)); i < count; ++i)
+        if (points[i].y > level)
+            level = points[i].y;
+    return level;
+}
+
+namespace {
+
+// One line of the file as a line-by-line reader sees it: the text with any '\r' kept, and
+// whether a '\n' ended it. Lines longer than the reader's buffer keep their first characters.
+struct RawLine {
+    std::string text;
+    bool hasLineEnd = false;
+};
+
+std::vector<RawLine> RawLines(const std::string& bytes) {
+    std::vector<RawLine> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = bytes.find('\n', start);
+        RawLine line;
+        const std::size_t stop = end == std::string::npos ? bytes.size() : end;
+        line.text = bytes.substr(start, std::min(stop - start, kMaxLineLength));
+        line.hasLineEnd = end != std::string::npos;
+        lines.push_back(std::move(line));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+} // namespace
+
+int LoadReferenceSeries(const std::string& path, float lo, float hi, float targetLevel,
+                        Spectrum& series) {
+    std::string bytes;
+    if (ReadWholeFile(path, bytes) != 0)
+        return 1;
+
+    std::vector<SpectrumPoint> taken;
+    float largest = 0.0f;
+    const std::vector<RawLine> lines = RawLines(bytes);
+    for (std::size_t n = 3; n < lines.size(); ++n) {
+        const RawLine& line = lines[n];
+        if (line.text.size() + (line.hasLineEnd ? 1u : 0u) < 6u)
+            break;
+        const std::string& text = line.text;
+        const std::size_t xStart = text.find_first_not_of(" \t");
+        if (xStart == std::string::npos)
+            continue;
+        const std::size_t xEnd = text.find_first_of(" \t", xStart);
+        const std::size_t yStart =
+            xEnd == std::string::npos ? std::string::npos : text.find_first_not_of(" \t", xEnd);
+        if (yStart == std::string::npos)
+            continue; // a single field
+        const float x = static_cast<float>(ParseLeadingDouble(text.c_str() + xStart));
+        const float y = static_cast<float>(ParseLeadingDouble(text.c_str() + yStart));
+        if (x < lo || x > hi)
+            continue;
+        taken.push_back(SpectrumPoint{x, y});
+        if (y > largest)
+            largest = y;
+    }
+
+    series.Clear();
+    if (largest <= 0.0f)
+        return 0;
+    const float scale = targetLevel / largest;
+    if (series.Init("", static_cast<int>(taken.size())) != 0)
+        return 0;
+    for (const SpectrumPoint& p : taken)
+        series.AddPoint(p.x, p.y * scale);
+    return 0;
+}

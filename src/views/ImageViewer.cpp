@@ -1,0 +1,455 @@
+#include "views/ImageViewer.h"
+
+#include "app/Messages.h"
+#include "app/ProfilePipeline.h"
+#include "core/AppSettings.h"
+#include "core/SampleProfile.h"
+#include "sources/FitsImage.h"
+#include "views/DrawAlignedText.h"
+#include "views/ViewerHosts.h"
+
+#include <wx/busyinfo.h>
+#include <wx/dcbuffer.h>
+#include <wx/dirdlg.h>
+#include <wx/filename.h>
+#include <wx/imagpng.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kFileLabelCapacity = 258; // characters of the path kept for the label
+constexpr int kExportMenuId = wxID_HIGHEST + 1;
+
+// Paths and reader texts travel as UTF-8, as the shared loading steps expect.
+std::string ToUtf8(const wxString& text) {
+    return std::string(text.utf8_str());
+}
+wxString FromUtf8(const std::string& text) {
+    return wxString::FromUTF8(text.c_str());
+}
+
+} // namespace
+
+std::string FileDateText(const wxString& path) {
+    wxDateTime access;
+    wxDateTime modification;
+    wxDateTime change;
+    if (!wxFileName(path).GetTimes(&access, &modification, &change))
+        return {};
+    wxDateTime earliest;
+    for (const wxDateTime& t : {access, modification, change}) {
+        if (t.IsValid() && (!earliest.IsValid() || t.IsEarlierThan(earliest)))
+            earliest = t;
+    }
+    if (!earliest.IsValid())
+        return {};
+    return std::string(earliest.Format("%Y-%m-%d").utf8_str());
+}
+
+ImageViewer::ImageViewer(wxWindow* parent, ImageViewerHost* host, AppSettings* settings,
+                         SampleProfile* profile, int characterHeight, const wxPoint& pos,
+                         const wxSize& size)
+    : wxScrolledWindow(parent, wxID_ANY, pos, size, wxHSCROLL | wxVSCROLL | wxWANTS_CHARS, "panel"),
+      host_(host), settings_(settings), profile_(profile), characterHeight_(characterHeight) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT); // everything is painted by Draw, buffered
+    DragAcceptFiles(true);
+    Bind(wxEVT_PAINT, &ImageViewer::OnPaint, this);
+    Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
+    Bind(wxEVT_SIZE, &ImageViewer::OnSize, this);
+    Bind(wxEVT_DROP_FILES, &ImageViewer::OnDropFiles, this);
+    Bind(wxEVT_LEFT_DCLICK, &ImageViewer::OnLeftDoubleClick, this);
+    Bind(wxEVT_LEFT_DOWN, &ImageViewer::OnLeftDown, this);
+    Bind(wxEVT_LEFT_UP, &ImageViewer::OnLeftUp, this);
+    Bind(wxEVT_MOTION, &ImageViewer::OnMotion, this);
+    Bind(wxEVT_MOUSEWHEEL, &ImageViewer::OnWheel, this);
+    Bind(wxEVT_RIGHT_DOWN, &ImageViewer::OnRightDown, this);
+    Bind(wxEVT_CHAR, &ImageViewer::OnChar, this);
+    Bind(wxEVT_KEY_DOWN, &ImageViewer::OnKeyDown, this);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { ExportImage(); }, kExportMenuId);
+}
+
+ImageViewer::~ImageViewer() {
+    ser_.Reset();
+}
+
+std::string ImageViewer::TemporaryPictureFolder() const {
+    return TempPictureWriter::ChooseFolder(settings_->applicationFolder);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+void ImageViewer::OnDropFiles(wxDropFilesEvent& event) {
+    wxBusyCursor busy;
+    if (event.GetNumberOfFiles() != 1) {
+        ShowWarning(this, "Please drag and drop one file at a time!");
+        return;
+    }
+    OpenFile(event.GetFiles()[0]);
+}
+
+void ImageViewer::OpenFile(const wxString& path) {
+    const std::string name = ToUtf8(path);
+    switch (ClassifyPictureName(name)) {
+    case PictureKind::Ser:
+        displayedFrame_ = -1;
+        frameCount_ = 0;
+        ser_.Reset();
+        if (!ser_.Open(name)) {
+            ShowWarning(this, "This is an invalid SER video file!");
+            return;
+        }
+        // The frame count is known from here on, so the first step shows frame 0.
+        frameCount_ = ser_.FrameCount();
+        ShowNextFrame();
+        return;
+    case PictureKind::Fits: {
+        ser_.Reset();
+        showingSerFrame_ = false;
+        displayedFrame_ = -1;
+        frameCount_ = 0;
+        host_->EnableFrameNavigation(false);
+        FitsImage fits;
+        fits.Init(name);
+        if (fits.ReadHeader() != 0)
+            ShowWarning(this, FromUtf8(fits.error));
+        else
+            ShowFitsImage(fits);
+        fits.Close();
+        return;
+    }
+    case PictureKind::Picture:
+        LoadPicture(path);
+        return;
+    case PictureKind::Unsupported:
+        ShowWarning(this, kUnsupportedFormatMessage);
+        return;
+    }
+}
+
+int ImageViewer::LoadPicture(const wxString& path) {
+    wxImage picture;
+    std::string error;
+    if (DecodePictureFile(ToUtf8(path), picture, error) != 0) {
+        ShowWarning(this, FromUtf8(error));
+        return 1;
+    }
+    ser_.Reset();
+    showingSerFrame_ = false;
+    displayedFrame_ = -1;
+    frameCount_ = 0;
+    host_->EnableFrameNavigation(false);
+    ShowPicture(picture, path, true, false, 0, 0);
+    return 0;
+}
+
+int ImageViewer::ShowFitsImage(FitsImage& fits) {
+    wxImage picture;
+    std::string error;
+    if (ReadFitsPicture(fits, picture, error) != 0) {
+        host_->LogMessage(error);
+        ShowWarning(this, FromUtf8(error));
+        return 1;
+    }
+    WriteTemporaryPicture("temp_fits.png", picture);
+    ShowPicture(picture, FromUtf8(fits.path), displayedFrame_ < 0, true, -1, -1);
+    return 0;
+}
+
+int ImageViewer::ShowNextFrame() {
+    if (frameCount_ == displayedFrame_ + 1 || !ser_.IsOpen())
+        return 1;
+    wxImage frame;
+    std::string error;
+    if (ReadNextSerPicture(ser_, frame, error) != 0) {
+        // Out of memory, or a frame that cannot be read (a truncated video): worth telling;
+        // the picture on show stays.
+        ShowWarning(this, FromUtf8(error));
+        return 1;
+    }
+    WriteTemporaryPicture("temp_serframe.png", frame);
+    showingSerFrame_ = true;
+    host_->EnableFrameNavigation(true);
+    ShowPicture(frame, FromUtf8(ser_.path), displayedFrame_ < 0, true, ser_.frameIndex,
+                ser_.FrameCount());
+    return 0;
+}
+
+void ImageViewer::ShowPreviousFrame() {
+    wxBusyCursor busy;
+    if (ser_.StepBack(2) == 0)
+        ShowNextFrame();
+}
+
+void ImageViewer::ShowPicture(wxImage picture, const wxString& label, bool centreBand,
+                              bool setFrame, int frameIndex, int frameCount) {
+    fileLabel_ = label.Left(kFileLabelCapacity);
+    const std::string date = FileDateText(label);
+    image_ = picture;
+    if (centreBand)
+        band_ = CentredBand(image_.GetHeight());
+    if (setFrame) {
+        displayedFrame_ = frameIndex;
+        frameCount_ = frameCount;
+    }
+    ExtractProfile();
+    const wxSize client = GetClientSize();
+    placement_ = FitToWidth(client.x, client.y, image_.GetWidth(), image_.GetHeight());
+    Refresh(true);
+    host_->NewPictureLoaded();
+    if (!date.empty())
+        host_->SetDateText(date);
+    host_->ProfileChanged();
+}
+
+void ImageViewer::WriteTemporaryPicture(const char* fileName, const wxImage& picture) {
+    tempWriter_.Write(TemporaryPictureFolder() + "/" + fileName, picture);
+}
+
+void ImageViewer::ExportImage() {
+    wxDirDialog dialog(this, "Choose a folder to store your image in", wxEmptyString);
+    if (dialog.ShowModal() == wxID_OK)
+        ExportImageTo(dialog.GetPath());
+}
+
+int ImageViewer::ExportImageTo(const wxString& folder) {
+    bool saved = false;
+    if (image_.IsOk()) {
+        wxImage picture = image_;
+        picture.SetOption(wxIMAGE_OPTION_PNG_FORMAT, wxPNG_TYPE_COLOUR);
+        wxLogNull quiet;
+        saved = picture.SaveFile(folder + "/spectrum.png", wxBITMAP_TYPE_PNG);
+    }
+    if (!saved) {
+        ShowWarning(this, "Unable to save file!");
+        return 1;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sample band
+
+void ImageViewer::ExtractProfile() {
+    if (!image_.IsOk())
+        return; // a picture that never loaded leaves the profile as it was
+    ::ExtractProfile(image_, band_, subtractBackground_, settings_->backgroundRemovalPercentage,
+                     *profile_);
+}
+
+void ImageViewer::BandChanged() {
+    ExtractProfile();
+    Refresh();
+    host_->ProfileChanged();
+}
+
+void ImageViewer::MoveBand(int rows) {
+    if (!image_.IsOk())
+        return;
+    band_ = ::MoveBand(band_, rows, image_.GetHeight());
+    BandChanged();
+}
+
+void ImageViewer::SpreadBand(int rows) {
+    if (!image_.IsOk())
+        return;
+    band_ = ::SpreadBand(band_, rows, image_.GetHeight());
+    BandChanged();
+}
+
+void ImageViewer::RotatePicture(double degrees) {
+    if (!image_.IsOk())
+        return;
+    wxBusyCursor busy;
+    const int oldWidth = image_.GetWidth();
+    const int oldHeight = image_.GetHeight();
+    ::RotatePicture(image_, degrees);
+    placement_ = PlacementAfterRotation(placement_, oldWidth, oldHeight, image_.GetWidth(),
+                                        image_.GetHeight());
+    BandChanged();
+}
+
+void ImageViewer::SetShowBandLines(bool show) {
+    showBandLines_ = show;
+    Refresh();
+}
+
+void ImageViewer::SetSubtractBackground(bool subtract) {
+    subtractBackground_ = subtract;
+    if (image_.IsOk())
+        BandChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting
+
+wxString ImageViewer::GetDisplayLabel() const {
+    return wxString::FromUTF8(
+        PictureLabel(std::string(fileLabel_.utf8_str()), displayedFrame_, frameCount_));
+}
+
+void ImageViewer::OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    Draw(dc);
+}
+
+void ImageViewer::OnSize(wxSizeEvent& event) {
+    Refresh();
+    event.Skip();
+}
+
+void ImageViewer::Draw(wxDC& dc) {
+    const wxSize client = GetClientSize();
+    dc.SetBrush(*wxBLACK_BRUSH);
+    dc.SetPen(*wxBLACK_PEN);
+    dc.DrawRectangle(0, 0, client.x, client.y);
+
+    if (!image_.IsOk()) {
+        dc.SetFont(
+            wxFont(14, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, "Arial"));
+        dc.SetTextForeground(*wxWHITE);
+        dc.SetBackgroundMode(wxTRANSPARENT);
+        DrawAlignedText(dc, "Drag and drop spectrum here", wxRect(0, 0, client.x, client.y),
+                        ALIGN_HCENTRE | ALIGN_VCENTRE);
+        return;
+    }
+
+    // Scale only the part of the picture that is on screen, then make the bitmap: a bitmap of
+    // the whole picture drawn through a scaled context costs far more on large pictures.
+    const double zoom = placement_.zoom;
+    const int width = image_.GetWidth();
+    const int height = image_.GetHeight();
+    const int left = std::max(0, placement_.offsetX);
+    const int top = std::max(0, placement_.offsetY);
+    const int right =
+        static_cast<int>(std::min<double>(client.x, std::ceil(placement_.offsetX + width * zoom)));
+    const int bottom =
+        static_cast<int>(std::min<double>(client.y, std::ceil(placement_.offsetY + height * zoom)));
+    if (left < right && top < bottom) {
+        wxImage screen(right - left, bottom - top, true);
+        DrawPictureScaled(image_.GetData(), image_.HasAlpha() ? image_.GetAlpha() : nullptr, width,
+                          height, screen.GetData(), right - left, bottom - top,
+                          placement_.offsetX - left, placement_.offsetY - top, zoom);
+        dc.DrawBitmap(wxBitmap(screen), left, top);
+    }
+
+    if (showBandLines_) {
+        // The rows on the picture's own scale, as a context scaled by the zoom would place
+        // them; one screen pixel thick at least.
+        dc.SetPen(wxPen(*wxRED, std::max(1, static_cast<int>(zoom))));
+        for (const int row : {band_.top, band_.bottom}) {
+            const int logicalRow = static_cast<int>(placement_.offsetY / zoom + row);
+            const int y = static_cast<int>(std::lround(logicalRow * zoom));
+            dc.DrawLine(0, y, client.x, y);
+        }
+    }
+
+    dc.SetFont(GetFont());
+    dc.SetTextForeground(*wxWHITE);
+    dc.SetTextBackground(*wxBLACK);
+    dc.SetBackgroundMode(wxSOLID);
+    dc.DrawText(wxString::Format("%d%%", static_cast<int>(placement_.zoom * 100)), 5, 5);
+    DrawAlignedText(
+        dc, GetDisplayLabel(),
+        wxRect(5, client.y - (3 * characterHeight_) / 2, client.x, 2 * characterHeight_),
+        ALIGN_LEFT | ALIGN_TOP);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mouse and keys
+
+void ImageViewer::OnLeftDoubleClick(wxMouseEvent&) {
+    placement_ = ViewPlacement{};
+    Refresh();
+}
+
+void ImageViewer::OnLeftDown(wxMouseEvent& event) {
+    SetFocus();
+    if (!image_.IsOk())
+        return;
+    lastMouseX_ = event.GetX();
+    lastMouseY_ = event.GetY();
+    if (event.ShiftDown()) {
+        band_ = BandAroundRow(PictureRowAt(event.GetY(), placement_));
+        BandChanged();
+    }
+}
+
+void ImageViewer::OnLeftUp(wxMouseEvent&) {
+    if (lastMouseX_ >= 0) {
+        lastMouseX_ = -1;
+        lastMouseY_ = -1;
+        Refresh();
+    }
+}
+
+void ImageViewer::OnMotion(wxMouseEvent& event) {
+    // Panning needs a press on the picture to start from.
+    if (!event.Dragging() || lastMouseX_ < 0)
+        return;
+    placement_.offsetX += event.GetX() - lastMouseX_;
+    placement_.offsetY += event.GetY() - lastMouseY_;
+    lastMouseX_ = event.GetX();
+    lastMouseY_ = event.GetY();
+    Refresh();
+}
+
+void ImageViewer::OnWheel(wxMouseEvent& event) {
+    placement_ = WheelZoom(placement_, event.GetWheelRotation());
+    Refresh(false);
+}
+
+void ImageViewer::OnRightDown(wxMouseEvent& event) {
+    wxMenu menu;
+    menu.Append(kExportMenuId, "Export image");
+    menu.Enable(kExportMenuId, image_.IsOk());
+    PopupMenu(&menu, event.GetPosition());
+}
+
+void ImageViewer::OnChar(wxKeyEvent& event) {
+    switch (event.GetKeyCode()) {
+    case '+':
+        placement_.zoom = StepZoom(placement_.zoom, 0.1f);
+        Refresh(false);
+        break;
+    case '-':
+        placement_.zoom = StepZoom(placement_.zoom, -0.1f);
+        Refresh(false);
+        break;
+    default:
+        event.Skip();
+    }
+}
+
+void ImageViewer::OnKeyDown(wxKeyEvent& event) {
+    switch (event.GetKeyCode()) {
+    case WXK_LEFT:
+    case WXK_NUMPAD_LEFT:
+        if (showingSerFrame_)
+            ShowPreviousFrame();
+        break;
+    case WXK_RIGHT:
+    case WXK_NUMPAD_RIGHT:
+        if (showingSerFrame_) {
+            wxBusyCursor busy;
+            ShowNextFrame();
+        }
+        break;
+    case WXK_UP:
+    case WXK_NUMPAD_UP:
+        MoveBand(-1);
+        break;
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN:
+        MoveBand(1);
+        break;
+    default:
+        event.Skip();
+    }
+}

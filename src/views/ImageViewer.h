@@ -1,0 +1,143 @@
+#pragma once
+// The image panel: shows the dropped spectrum picture (a FITS image, a SER video frame, or a
+// JPEG, GIF, PNG, BMP or TIFF picture) fitted to its width, with the two red lines of the sample
+// band; pans by dragging, zooms with the wheel and the + and - keys, steps through SER frames,
+// exports the picture. Every load and every band change sums the band into the application's
+// profile and asks the host (the main window) to replot.
+//
+// Wiring expected from the main window (the viewer does not know its buttons):
+//   "Up" / "Down"        MoveBand(-s) / MoveBand(+s)
+//   "Spread" / "Squeeze" SpreadBand(+s) / SpreadBand(-s)
+//   "CCW" / "CW"         RotatePicture(+s) / RotatePicture(-s)   (degrees; busy cursor inside)
+//                        s = 10 when wxGetKeyState(WXK_SHIFT) at the click, else 1
+//   "Prev"               ShowPreviousFrame()            (busy cursor inside)
+//   "Next"               { wxBusyCursor busy; ShowNextFrame(); }
+//   "Subtract BG noise"  SetSubtractBackground(box->GetValue())
+//   "Show sample lines"  SetShowBandLines(box->GetValue())
+//   `starlume FILE`      OpenFile(path), exactly as if the file had been dropped
+// The host's EnableFrameNavigation enables Prev and Next together; NewPictureLoaded, SetDateText
+// and ProfileChanged follow every successful load, in that order.
+#include "core/ImageViewGeometry.h"
+#include "core/SampleBand.h"
+#include "sources/SerFile.h"
+#include "views/TempPictureWriter.h"
+
+#include <wx/image.h>
+#include <wx/scrolwin.h>
+
+#include <cstdint>
+#include <string>
+
+class AppSettings;
+class FitsImage;
+class ImageViewerHost;
+class SampleProfile;
+
+class ImageViewer : public wxScrolledWindow {
+public:
+    // `host`, `settings` and `profile` must outlive the viewer. `characterHeight` is the height
+    // of "W" in the main window's font (it places the file label at the foot of the panel).
+    // The application folder (for the temporary pictures) and backgroundRemovalPercentage are
+    // read from `settings` when needed.
+    ImageViewer(wxWindow* parent, ImageViewerHost* host, AppSettings* settings,
+                SampleProfile* profile, int characterHeight, const wxPoint& pos = wxPoint(0, 0),
+                const wxSize& size = wxDefaultSize);
+    ~ImageViewer() override;
+
+    // What a drop of this one file does: SER video, FITS image, or picture, in that order of
+    // tests, with a message box (caption "Starlume", warning icon) for every refusal.
+    void OpenFile(const wxString& path);
+
+    // Loads a JPEG, GIF, PNG, BMP or TIFF picture, centres the band and fits it to the width.
+    // 0 on success; 1 with "Unable to load picture '<path>'." when it cannot be decoded, the
+    // previous picture and profile staying on show.
+    int LoadPicture(const wxString& path);
+    // Converts and shows an opened FITS image whose header was read; 0 on success, 1 on a
+    // failure that has been reported.
+    int ShowFitsImage(FitsImage& fits);
+    // Shows the next frame of the SER video; 0 when a frame was shown, 1 otherwise.
+    int ShowNextFrame();
+    // Steps back one frame (busy cursor).
+    void ShowPreviousFrame();
+    // Asks for a folder and saves the picture there as "spectrum.png" (ExportImageTo).
+    void ExportImage();
+    // Saves the picture, at its current rotation, as "<folder>/spectrum.png", replacing a file
+    // of that name; 0 on success, 1 after "Unable to save file!".
+    int ExportImageTo(const wxString& folder);
+
+    // Band operations; without a picture the first three do nothing and the setters only
+    // store their flag.
+    void MoveBand(int rows);
+    void SpreadBand(int rows);
+    void RotatePicture(double degrees);
+    void SetShowBandLines(bool show);
+    void SetSubtractBackground(bool subtract);
+
+    // Paints the panel (black background, picture, band lines, zoom and label) on any device
+    // context the size of the client area; the paint handler wraps it in a buffered context.
+    void Draw(wxDC& dc);
+
+    // State, for the main window and for tests.
+    const wxImage& GetPicture() const { return image_; }
+    bool HasPicture() const { return image_.IsOk(); }
+    const ViewPlacement& GetPlacement() const { return placement_; }
+    SampleBand GetBand() const { return band_; }
+    bool GetShowBandLines() const { return showBandLines_; }
+    bool GetSubtractBackground() const { return subtractBackground_; }
+    const wxString& GetFileLabel() const { return fileLabel_; }
+    // The label drawn at the foot of the panel.
+    wxString GetDisplayLabel() const;
+    int GetDisplayedFrame() const { return displayedFrame_; }
+    int GetFrameCount() const { return frameCount_; }
+    bool IsShowingSerFrame() const { return showingSerFrame_; }
+    // The temporary pictures are written in the background; this waits for them.
+    void WaitForTemporaryPictures() { tempWriter_.WaitUntilIdle(); }
+    // Folder the temporary pictures go to.
+    std::string TemporaryPictureFolder() const;
+
+private:
+    // Puts a converted or decoded picture on show: label, date, band (centred when asked),
+    // frame numbers, profile, fit to width, notifications.
+    void ShowPicture(wxImage picture, const wxString& label, bool centreBand, bool setFrame,
+                     int frameIndex, int frameCount);
+    // Sums the band into the profile; the profile stays as it was when the band is empty.
+    void ExtractProfile();
+    // Extract, repaint, have the host replot.
+    void BandChanged();
+    void WriteTemporaryPicture(const char* fileName, const wxImage& picture);
+
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnDropFiles(wxDropFilesEvent& event);
+    void OnLeftDoubleClick(wxMouseEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnWheel(wxMouseEvent& event);
+    void OnRightDown(wxMouseEvent& event);
+    void OnChar(wxKeyEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+
+    ImageViewerHost* host_;
+    AppSettings* settings_;
+    SampleProfile* profile_;
+    int characterHeight_;
+
+    wxImage image_;
+    ViewPlacement placement_;
+    int lastMouseX_ = -1;
+    int lastMouseY_ = -1;
+    bool showBandLines_ = true;
+    SampleBand band_;
+    bool subtractBackground_ = false;
+    wxString fileLabel_;
+    int displayedFrame_ = -1;
+    int frameCount_ = 0;
+    SerFile ser_;
+    bool showingSerFrame_ = false;
+    TempPictureWriter tempWriter_;
+};
+
+// The earliest of the file's access, modification and status-change times as "%Y-%m-%d" in
+// local time; empty when the file's times cannot be read.
+std::string FileDateText(const wxString& path);

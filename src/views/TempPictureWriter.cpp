@@ -1,0 +1,110 @@
+#include "views/TempPictureWriter.h"
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/imagpng.h>
+#include <wx/log.h>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#endif
+
+TempPictureWriter::~TempPictureWriter() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (worker_.joinable())
+        worker_.join();
+    kept_.clear();
+}
+
+void TempPictureWriter::Write(const std::string& path, const wxImage& picture) {
+    if (!picture.IsOk())
+        return;
+    ReleaseFinished();
+    const unsigned long id = nextId_++;
+    kept_[id] = picture;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = queue_.begin(); it != queue_.end();) {
+            if (it->path == path) {
+                finished_.push_back(it->id);
+                it = queue_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        queue_.push_back(Job{id, path, picture.GetWidth(), picture.GetHeight(), picture.GetData()});
+        if (!worker_.joinable())
+            worker_ = std::thread(&TempPictureWriter::Run, this);
+    }
+    changed_.notify_all();
+}
+
+void TempPictureWriter::WaitUntilIdle() {
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return queue_.empty() && !busy_; });
+    }
+    ReleaseFinished();
+}
+
+void TempPictureWriter::ReleaseFinished() {
+    std::vector<unsigned long> done;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done.swap(finished_);
+    }
+    for (const unsigned long id : done)
+        kept_.erase(id);
+}
+
+void TempPictureWriter::Run() {
+#if defined(__linux__)
+    // This thread only: the picture on screen and the user's next step come first. (On Linux
+    // the nice value belongs to the calling thread.)
+    setpriority(PRIO_PROCESS, 0, 15);
+#endif
+    wxLogNull quiet; // a failed temporary picture is nobody's business but the next reader's
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty())
+            return; // stopping, nothing left
+        const Job job = queue_.front();
+        queue_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        WritePng(job.path, job.width, job.height, job.rgb);
+        lock.lock();
+        finished_.push_back(job.id);
+        busy_ = false;
+        changed_.notify_all();
+    }
+}
+
+std::string TempPictureWriter::ChooseFolder(const std::string& preferred) {
+    if (!preferred.empty() && wxFileName::IsDirWritable(wxString::FromUTF8(preferred.c_str())))
+        return preferred;
+    return std::string(wxFileName::GetTempDir().utf8_str());
+}
+
+bool TempPictureWriter::WritePng(const std::string& path, int width, int height,
+                                 std::uint8_t* rgb) {
+    if (width <= 0 || height <= 0 || rgb == nullptr)
+        return false;
+    wxImage picture(width, height, rgb, true); // borrows the pixels, never frees them
+    picture.SetOption(wxIMAGE_OPTION_PNG_FORMAT, wxPNG_TYPE_COLOUR);
+    picture.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, 0);
+    picture.SetOption(wxIMAGE_OPTION_PNG_FILTER, 0x08); // PNG_FILTER_NONE
+    const wxString finalName = wxString::FromUTF8(path.c_str());
+    const wxString partialName = finalName + ".part";
+    if (!picture.SaveFile(partialName, wxBITMAP_TYPE_PNG) ||
+        !wxRenameFile(partialName, finalName, true)) {
+        wxRemoveFile(partialName);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Writes the temporary pictures of converted frames ("temp_fits.png", "temp_serframe.png") for
+// other tools to read, without making the user wait: the encoding runs on one worker thread,
+// and a request for a file that is still queued replaces the queued one (stepping quickly
+// through a video writes the frame the user stopped on). Each file is written under a
+// temporary name in the same folder and renamed, so a reader never sees half a picture.
+//
+// No copy of the pixels is made: the writer keeps a reference to the picture, and the worker
+// only reads its pixel buffer. Pictures are never changed in place (a rotation makes a new
+// one), so the shared read is safe. The toolkit's reference counts are not thread-safe, so the
+// references are taken and dropped on the calling (GUI) thread only: every public operation
+// must be called from that thread.
+//
+// Paths are UTF-8. PNG at the fastest settings: compression level 0, no filtering, always as
+// colour (the grey format of the toolkit changes grey levels).
+#include <wx/image.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class TempPictureWriter {
+public:
+    TempPictureWriter() = default;
+    // Finishes the queued writes.
+    ~TempPictureWriter();
+    TempPictureWriter(const TempPictureWriter&) = delete;
+    TempPictureWriter& operator=(const TempPictureWriter&) = delete;
+
+    // Queues the picture (RGB, alpha ignored) to be written as PNG to `path`.
+    void Write(const std::string& path, const wxImage& picture);
+    // Blocks until every queued picture is written (or has failed).
+    void WaitUntilIdle();
+
+    // The folder for temporary pictures: `preferred` (the application folder) when it can be
+    // written to, otherwise the user's temporary folder.
+    static std::string ChooseFolder(const std::string& preferred);
+    // Encodes and writes one picture now; false when it could not be written.
+    static bool WritePng(const std::string& path, int width, int height, std::uint8_t* rgb);
+
+private:
+    struct Job {
+        unsigned long id = 0;
+        std::string path;
+        int width = 0;
+        int height = 0;
+        std::uint8_t* rgb = nullptr; // pixels of kept_[id]
+    };
+    void Run();
+    // Drops the references of finished and replaced jobs (GUI thread).
+    void ReleaseFinished();
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Job> queue_;                 // guarded by mutex_
+    std::vector<unsigned long> finished_;   // guarded by mutex_
+    bool busy_ = false;                     // guarded by mutex_
+    bool stopping_ = false;                 // guarded by mutex_
+    std::map<unsigned long, wxImage> kept_; // GUI thread only
+    unsigned long nextId_ = 1;              // GUI thread only
+    std::thread worker_;
+};

@@ -1,0 +1,82 @@
+#include "core/ReferenceSpectrum.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+std::string WriteText(const TempDir& dir, const std::string& name, const std::string& text) {
+    const std::string path = (dir.path() / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+Spectrum Series(std::initializer_list<SpectrumPoint> points) {
+    Spectrum s;
+    s.Init("Intensity", static_cast<int>(points.size()));
+    for (const SpectrumPoint& p : points)
+        s.AddPoint(p.x, p.y);
+    return s;
+}
+
+TEST(ReferenceSpectrum, TargetLevelLeavesOutTheFirstQuarter) {
+    EXPECT_EQ(ReferenceTargetLevel(Series({{1, 900}, {2, 10}, {3, 40}, {4, 30}})), 40.0f);
+    // floor(5 x 0.25) = 1: the 9 counts, the 5 does not.
+    EXPECT_EQ(ReferenceTargetLevel(Series({{1, 5}, {2, 9}, {3, 0}, {4, -1}, {5, -2}})), 9.0f);
+    EXPECT_EQ(ReferenceTargetLevel(Series({{1, 5}, {2, 0}, {3, -1}, {4, -2}})), 0.0f);
+    EXPECT_EQ(ReferenceTargetLevel(Spectrum()), 0.0f);
+}
+
+TEST(ReferenceSpectrum, ReadsInsideTheCutOffsAndScales) {
+    TempDir dir;
+    const std::string path = WriteText(dir, "uka0v.dat",
+                                       "header 1\r\nheader 2\r\nheader 3\r\n"
+                                       "3000.0 9.0\r\n"
+                                       "4000.0 2.0\r\n"
+                                       "4500.0\r\n" // one field: skipped
+                                       "5000.0\t4.0\r\n"
+                                       "7000.0 8.0\r\n"
+                                       "\r\n"
+                                       "6000.0 1.0\r\n"); // after the end of the data
+    Spectrum ref;
+    ASSERT_EQ(LoadReferenceSeries(path, 3500.0f, 6500.0f, 100.0f, ref), 0);
+    ASSERT_EQ(ref.count(), 2);
+    EXPECT_STREQ(ref.name(), "");
+    EXPECT_EQ(ref.points()[0].x, 4000.0f);
+    EXPECT_EQ(ref.points()[0].y, 50.0f);
+    EXPECT_EQ(ref.points()[1].x, 5000.0f);
+    EXPECT_EQ(ref.points()[1].y, 100.0f);
+}
+
+TEST(ReferenceSpectrum, ShortLinesEndTheDataAndHeadersAreSkipped) {
+    TempDir dir;
+    // Lines of a saved data file: its first three points are taken as the header.
+    const std::string saved = WriteText(dir, "saved.dat",
+                                        "4000.000000\t1.0000\r\n4100.000000\t2.0000\r\n"
+                                        "4200.000000\t3.0000\r\n4300.000000\t4.0000\r\n"
+                                        "4400.000000\t8.0000\r\n");
+    Spectrum ref;
+    ASSERT_EQ(LoadReferenceSeries(saved, 0.0f, 10000.0f, 8.0f, ref), 0);
+    EXPECT_EQ(ref.count(), 2);
+    // "1 2\n" is 4 characters with its line end: it ends the data.
+    const std::string shortLine = WriteText(dir, "short.dat", "a\nb\nc\n5000 10\n1 2\n5100 20\n");
+    ASSERT_EQ(LoadReferenceSeries(shortLine, 0.0f, 10000.0f, 1.0f, ref), 0);
+    EXPECT_EQ(ref.count(), 1);
+}
+
+TEST(ReferenceSpectrum, NothingToScaleOrNoFile) {
+    TempDir dir;
+    const std::string path = WriteText(dir, "r.dat", "a\nb\nc\n5000 10\n5100 20\n");
+    Spectrum ref = Series({{1, 1}});
+    // Cut-offs of 0 and 0 (a settings file without them) take no point.
+    ASSERT_EQ(LoadReferenceSeries(path, 0.0f, 0.0f, 50.0f, ref), 0);
+    EXPECT_FALSE(ref.HasData());
+    ref = Series({{1, 1}});
+    EXPECT_EQ(LoadReferenceSeries((dir.path() / "missing.dat").string(), 0, 1e4f, 1, ref), 1);
+    EXPECT_EQ(ref.count(), 1); // untouched
+}
+
+} // namespace

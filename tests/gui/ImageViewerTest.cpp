@@ -1,0 +1,567 @@
+// The image panel in a plain frame with a recording host: drops, frames, zoom, band, painting.
+#include "gui/GuiTest.h"
+
+#include "core/AppSettings.h"
+#include "core/SampleProfile.h"
+#include "sources/FitsImage.h"
+#include "support/FitsFixture.h"
+#include "support/SerWriter.h"
+#include "support/TempDir.h"
+#include "views/ImageViewer.h"
+#include "views/ViewerHosts.h"
+
+#include <wx/dcmemory.h>
+#include <wx/dirdlg.h>
+#include <wx/filename.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+class RecordingHost : public ImageViewerHost {
+public:
+    void NewPictureLoaded() override { calls.push_back("new"); }
+    void SetDateText(const std::string& isoDate) override {
+        date = isoDate;
+        calls.push_back("date");
+    }
+    void ProfileChanged() override { calls.push_back("profile"); }
+    void EnableFrameNavigation(bool enable) override {
+        navigation = enable ? 1 : 0;
+        calls.push_back(enable ? "nav on" : "nav off");
+    }
+    void LogMessage(const std::string& text) override { log.push_back(text); }
+
+    std::vector<std::string> calls;
+    std::vector<std::string> log;
+    std::string date;
+    int navigation = -1;
+};
+
+// A message box with this text, the caption "Starlume" and the warning icon, answered OK.
+class ExpectWarning : public wxExpectModalBase<wxMessageDialog, ExpectWarning> {
+public:
+    // An empty text accepts any message that is not empty.
+    explicit ExpectWarning(const std::string& text, std::string* shown = nullptr)
+        : text_(text), shown_(shown) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override {
+        if (text_.empty())
+            EXPECT_FALSE(dialog->GetMessage().empty());
+        else
+            EXPECT_EQ(dialog->GetMessage().utf8_string(), text_);
+        if (shown_)
+            *shown_ = dialog->GetMessage().utf8_string();
+        EXPECT_EQ(dialog->GetCaption().utf8_string(), "Starlume");
+        EXPECT_TRUE(dialog->GetMessageDialogStyle() & wxICON_WARNING);
+        return wxID_OK;
+    }
+
+private:
+    std::string text_;
+    std::string* shown_;
+};
+
+// The folder chooser of the export, cancelled. (On GTK the chosen folder only reaches
+// GetPath() through the native dialog's own answer, so the save is tested on its own.)
+class ExpectFolderChooser : public wxExpectModalBase<wxDirDialog, ExpectFolderChooser> {
+protected:
+    int OnInvoked(wxDirDialog* dialog) const override {
+        EXPECT_EQ(dialog->GetMessage().utf8_string(), "Choose a folder to store your image in");
+        return wxID_CANCEL;
+    }
+};
+
+// A picture of one colour, written as PNG.
+std::string WritePng(const std::string& path, int width, int height, unsigned char r,
+                     unsigned char g, unsigned char b) {
+    wxImage image(width, height, false);
+    for (int i = 0; i < width * height; ++i) {
+        image.GetData()[i * 3] = r;
+        image.GetData()[i * 3 + 1] = g;
+        image.GetData()[i * 3 + 2] = b;
+    }
+    EXPECT_TRUE(image.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG));
+    return path;
+}
+
+class ImageViewerTest : public ::testing::Test {
+protected:
+    void SetUp() override { Build(500, 300); }
+    void TearDown() override {
+        if (frame)
+            frame->Destroy();
+        guitest::Pump(std::chrono::milliseconds(10));
+    }
+
+    // A frame whose only child, the viewer, fills a client area of width x height.
+    void Build(int width, int height) {
+        if (frame)
+            frame->Destroy();
+        std::strncpy(settings.applicationFolder, appFolder.path().c_str(),
+                     sizeof settings.applicationFolder - 1);
+        settings.backgroundRemovalPercentage = 0.85f;
+        frame = new wxFrame(nullptr, wxID_ANY, "viewer");
+        viewer = new ImageViewer(frame, &host, &settings, &profile, 16);
+        frame->SetClientSize(width, height);
+        frame->Show();
+        ASSERT_TRUE(guitest::WaitFor([&] {
+            return frame->IsShownOnScreen() && viewer->GetClientSize() == wxSize(width, height);
+        })) << viewer->GetClientSize().x
+            << "x" << viewer->GetClientSize().y;
+    }
+
+    void Drop(const std::vector<std::string>& paths) {
+        auto* files = new wxString[paths.size()]; // the event deletes the array
+        for (std::size_t i = 0; i < paths.size(); ++i)
+            files[i] = wxString::FromUTF8(paths[i].c_str());
+        wxDropFilesEvent event(wxEVT_DROP_FILES, static_cast<int>(paths.size()), files);
+        event.SetEventObject(viewer);
+        viewer->GetEventHandler()->ProcessEvent(event);
+    }
+    void DropExpectingWarning(const std::string& path, const std::string& text) {
+        wxTEST_DIALOG(Drop({path}), ExpectWarning(text));
+    }
+
+    void Key(int code) {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = code;
+        event.SetEventObject(viewer);
+        viewer->GetEventHandler()->ProcessEvent(event);
+    }
+    void Char(int code) {
+        wxKeyEvent event(wxEVT_CHAR);
+        event.m_keyCode = code;
+        event.SetEventObject(viewer);
+        viewer->GetEventHandler()->ProcessEvent(event);
+    }
+    void Mouse(wxEventType type, int x, int y, bool shift = false, int wheel = 0) {
+        wxMouseEvent event(type);
+        event.m_x = x;
+        event.m_y = y;
+        event.m_shiftDown = shift;
+        event.m_wheelRotation = wheel;
+        event.m_wheelDelta = 120;
+        event.m_leftDown = type == wxEVT_MOTION;
+        event.SetEventObject(viewer);
+        viewer->GetEventHandler()->ProcessEvent(event);
+    }
+
+    wxImage Paint() {
+        const wxSize size = viewer->GetClientSize();
+        wxBitmap bitmap(size.x, size.y, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            viewer->Draw(dc);
+        }
+        return bitmap.ConvertToImage();
+    }
+
+    std::vector<int> Intensities() const {
+        std::vector<int> out;
+        for (const ProfileSample& s : profile.Samples())
+            out.push_back(s.intensity);
+        return out;
+    }
+
+    TempDir appFolder;
+    TempDir files;
+    RecordingHost host;
+    AppSettings settings;
+    SampleProfile profile;
+    wxFrame* frame = nullptr;
+    ImageViewer* viewer = nullptr;
+};
+
+bool IsRed(const wxImage& image, int x, int y) {
+    return image.GetRed(x, y) > 200 && image.GetGreen(x, y) < 60 && image.GetBlue(x, y) < 60;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Drops
+
+TEST_F(ImageViewerTest, RefusedDropsShowTheirMessageAndChangeNothing) {
+    const std::string png = WritePng(files.file("a.png"), 10, 10, 1, 2, 3);
+    const std::string text = files.write("notes.txt", "hello");
+    const std::string badSer = files.write("video.ser", "not a video at all");
+    const std::string eightBit =
+        FitsFixture::Image(8, {4, 3}, std::vector<double>(12, 1.0)).Write(files.file("b.fits"));
+
+    wxTEST_DIALOG(Drop({png, png}), ExpectWarning("Please drag and drop one file at a time!"));
+    DropExpectingWarning(text, "This is not a supported image file format!");
+    DropExpectingWarning(badSer, "This is an invalid SER video file!");
+    DropExpectingWarning(eightBit, "Only 16-bit monochrome images are supported!");
+    EXPECT_FALSE(viewer->HasPicture());
+    EXPECT_EQ(profile.Count(), 0);
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "new"), 0);
+}
+
+TEST_F(ImageViewerTest, APictureIsShownWithACentredBandAndItsProfile) {
+    const std::string png = WritePng(files.file("p.png"), 100, 50, 10, 20, 30);
+    Drop({png});
+    ASSERT_TRUE(viewer->HasPicture());
+    EXPECT_EQ(viewer->GetBand().top, 20);
+    EXPECT_EQ(viewer->GetBand().bottom, 30);
+    EXPECT_EQ(Intensities(), std::vector<int>(100, 660));
+    EXPECT_EQ(viewer->GetFileLabel().utf8_string(), png);
+    EXPECT_EQ(viewer->GetDisplayLabel().utf8_string(), png);
+    EXPECT_EQ(viewer->GetDisplayedFrame(), -1);
+    EXPECT_FALSE(viewer->IsShowingSerFrame());
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"nav off", "new", "date", "profile"}));
+    EXPECT_EQ(host.date, wxDateTime::Today().Format("%Y-%m-%d").utf8_string());
+}
+
+TEST_F(ImageViewerTest, AnUndecodablePictureIsReportedAndTheLastOneStays) {
+    const std::string good = WritePng(files.file("good.png"), 100, 50, 10, 20, 30);
+    const std::string broken = files.write("broken.png", "\x89PNG\r\n\x1a\nrubbish");
+    Drop({good});
+    host.calls.clear();
+    DropExpectingWarning(broken, "Unable to load picture '" + broken + "'.");
+    EXPECT_EQ(viewer->GetFileLabel().utf8_string(), good);
+    EXPECT_EQ(viewer->GetPicture().GetWidth(), 100);
+    EXPECT_EQ(Intensities(), std::vector<int>(100, 660));
+    EXPECT_TRUE(host.calls.empty());
+}
+
+TEST_F(ImageViewerTest, AFitsImageShowsExactlyItsConvertedPixels) {
+    // Samples chosen so that the grey values include 249 (which a grey PNG would change).
+    std::vector<std::uint16_t> samples;
+    for (int i = 0; i < 6 * 4; ++i)
+        samples.push_back(static_cast<std::uint16_t>((i * 11 % 256) * 256 + 255));
+    samples[5] = 249 * 256;
+    const std::string fits = FitsFixture::Unsigned16(6, 4, samples).Write(files.file("s.fits"));
+    Drop({fits});
+    ASSERT_TRUE(viewer->HasPicture());
+    const wxImage& picture = viewer->GetPicture();
+    ASSERT_EQ(picture.GetWidth(), 6);
+    ASSERT_EQ(picture.GetHeight(), 4);
+    for (int i = 0; i < 24; ++i) {
+        const unsigned grey = samples[static_cast<std::size_t>(i)] >> 8;
+        EXPECT_EQ(picture.GetData()[i * 3], grey) << i;
+        EXPECT_EQ(picture.GetData()[i * 3 + 2], grey) << i;
+    }
+    EXPECT_EQ(viewer->GetFileLabel().utf8_string(), fits);
+    EXPECT_EQ(host.navigation, 0);
+
+    // The temporary picture holds the same pixels, in colour.
+    viewer->WaitForTemporaryPictures();
+    wxImage temp;
+    ASSERT_TRUE(temp.LoadFile(appFolder.file("temp_fits.png"), wxBITMAP_TYPE_PNG));
+    ASSERT_EQ(temp.GetWidth(), 6);
+    EXPECT_EQ(0, std::memcmp(temp.GetData(), picture.GetData(), 6 * 4 * 3));
+}
+
+TEST_F(ImageViewerTest, ATruncatedFitsImageIsRefusedWithTheReadersText) {
+    const std::string fits =
+        FitsFixture::Unsigned16(64, 64, std::vector<std::uint16_t>(64 * 64, 1000))
+            .Write(files.file("t.fits"));
+    TruncateFile(fits, 2880 + 1000);
+    FitsImage reader;
+    reader.Init(fits);
+    ASSERT_NE(reader.ReadHeader(), 0);
+    DropExpectingWarning(fits, reader.error);
+    EXPECT_FALSE(viewer->HasPicture());
+    EXPECT_TRUE(host.log.empty());
+}
+
+TEST_F(ImageViewerTest, AFailedPixelReadIsLoggedAndReportedOnce) {
+    const std::string fits = FitsFixture::Unsigned16(8, 8, std::vector<std::uint16_t>(64, 1000))
+                                 .Write(files.file("g.fits"));
+    FitsImage reader;
+    reader.Init(fits);
+    ASSERT_EQ(reader.ReadHeader(), 0);
+    std::filesystem::remove(fits); // gone before the pixels are read
+    std::string shown;
+    wxTEST_DIALOG(viewer->ShowFitsImage(reader), ExpectWarning("", &shown));
+    EXPECT_FALSE(viewer->HasPicture());
+    EXPECT_EQ(host.log, std::vector<std::string>{shown});
+}
+
+TEST_F(ImageViewerTest, TemporaryPicturesGoToTheTempFolderWhenTheAppFolderIsNotWritable) {
+    const std::string missing = appFolder.file("no/such/folder");
+    std::strncpy(settings.applicationFolder, missing.c_str(),
+                 sizeof settings.applicationFolder - 1);
+    EXPECT_EQ(viewer->TemporaryPictureFolder(), std::string(wxFileName::GetTempDir().utf8_str()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// SER videos
+
+class SerViewerTest : public ImageViewerTest {
+protected:
+    void DropVideo(int frames) {
+        video = SerWriter::Mono(16, 40, 30, frames).Write(files.file("video.ser"));
+        Drop({video});
+    }
+    int ShownGrey() const { return viewer->GetPicture().GetData()[0]; }
+    std::string video;
+};
+
+TEST_F(SerViewerTest, FramesStepForwardAndBackWithinTheVideo) {
+    DropVideo(10);
+    ASSERT_TRUE(viewer->HasPicture());
+    EXPECT_EQ(viewer->GetDisplayedFrame(), 0);
+    EXPECT_EQ(ShownGrey(), 0);
+    EXPECT_TRUE(viewer->IsShowingSerFrame());
+    EXPECT_EQ(host.navigation, 1);
+
+    // On frame 0, Prev and the left arrow do nothing.
+    viewer->ShowPreviousFrame();
+    Key(WXK_LEFT);
+    EXPECT_EQ(viewer->GetDisplayedFrame(), 0);
+
+    EXPECT_EQ(viewer->ShowNextFrame(), 0);
+    Key(WXK_RIGHT);
+    EXPECT_EQ(viewer->GetDisplayedFrame(), 2);
+    EXPECT_EQ(ShownGrey(), 2);
+    EXPECT_EQ(viewer->GetDisplayLabel().utf8_string(), video + " : Frame 3 of 10");
+
+    Key(WXK_NUMPAD_LEFT);
+    EXPECT_EQ(viewer->GetDisplayedFrame(), 1);
+    EXPECT_EQ(ShownGrey(), 1);
+
+    while (viewer->GetDisplayedFrame() < 9)
+        ASSERT_EQ(viewer->ShowNextFrame(), 0);
+    EXPECT_EQ(ShownGrey(), 9);
+    EXPECT_EQ(viewer->ShowNextFrame(), 1);
+    Key(WXK_RIGHT);
+    EXPECT_EQ(viewer->GetDisplayedFrame(), 9);
+
+    viewer->WaitForTemporaryPictures();
+    wxImage temp;
+    ASSERT_TRUE(temp.LoadFile(appFolder.file("temp_serframe.png"), wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(temp.GetRed(0, 0), 9);
+}
+
+TEST_F(SerViewerTest, SteppingKeepsTheBandButFitsTheWidthAgain) {
+    DropVideo(3);
+    viewer->MoveBand(4);
+    const SampleBand band = viewer->GetBand();
+    Char('+');
+    Mouse(wxEVT_LEFT_DOWN, 10, 10);
+    Mouse(wxEVT_MOTION, 30, 50);
+    Mouse(wxEVT_LEFT_UP, 30, 50);
+    EXPECT_NE(viewer->GetPlacement().offsetX, 0);
+    viewer->ShowNextFrame();
+    EXPECT_EQ(viewer->GetBand(), band);
+    const ViewPlacement fitted = FitToWidth(500, 300, 40, 30);
+    EXPECT_FLOAT_EQ(viewer->GetPlacement().zoom, fitted.zoom);
+    EXPECT_EQ(viewer->GetPlacement().offsetX, 0);
+    EXPECT_EQ(viewer->GetPlacement().offsetY, fitted.offsetY);
+}
+
+TEST_F(SerViewerTest, ArrowsDoNotStepFramesOfAPicture) {
+    DropVideo(3);
+    Drop({WritePng(files.file("p.png"), 20, 20, 5, 5, 5)});
+    EXPECT_FALSE(viewer->IsShowingSerFrame());
+    EXPECT_EQ(host.navigation, 0);
+    Key(WXK_RIGHT);
+    EXPECT_EQ(viewer->ShowNextFrame(), 1);
+    EXPECT_EQ(viewer->GetFileLabel().utf8_string(), files.file("p.png"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fit, zoom and pan
+
+TEST_F(ImageViewerTest, APictureIsFittedToThePanelWidth) {
+    Drop({WritePng(files.file("wide.png"), 1000, 200, 50, 50, 50)});
+    EXPECT_FLOAT_EQ(viewer->GetPlacement().zoom, 0.5f);
+    EXPECT_EQ(viewer->GetPlacement().offsetX, 0);
+    EXPECT_EQ(viewer->GetPlacement().offsetY, 25);
+
+    // Painted: grey picture from row 25 to 124, black above and below, red band lines at rows
+    // 25 + 95 * 0.5 and 25 + 105 * 0.5.
+    const wxImage shot = Paint();
+    EXPECT_EQ(shot.GetRed(250, 20), 0);
+    EXPECT_EQ(shot.GetRed(250, 30), 50);
+    EXPECT_EQ(shot.GetRed(250, 130), 0);
+    EXPECT_TRUE(IsRed(shot, 250, 72) || IsRed(shot, 250, 73));
+    EXPECT_TRUE(IsRed(shot, 250, 77) || IsRed(shot, 250, 78));
+    EXPECT_FALSE(IsRed(shot, 250, 75));
+}
+
+TEST_F(ImageViewerTest, WheelZoomStopsAtOneTenth) {
+    Build(120, 300);
+    Drop({WritePng(files.file("wide.png"), 1000, 200, 50, 50, 50)});
+    ASSERT_FLOAT_EQ(viewer->GetPlacement().zoom, 0.12f);
+    Mouse(wxEVT_MOUSEWHEEL, 5, 5, false, -120);
+    EXPECT_FLOAT_EQ(viewer->GetPlacement().zoom, 0.1f);
+    Mouse(wxEVT_MOUSEWHEEL, 5, 5, false, -120);
+    EXPECT_FLOAT_EQ(viewer->GetPlacement().zoom, 0.1f);
+    Mouse(wxEVT_MOUSEWHEEL, 5, 5, false, 120);
+    EXPECT_FLOAT_EQ(viewer->GetPlacement().zoom, 0.15f);
+    Char('-');
+    EXPECT_FLOAT_EQ(viewer->GetPlacement().zoom, 0.1f);
+    Char('+');
+    EXPECT_FLOAT_EQ(viewer->GetPlacement().zoom, 0.2f);
+}
+
+TEST_F(ImageViewerTest, DraggingPansAndADoubleClickResetsTheView) {
+    Drop({WritePng(files.file("p.png"), 100, 50, 10, 20, 30)});
+    const ViewPlacement start = viewer->GetPlacement();
+    Mouse(wxEVT_LEFT_DOWN, 100, 100);
+    Mouse(wxEVT_MOTION, 110, 95);
+    Mouse(wxEVT_MOTION, 130, 90);
+    Mouse(wxEVT_LEFT_UP, 130, 90);
+    EXPECT_EQ(viewer->GetPlacement().offsetX, start.offsetX + 30);
+    EXPECT_EQ(viewer->GetPlacement().offsetY, start.offsetY - 10);
+    Mouse(wxEVT_MOTION, 200, 200); // no press to start from: nothing moves
+    EXPECT_EQ(viewer->GetPlacement().offsetX, start.offsetX + 30);
+    Mouse(wxEVT_LEFT_DCLICK, 5, 5);
+    EXPECT_FLOAT_EQ(viewer->GetPlacement().zoom, 1.0f);
+    EXPECT_EQ(viewer->GetPlacement().offsetX, 0);
+    EXPECT_EQ(viewer->GetPlacement().offsetY, 0);
+}
+
+TEST_F(ImageViewerTest, WithoutAPictureTheDropHintIsPainted) {
+    const wxImage shot = Paint();
+    EXPECT_EQ(shot.GetRed(2, 2), 0);
+    int white = 0;
+    for (int x = 0; x < 500; ++x)
+        for (int y = 130; y < 170; ++y)
+            white += shot.GetRed(x, y) > 200 && shot.GetBlue(x, y) > 200;
+    EXPECT_GT(white, 50);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Band operations
+
+class BandTest : public ImageViewerTest {
+protected:
+    // A 100 x 50 picture of (10, 20, 30), shown at zoom 1.
+    void SetUp() override {
+        Build(100, 150);
+        Drop({WritePng(files.file("band.png"), 100, 50, 10, 20, 30)});
+        ASSERT_FLOAT_EQ(viewer->GetPlacement().zoom, 1.0f);
+        host.calls.clear();
+    }
+};
+
+TEST_F(BandTest, MovesAndSpreadsAreClampedToThePicture) {
+    const struct {
+        bool spread;
+        int n;
+        int top;
+        int bottom;
+        int intensity; // of every column after the change
+    } steps[] = {
+        {false, -17, 3, 13, 660}, // 20..30 moved up to 3..13
+        {false, -10, 0, 3, 240},  // only the crossing edge is clamped: 4 rows are left
+        {true, 1, 0, 4, 300},     // the top stays clamped at 0
+        {false, 60, 60, 49, 300}, // 60..64: bottom clamped, crossed; the profile stays
+    };
+    for (const auto& s : steps) {
+        if (s.spread)
+            viewer->SpreadBand(s.n);
+        else
+            viewer->MoveBand(s.n);
+        EXPECT_EQ(viewer->GetBand().top, s.top) << s.n;
+        EXPECT_EQ(viewer->GetBand().bottom, s.bottom) << s.n;
+        EXPECT_EQ(Intensities(), std::vector<int>(100, s.intensity)) << s.n;
+    }
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "profile"), 4);
+}
+
+TEST_F(BandTest, AnOverSqueezedBandIsDrawnCrossedAndKeepsTheProfile) {
+    viewer->SpreadBand(-6);
+    EXPECT_EQ(viewer->GetBand().top, 26);
+    EXPECT_EQ(viewer->GetBand().bottom, 24);
+    EXPECT_EQ(Intensities(), std::vector<int>(100, 660));
+    EXPECT_EQ(host.calls, std::vector<std::string>{"profile"});
+    const int offsetY = viewer->GetPlacement().offsetY; // (150 - 50) / 2
+    ASSERT_EQ(offsetY, 50);
+    const wxImage shot = Paint();
+    EXPECT_TRUE(IsRed(shot, 50, offsetY + 24));
+    EXPECT_TRUE(IsRed(shot, 50, offsetY + 26));
+    EXPECT_FALSE(IsRed(shot, 50, offsetY + 25));
+    EXPECT_EQ(shot.GetRed(50, offsetY + 25), 10);
+
+    viewer->SetShowBandLines(false);
+    EXPECT_FALSE(IsRed(Paint(), 50, offsetY + 24));
+}
+
+TEST_F(BandTest, UpAndDownKeysAndShiftClickMoveTheBand) {
+    Key(WXK_UP);
+    EXPECT_EQ(viewer->GetBand().top, 19);
+    Key(WXK_NUMPAD_DOWN);
+    Key(WXK_DOWN);
+    EXPECT_EQ(viewer->GetBand().top, 21);
+    // Shift-click 2 rows below the picture's top edge: rows -3 ... 7, summed over 0 ... 7.
+    Mouse(wxEVT_LEFT_DOWN, 40, viewer->GetPlacement().offsetY + 2, true);
+    Mouse(wxEVT_LEFT_UP, 40, viewer->GetPlacement().offsetY + 2);
+    EXPECT_EQ(viewer->GetBand().top, -3);
+    EXPECT_EQ(viewer->GetBand().bottom, 7);
+    EXPECT_EQ(Intensities(), std::vector<int>(100, 8 * 60));
+}
+
+TEST_F(BandTest, BackgroundSubtractionFollowsTheCheckBox) {
+    viewer->SetSubtractBackground(true);
+    EXPECT_EQ(Intensities(), std::vector<int>(100, 99)); // 660 - trunc(60 * 0.85) * 11
+    EXPECT_EQ(host.calls, std::vector<std::string>{"profile"});
+    viewer->SetSubtractBackground(false);
+    EXPECT_EQ(Intensities(), std::vector<int>(100, 660));
+}
+
+TEST_F(BandTest, RotationTurnsAboutTheCentreAndKeepsTheBandRows) {
+    const ViewPlacement before = viewer->GetPlacement();
+    viewer->RotatePicture(10);
+    const wxImage& turned = viewer->GetPicture();
+    EXPECT_GT(turned.GetWidth(), 100);
+    EXPECT_GT(turned.GetHeight(), 50);
+    EXPECT_EQ(viewer->GetBand().top, 20);
+    EXPECT_EQ(viewer->GetBand().bottom, 30);
+    EXPECT_EQ(viewer->GetPlacement().offsetX, before.offsetX - (turned.GetWidth() - 100) / 2);
+    EXPECT_EQ(viewer->GetPlacement().offsetY, before.offsetY - (turned.GetHeight() - 50) / 2);
+    EXPECT_EQ(profile.Count(), turned.GetWidth());
+    // Counter-clockwise for a positive angle: the top-left corner is uncovered (black), the
+    // middle keeps the colour.
+    EXPECT_EQ(turned.GetRed(1, 1), 0);
+    EXPECT_EQ(turned.GetRed(turned.GetWidth() / 2, turned.GetHeight() / 2), 10);
+
+    const int once = turned.GetWidth();
+    viewer->RotatePicture(-10);
+    EXPECT_GT(viewer->GetPicture().GetWidth(), once); // two enlargements
+    EXPECT_GT(viewer->GetPicture().GetWidth(), 100);
+}
+
+TEST_F(BandTest, WithoutAPictureBandOperationsOnlyStoreFlags) {
+    Build(100, 150);
+    host.calls.clear();
+    viewer->MoveBand(3);
+    viewer->SpreadBand(3);
+    viewer->RotatePicture(10);
+    viewer->SetSubtractBackground(true);
+    viewer->SetShowBandLines(false);
+    EXPECT_TRUE(viewer->GetSubtractBackground());
+    EXPECT_FALSE(viewer->GetShowBandLines());
+    EXPECT_EQ(viewer->GetBand().top, -1);
+    EXPECT_TRUE(host.calls.empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Export
+
+TEST_F(ImageViewerTest, ExportSavesThePictureAsSpectrumPng) {
+    Drop({WritePng(files.file("p.png"), 30, 20, 10, 20, 30)});
+    viewer->RotatePicture(5);
+    const wxSize turned = viewer->GetPicture().GetSize();
+    wxTEST_DIALOG(viewer->ExportImage(), ExpectFolderChooser());
+    TempDir target;
+    EXPECT_EQ(viewer->ExportImageTo(target.path().string()), 0);
+    wxImage saved;
+    ASSERT_TRUE(saved.LoadFile(target.file("spectrum.png"), wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(saved.GetSize(), turned);
+
+    // A folder where "spectrum.png" is itself a folder cannot take the picture.
+    TempDir blocked;
+    std::filesystem::create_directory(blocked.path() / "spectrum.png");
+    wxTEST_DIALOG(EXPECT_EQ(viewer->ExportImageTo(blocked.path().string()), 1),
+                  ExpectWarning("Unable to save file!"));
+}
