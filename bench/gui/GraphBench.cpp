@@ -49,7 +49,7 @@ void FillProfile(SampleProfile& profile, int columns) {
     profile.Extract(rgb.data(), columns, rows, 0, rows - 1, false);
 }
 
-void GraphPaint(benchmark::State& state, bool calibrated) {
+void GraphPaint(benchmark::State& state, bool calibrated, bool replot = false) {
     const int columns = static_cast<int>(state.range(0));
     AppSettings settings{};
     UseDefaultColours(settings);
@@ -67,6 +67,8 @@ void GraphPaint(benchmark::State& state, bool calibrated) {
     wxBitmap bitmap(1600, 900, 24);
     wxMemoryDC dc(bitmap);
     for (auto _ : state) {
+        if (replot)
+            graph->SetProfile(&profile); // what the main window does after every band change
         graph->Draw(dc);
         // Make sure the drawing has reached the bitmap before the clock stops.
         benchmark::DoNotOptimize(dc.GetPixel(800, 450, nullptr));
@@ -83,6 +85,12 @@ void BM_GraphPaintCalibrated(benchmark::State& state) {
     GraphPaint(state, true);
 }
 
+// A profile handed over again and painted: the graph's share of a drop or a band move.
+void BM_GraphReplot(benchmark::State& state) {
+    GraphPaint(state, false, true);
+}
+
+BENCHMARK(BM_GraphReplot)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphPaintRaw)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphPaintCalibrated)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond);
 

@@ -20,11 +20,14 @@
 //    LoadReferenceSpectrum(path) or ClearReferenceSpectrum, then Refresh().
 //  - Smooth / flatten commands: SmoothSeries(slot), FlattenSeries(slot).
 //  - Element lines and Doppler shifts: AddElementLine, ClearElementLines, AddDopplerShift,
-//    ClearDopplerShifts.
+//    ClearDopplerShifts. The records are kept; drawing them (and the legend and colour band)
+//    has its place in the paint but is not built yet.
+//  - Screen capture: Draw(memoryDC) paints the graph into a bitmap of any size.
 // The right-click menu calls back into the host: calibration pixels (1 or 2), the IR and
 // Doppler wavelengths, and the Is...Open queries that decide which items are offered.
 //
 // The graph keeps pointers to the settings, the host and the profile; it owns none of them.
+// The profile (the application's one SampleProfile) must outlive the graph's paints.
 // Colours and sizes are read from the settings at every paint.
 #include "core/CurvePath.h"
 #include "core/GraphGeometry.h"

@@ -4,6 +4,7 @@
 
 #include "core/AppSettings.h"
 #include "core/SampleProfile.h"
+#include "views/ColourFromBytes.h"
 #include "views/GraphViewer.h"
 #include "views/ViewerHosts.h"
 
@@ -138,6 +139,15 @@ int DarkPixelsAtCentre(const wxImage& image, const PlotRect& r) {
         for (int x = centre.x; x < centre.x + centre.width; ++x)
             n += image.GetRed(x, y) < 100 ? 1 : 0;
     return n;
+}
+
+TEST(ColourFromBytes, KeepsAllFourBytes) {
+    const wxColour c = ColourFromBytes(ParseColourBytes("300 20 30 128"));
+    EXPECT_EQ(c.Red(), 44);
+    EXPECT_EQ(c.Green(), 20);
+    EXPECT_EQ(c.Blue(), 30);
+    EXPECT_EQ(c.Alpha(), 128);
+    EXPECT_EQ(ColourFromBytes(ParseColourBytes("0 0 0 0")).Alpha(), 255);
 }
 
 TEST_F(GraphViewerTest, NoSpectrumLoadedCases) {
