@@ -1,6 +1,7 @@
 #include "core/Catalogs.h"
 
 #include "core/TextFiles.h"
+#include "core/WavelengthEntry.h"
 
 namespace {
 
@@ -35,18 +36,6 @@ std::string WithoutCommas(const char* value) {
         }
     }
     return text;
-}
-
-// At most maxBytes bytes of text, never ending inside a UTF-8 sequence.
-std::string CutAtCharacter(const std::string& text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes) {
-        return text;
-    }
-    std::size_t end = maxBytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-        --end;
-    }
-    return text.substr(0, end);
 }
 
 std::string FormatWhole(float value) {
@@ -249,14 +238,13 @@ std::vector<std::string> ReadUserWavelengthEntries(const XmlDocument& userWavele
         if (name == nullptr || value == nullptr) {
             continue;
         }
-        std::string text = CutAtCharacter(name, 31) + " : " + FormatWhole(LeadingNumber(value));
+        ElementLine entry;
+        entry.name = CutElementLineName(name);
+        entry.wavelength = LeadingNumber(value);
         if (const char* to = XmlDocument::GetAttribute(line, "to")) {
-            const float end = LeadingNumber(to);
-            if (end > 0.0f) {
-                text += "-" + FormatWhole(end);
-            }
+            entry.secondWavelength = LeadingNumber(to);
         }
-        entries.push_back(std::move(text));
+        entries.push_back(FormatWavelengthEntry(entry));
     }
     return entries;
 }
@@ -333,27 +321,10 @@ int SaveGear(const std::string& path, const std::vector<std::string>& optics,
     return ReplaceFile(path, GearFileText(optics, cameras, scopes), reason);
 }
 
-WavelengthEntryParts SplitWavelengthEntry(const std::string& entry) {
-    WavelengthEntryParts parts;
-    const std::size_t separator = entry.find(" : ");
-    if (separator == std::string::npos) {
-        parts.name = "Error";
-        return parts;
-    }
-    parts.name = CutAtCharacter(entry.substr(0, separator), 31);
-    const std::string rest = entry.substr(separator + 3);
-    parts.wavelength = LeadingNumber(rest);
-    const std::size_t dash = rest.find('-');
-    if (dash != std::string::npos) {
-        parts.secondWavelength = LeadingNumber(rest.substr(dash + 1));
-    }
-    return parts;
-}
-
 std::string UserWavelengthsFileText(const std::vector<std::string>& entries) {
     std::string text = "<wavelengths>\r\n<group name=\"User definded\">\r\n";
     for (const std::string& entry : entries) {
-        const WavelengthEntryParts parts = SplitWavelengthEntry(entry);
+        const ElementLine parts = ParseWavelengthEntry(entry);
         text += "\t<wavelength name=\"" + parts.name + "\" value=\"" +
                 FormatWhole(parts.wavelength) + "\"";
         if (parts.secondWavelength != 0.0f) {
@@ -370,7 +341,7 @@ int SaveUserWavelengths(const std::string& path, const std::vector<std::string>&
     std::vector<std::string> names;
     names.reserve(entries.size());
     for (const std::string& entry : entries) {
-        names.push_back(SplitWavelengthEntry(entry).name);
+        names.push_back(ParseWavelengthEntry(entry).name);
     }
     if (!CheckNames(names, "wavelength", reason)) {
         return 1;

@@ -141,18 +141,8 @@ int SaveGear(const std::string& path, const std::vector<std::string>& optics,
              const std::vector<std::string>& cameras, const std::vector<std::string>& scopes,
              std::string& reason);
 
-// One user wavelength entry "name : value[-end]" split as the preferences list writes it:
-// name before the first " : " (at most 31 bytes, cut at a character boundary), value after
-// it, end after a "-" in the part after " : " (0 when none). Without " : " the name is "Error"
-// and both numbers 0.
-struct WavelengthEntryParts {
-    std::string name;
-    float wavelength = 0.0f;
-    float secondWavelength = 0.0f;
-};
-WavelengthEntryParts SplitWavelengthEntry(const std::string& entry);
-
-// The exact text of the user lines file for list entries "name : value[-end]" (CR LF).
+// The exact text of the user lines file for list entries "name : value[-end]" (CR LF), each
+// split by ParseWavelengthEntry.
 std::string UserWavelengthsFileText(const std::vector<std::string>& entries);
 
 // Refuses entries whose name holds a double quote.

@@ -19,7 +19,7 @@
 namespace {
 
 // The frame around the client area and the plot is a fixed dark grey, not a setting.
-const wxColour kFrameColour(50, 50, 50);
+constexpr unsigned char kFrameGrey = 50;
 
 // What one paint needs from the settings, read once at the start of the paint.
 struct PaintSettings {
@@ -286,7 +286,7 @@ void GraphViewer::Draw(wxDC& dc) {
 
     dc.SetTextForeground(ps.text);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    const wxPen framePen(kFrameColour, 2, wxPENSTYLE_SOLID);
+    const wxPen framePen(wxColour(kFrameGrey, kFrameGrey, kFrameGrey), 2, wxPENSTYLE_SOLID);
     m_plotRect = ComputePlotRect(size.x, size.y, m_margins, wavelengthMode, m_charHeight);
     const wxRect plot = ToWxRect(m_plotRect);
 

@@ -155,33 +155,6 @@ TEST(Catalogs, UserWavelengthsFileTextExactBytes) {
                   {"H alpha : 6562.8", "Swan : 4700-7150.4", "H-beta : 4861", "no separator"}));
 }
 
-TEST(Catalogs, SplitWavelengthEntry) {
-    struct Case {
-        const char* entry;
-        const char* name;
-        float wavelength;
-        float second;
-    };
-    const Case cases[] = {
-        {"H alpha : 6563", "H alpha", 6563.0f, 0.0f},
-        {"Swan : 4700-5165", "Swan", 4700.0f, 5165.0f},
-        {"H-beta : 4861", "H-beta", 4861.0f, 0.0f},
-        {"a : b : 12", "a", 0.0f, 0.0f},
-        {"6563", "Error", 0.0f, 0.0f},
-        {" : 5", "", 5.0f, 0.0f},
-        {"0123456789012345678901234567890123 : 1", "0123456789012345678901234567890", 1.0f, 0.0f},
-        // 30 ASCII characters and a two-byte letter: the letter does not fit, and is not split.
-        {"012345678901234567890123456789\xc3\xa9 : 2", "012345678901234567890123456789", 2.0f,
-         0.0f},
-    };
-    for (const Case& c : cases) {
-        const WavelengthEntryParts parts = SplitWavelengthEntry(c.entry);
-        EXPECT_EQ(c.name, parts.name) << c.entry;
-        EXPECT_FLOAT_EQ(c.wavelength, parts.wavelength) << c.entry;
-        EXPECT_FLOAT_EQ(c.second, parts.secondWavelength) << c.entry;
-    }
-}
-
 TEST(Catalogs, WritersReplaceTheFileAndWhatTheyWriteReadsBack) {
     TempDir dir;
     const std::string gearPath = dir.write("Gear.xml", "old content");

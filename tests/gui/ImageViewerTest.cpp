@@ -565,3 +565,58 @@ TEST_F(ImageViewerTest, ExportSavesThePictureAsSpectrumPng) {
     wxTEST_DIALOG(EXPECT_EQ(viewer->ExportImageTo(blocked.path().string()), 1),
                   ExpectWarning("Unable to save file!"));
 }
+
+// ---------------------------------------------------------------------------------------------
+// The bundled sample observation (a synthetic A0V star; see its truth file)
+
+class SampleTest : public ImageViewerTest {
+protected:
+    std::string Sample(const char* extension) const {
+        const std::string path =
+            std::string(STARLUME_SOURCE_DIR) + "/Resources/Samples/sample_a0v." + extension;
+        return std::filesystem::exists(path) ? path : std::string();
+    }
+    // Column of the brightest sample: the zero-order image.
+    int BrightestColumn() const {
+        const auto& s = profile.Samples();
+        return static_cast<int>(
+            std::max_element(s.begin(), s.end(),
+                             [](const ProfileSample& a, const ProfileSample& b) {
+                                 return a.intensity < b.intensity;
+                             }) -
+            s.begin());
+    }
+};
+
+TEST_F(SampleTest, TheFitsAndPngSamplesShowTheStreakUnderTheBand) {
+    for (const char* extension : {"fits", "png"}) {
+        const std::string path = Sample(extension);
+        if (path.empty())
+            GTEST_SKIP() << "the sample observation is not bundled";
+        Drop({path});
+        ASSERT_TRUE(viewer->HasPicture()) << extension;
+        EXPECT_EQ(viewer->GetPicture().GetWidth(), 1600);
+        EXPECT_EQ(viewer->GetPicture().GetHeight(), 400);
+        EXPECT_EQ(viewer->GetBand().top, 195);
+        EXPECT_EQ(viewer->GetBand().bottom, 205);
+        ASSERT_EQ(profile.Count(), 1600);
+        EXPECT_NEAR(BrightestColumn(), 150, 3) << extension;
+        EXPECT_FLOAT_EQ(viewer->GetPlacement().zoom, 500.0f / 1600.0f);
+    }
+}
+
+TEST_F(SampleTest, TheSerSampleStepsThroughItsFiveFrames) {
+    const std::string path = Sample("ser");
+    if (path.empty())
+        GTEST_SKIP() << "the sample observation is not bundled";
+    Drop({path});
+    ASSERT_TRUE(viewer->HasPicture());
+    EXPECT_EQ(viewer->GetPicture().GetWidth(), 1600);
+    EXPECT_EQ(viewer->GetPicture().GetHeight(), 100);
+    EXPECT_EQ(viewer->GetBand().top, 45);
+    EXPECT_NEAR(BrightestColumn(), 150, 3);
+    while (viewer->ShowNextFrame() == 0)
+        EXPECT_NEAR(BrightestColumn(), 150, 3) << viewer->GetDisplayedFrame();
+    EXPECT_EQ(viewer->GetDisplayLabel().utf8_string(), path + " : Frame 5 of 5");
+    EXPECT_EQ(viewer->GetBand().top, 45);
+}
