@@ -11,6 +11,8 @@
 #include "core/FixedText.h"
 #include "core/Version.h"
 #include "core/WindowInputs.h"
+#include "views/GraphViewer.h"
+#include "views/ImageViewer.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -59,6 +61,13 @@ wxStaticText* Label(wxWindow* parent, const wxString& text) {
     return label;
 }
 
+// The borderless buttons of the image panel: white labels on the grey panel while enabled,
+// grey ones while disabled (a foreground colour would otherwise hide the disabled state).
+void EnableButton(wxButton* button, bool enable) {
+    button->Enable(enable);
+    button->SetForegroundColour(enable ? kWhite : wxColour(150, 150, 150));
+}
+
 constexpr int kLabelFlags = wxALIGN_CENTER_VERTICAL | wxALL;
 constexpr int kBorder = 2;
 
@@ -89,20 +98,22 @@ MainFrame::MainFrame(StarlumeSession* session)
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     BuildLeftColumn(row);
 
-    // Placeholders of the viewers' sizes until the graph and the image viewer are wired.
-    m_graphWindow =
-        new wxPanel(this, wxID_ANY, wxPoint(0, 0), wxSize(80 * m_charUnit, 25 * m_charHeight));
-    m_graphWindow->SetBackgroundColour(kWhite);
+    AppSettings* settings = &m_session->GetSettings();
+    m_graph = new GraphViewer(this, settings, this, m_charUnit, m_charHeight, wxID_ANY,
+                              wxPoint(0, 0), wxSize(80 * m_charUnit, 25 * m_charHeight));
+    m_graph->SetOptics(m_opticsBox->GetValue().utf8_string());
+    m_graph->SetScope(m_scopeBox->GetValue().utf8_string());
+    m_graph->SetCamera(m_cameraBox->GetValue().utf8_string());
+    m_graph->SetDate(m_dateBox->GetValue().utf8_string());
     wxPanel* displayPanel = BuildDisplayPanel();
-    m_imageWindow =
-        new wxPanel(this, wxID_ANY, wxPoint(0, 0), wxSize(80 * m_charUnit, 8 * m_charHeight));
-    m_imageWindow->SetBackgroundColour(*wxBLACK);
+    m_image = new ImageViewer(this, this, settings, &m_session->GetProfile(), m_charHeight,
+                              wxPoint(0, 0), wxSize(80 * m_charUnit, 8 * m_charHeight));
     wxPanel* imagePanel = BuildImagePanel();
 
     auto* right = new wxBoxSizer(wxVERTICAL);
-    right->Add(m_graphWindow, 5, wxEXPAND);
+    right->Add(m_graph, 5, wxEXPAND);
     right->Add(displayPanel, 0, wxALIGN_CENTER_HORIZONTAL);
-    right->Add(m_imageWindow, 1, wxEXPAND);
+    right->Add(m_image, 1, wxEXPAND);
     right->Add(imagePanel, 0, wxALIGN_CENTER_HORIZONTAL);
     row->Add(right, 1, wxEXPAND);
     SetSizerAndFit(row);
@@ -195,7 +206,7 @@ void MainFrame::BuildLeftColumn(wxSizer* into) {
     m_pixel1Box->SetToolTip(
         "To fill in, right-click on graph and select \"Add as 1st calibration point\"");
     m_wavelength1Box = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                      wxDefaultSize, 0, nullptr, wxCB_DROPDOWN);
+                                      wxSize(16 * m_charUnit, -1), 0, nullptr, wxCB_DROPDOWN);
     grid->Add(m_pixel1Box, wxGBPosition(r, 0), wxDefaultSpan, kLabelFlags, kBorder);
     grid->Add(m_wavelength1Box, wxGBPosition(r++, 1), wxDefaultSpan, kLabelFlags, kBorder);
 
@@ -204,7 +215,7 @@ void MainFrame::BuildLeftColumn(wxSizer* into) {
     m_pixel2Box->SetToolTip(
         "To fill in, right-click on graph and select \"Add as 2nd calibration point\"");
     m_wavelength2Box = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                      wxDefaultSize, 0, nullptr, wxCB_DROPDOWN);
+                                      wxSize(16 * m_charUnit, -1), 0, nullptr, wxCB_DROPDOWN);
     grid->Add(m_pixel2Box, wxGBPosition(r, 0), wxDefaultSpan, kLabelFlags, kBorder);
     grid->Add(m_wavelength2Box, wxGBPosition(r++, 1), wxDefaultSpan, kLabelFlags, kBorder);
 
@@ -299,9 +310,10 @@ wxPanel* MainFrame::BuildImagePanel() {
     Paint(panel);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     auto button = [&](const wxString& label, const wxString& tip) {
-        auto* b =
-            new wxButton(panel, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+        auto* b = new wxButton(panel, wxID_ANY, label, wxDefaultPosition, wxDefaultSize,
+                               wxBORDER_NONE | wxBU_EXACTFIT);
         b->SetToolTip(tip);
+        EnableButton(b, true);
         row->Add(b, 0, wxALL, kBorder);
         return b;
     };
@@ -322,8 +334,8 @@ wxPanel* MainFrame::BuildImagePanel() {
     row->Add(m_backgroundCheck, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
     m_prevButton = button("Prev", "Go to the PREVIOUS frame in this SER video file");
     m_nextButton = button("Next", "Go to the NEXT frame in this SER video file");
-    m_prevButton->Disable();
-    m_nextButton->Disable();
+    EnableButton(m_prevButton, false);
+    EnableButton(m_nextButton, false);
     panel->SetSizerAndFit(row);
     return panel;
 }
@@ -419,27 +431,33 @@ void MainFrame::BindCommands() {
 
 // ---- Public operations -------------------------------------------------------------------
 
-void MainFrame::OpenFile(const std::string&) {}
+void MainFrame::OpenFile(const std::string& path) {
+    m_image->OpenFile(wxString::FromUTF8(path));
+}
 
 void MainFrame::EnableBandControls(bool enable) {
     m_backgroundCheck->Enable(enable);
     for (wxButton* b : m_bandButtons)
-        b->Enable(enable);
+        EnableButton(b, enable);
 }
 
 void MainFrame::RefreshGraph(bool erase) {
-    m_graphWindow->Refresh(erase);
+    m_graph->Refresh(erase);
 }
 
 bool MainFrame::HasRawSpectrum() const {
-    return m_session->GetProfile().Count() > 0;
+    return m_graph->HasRawSpectrum();
 }
 
 void MainFrame::ShowProfileOnGraph() {
+    m_graph->SetProfile(&m_session->GetProfile());
     RefreshGraph(true);
 }
 
 void MainFrame::ClearCalibrationFromGraph() {
+    m_graph->ClearDerivedSeries();
+    m_graph->ResetWavelengthRange();
+    m_graph->ClearDopplerShifts();
     RefreshGraph(false);
 }
 
@@ -464,12 +482,16 @@ void MainFrame::SetDateText(const std::string& isoDate) {
 }
 
 void MainFrame::ProfileChanged() {
+    const bool smoothed = m_graph->IsSmoothed();
+    m_graph->SetProfile(&m_session->GetProfile());
+    if (smoothed)
+        m_spectrum->Smooth();
     RefreshGraph(true);
 }
 
 void MainFrame::EnableFrameNavigation(bool enable) {
-    m_prevButton->Enable(enable);
-    m_nextButton->Enable(enable);
+    EnableButton(m_prevButton, enable);
+    EnableButton(m_nextButton, enable);
 }
 
 void MainFrame::LogMessage(const std::string& text) {
@@ -518,6 +540,14 @@ void MainFrame::OnFlatten(wxCommandEvent&) {
     m_spectrum->Flatten();
 }
 void MainFrame::OnCreateIR(wxCommandEvent&) {
+    const Spectrum* reference = m_graph->GetSeries(SLOT_REFERENCE);
+    if (!m_session->GetProfile().IsCalibrated() || reference == nullptr ||
+        reference->count() == 0) {
+        ShowWarning(this,
+                    "You must have a calibrated spectrum AND a reference spectrum displayed.");
+        return;
+    }
+    // The instrument-response creation dialog is not part of this build.
     RefuseNotAvailable(this);
 }
 void MainFrame::OnLoadIR(wxCommandEvent&) {
@@ -549,30 +579,35 @@ void MainFrame::OnOnlineReference(wxCommandEvent&) {
 // ---- Study fields ------------------------------------------------------------------------
 
 void MainFrame::OnDateChanged(wxCommandEvent&) {
+    m_graph->SetDate(m_dateBox->GetValue().utf8_string());
     RefreshGraph(false);
 }
 void MainFrame::OnObjectChanged(wxCommandEvent&) {
+    m_graph->SetObjectName(m_objectBox->GetValue().utf8_string());
     RefreshGraph(false);
 }
 void MainFrame::OnSpectralTypeChanged(wxCommandEvent&) {
+    m_graph->SetSpectralType(m_spectralTypeBox->GetValue().utf8_string());
     RefreshGraph(false);
 }
 void MainFrame::OnOpticsSelected(wxCommandEvent&) {
+    m_graph->SetOptics(m_opticsBox->GetValue().utf8_string());
     RefreshGraph(false);
     CopyText(m_session->GetSettings().defaultOptics, m_opticsBox->GetValue().utf8_string());
 }
 void MainFrame::OnScopeSelected(wxCommandEvent&) {
+    m_graph->SetScope(m_scopeBox->GetValue().utf8_string());
     RefreshGraph(false);
     CopyText(m_session->GetSettings().defaultScope, m_scopeBox->GetValue().utf8_string());
 }
 void MainFrame::OnCameraSelected(wxCommandEvent&) {
+    m_graph->SetCamera(m_cameraBox->GetValue().utf8_string());
     RefreshGraph(false);
     CopyText(m_session->GetSettings().defaultCamera, m_cameraBox->GetValue().utf8_string());
 }
 
 void MainFrame::OnNotesChanged(wxCommandEvent&) {
-    const std::string notes = FlattenNotes(m_notesBox->GetValue().utf8_string());
-    (void)notes;
+    m_graph->SetNotes(FlattenNotes(m_notesBox->GetValue().utf8_string()));
     RefreshGraph(false);
 }
 
@@ -606,13 +641,50 @@ void MainFrame::OnTypeButton(wxCommandEvent& event) {
 
 // ---- Graph and image switches ------------------------------------------------------------
 
-void MainFrame::OnShowChecks(wxCommandEvent&) {
-    RefreshGraph(false);
+void MainFrame::OnShowChecks(wxCommandEvent& event) {
+    const wxObject* source = event.GetEventObject();
+    if (source == m_showCalibrated)
+        m_graph->ShowCalibrated(m_showCalibrated->GetValue());
+    else if (source == m_showCorrected)
+        m_graph->ShowCorrected(m_showCorrected->GetValue());
+    else if (source == m_showIR)
+        m_graph->ShowIRCurve(m_showIR->GetValue());
+    else if (source == m_showLegend)
+        m_graph->ShowLegend(m_showLegend->GetValue());
 }
-void MainFrame::OnShowSampleLines(wxCommandEvent&) {}
-void MainFrame::OnSubtractBackground(wxCommandEvent&) {}
 
-void MainFrame::OnBandButton(wxCommandEvent&) {}
+void MainFrame::OnShowSampleLines(wxCommandEvent&) {
+    m_image->SetShowBandLines(m_showSampleLines->GetValue());
+}
 
-void MainFrame::OnPrev(wxCommandEvent&) {}
-void MainFrame::OnNext(wxCommandEvent&) {}
+void MainFrame::OnSubtractBackground(wxCommandEvent&) {
+    m_image->SetSubtractBackground(m_backgroundCheck->GetValue());
+}
+
+// CW, CCW, Squeeze, Spread, Up, Down: one step, ten with Shift.
+void MainFrame::OnBandButton(wxCommandEvent& event) {
+    const int step = BandStep(IsShiftDown());
+    const wxObject* source = event.GetEventObject();
+    const auto is = [&](size_t index) { return source == m_bandButtons[index]; };
+    if (is(0))
+        m_image->RotatePicture(-step);
+    else if (is(1))
+        m_image->RotatePicture(+step);
+    else if (is(2))
+        m_image->SpreadBand(-step);
+    else if (is(3))
+        m_image->SpreadBand(+step);
+    else if (is(4))
+        m_image->MoveBand(-step);
+    else if (is(5))
+        m_image->MoveBand(+step);
+}
+
+void MainFrame::OnPrev(wxCommandEvent&) {
+    m_image->ShowPreviousFrame();
+}
+
+void MainFrame::OnNext(wxCommandEvent&) {
+    wxBusyCursor busy;
+    m_image->ShowNextFrame();
+}

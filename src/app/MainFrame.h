@@ -13,6 +13,8 @@
 
 class StarlumeSession;
 class CalibrationCommands;
+class GraphViewer;
+class ImageViewer;
 class ReferenceCommands;
 class SpectrumCommands;
 class wxButton;
@@ -122,8 +124,8 @@ public:
     const std::vector<wxButton*>& GetBandButtons() const { return m_bandButtons; }
     wxButton* GetPrevButton() const { return m_prevButton; }
     wxButton* GetNextButton() const { return m_nextButton; }
-    wxWindow* GetGraphWindow() const { return m_graphWindow; }
-    wxWindow* GetImageWindow() const { return m_imageWindow; }
+    GraphViewer* GetGraph() const { return m_graph; }
+    ImageViewer* GetImage() const { return m_image; }
 
 private:
     void BuildMenus();
@@ -218,6 +220,6 @@ private:
     std::vector<wxButton*> m_bandButtons;
     wxButton* m_prevButton = nullptr;
     wxButton* m_nextButton = nullptr;
-    wxWindow* m_graphWindow = nullptr;
-    wxWindow* m_imageWindow = nullptr;
+    GraphViewer* m_graph = nullptr;
+    ImageViewer* m_image = nullptr;
 };

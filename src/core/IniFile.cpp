@@ -8,6 +8,7 @@
 #include <new>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -65,9 +66,16 @@ int IniFile::Load() {
     if (ReadWholeFile(path_, bytes, &error_) != 0) {
         return 1;
     }
+    std::vector<TextLine> lines;
+    try {
+        lines = SplitLines(bytes);
+    } catch (const std::bad_alloc&) {
+        error_ = "Not enough memory to read " + path_;
+        return 1;
+    }
     entries_.Clear();
     std::string section;
-    for (const TextLine& line : SplitLines(bytes)) {
+    for (const TextLine& line : lines) {
         const std::string_view text = Trim(line.text.c_str());
         int status = 0;
         if (!text.empty() && text.front() == '[') {

@@ -280,7 +280,13 @@ int Spectrum::ReadFile(const std::string& path) {
     if (ReadWholeFile(path, bytes) != 0) {
         return 1;
     }
-    for (const TextLine& line : SplitLines(bytes)) {
+    std::vector<TextLine> lines;
+    try {
+        lines = SplitLines(bytes);
+    } catch (const std::bad_alloc&) {
+        return 1;
+    }
+    for (const TextLine& line : lines) {
         // Fields are separated by runs of blanks and tabs only; the line end is not a separator
         // and belongs to the last field, so an empty line is one field. A line cut at the length
         // limit still counts as having its line end. A NUL ends the line's text.
@@ -330,7 +336,7 @@ int Spectrum::WriteFile(const std::string& path) const {
 }
 
 NearestYLookup::NearestYLookup(const Spectrum& series)
-    : points_(series.points()), count_(series.count()), sorted_(true) {
+    : points_(series.points()), count_(series.count()), sorted_(true), cursor_(points_) {
     for (int i = 0; i < count_ && sorted_; ++i) {
         // NaN anywhere, or a descent, sends every query to the linear scan.
         if (std::isnan(points_[i].x) || (i + 1 < count_ && !(points_[i].x <= points_[i + 1].x))) {
@@ -347,8 +353,20 @@ float NearestYLookup::operator()(float x) const {
         return 0.0f;
     }
     const SpectrumPoint* end = points_ + count_;
-    const SpectrumPoint* above =
-        std::lower_bound(points_, end, x, [](const SpectrumPoint& p, float v) { return p.x < v; });
+    // First point with x at or above the query. Every point before the cursor lies below the
+    // previous query; when that still holds for this one, search forward from there.
+    const SpectrumPoint* above = cursor_;
+    if (above != points_ && !((above - 1)->x < x)) {
+        above = points_;
+    }
+    for (int step = 0; step < 8 && above != end && above->x < x; ++step) {
+        ++above;
+    }
+    if (above != end && above->x < x) {
+        above = std::lower_bound(above, end, x,
+                                 [](const SpectrumPoint& p, float v) { return p.x < v; });
+    }
+    cursor_ = above;
     if (above != end && above->x == x) {
         return above->y; // first exact match in index order
     }
@@ -357,9 +375,12 @@ float NearestYLookup::operator()(float x) const {
     if (above != points_) {
         // Left of x the distance never increases with the index: the nearest value is that of
         // the last point below x, and the scan would have kept the first point that reaches it.
-        const float nearest = Distance(x, (above - 1)->x);
-        const SpectrumPoint* first = std::partition_point(
-            points_, above, [&](const SpectrumPoint& p) { return Distance(x, p.x) > nearest; });
+        const SpectrumPoint* first = above - 1;
+        const float nearest = Distance(x, first->x);
+        if (first != points_ && Distance(x, (first - 1)->x) == nearest) {
+            first = std::partition_point(
+                points_, first, [&](const SpectrumPoint& p) { return Distance(x, p.x) > nearest; });
+        }
         if (nearest < best) {
             best = nearest;
             chosen = first;

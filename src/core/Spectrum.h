@@ -93,9 +93,11 @@ private:
 };
 
 // Answers NearestY queries against one series many times. Sortedness of the series is checked
-// once; over ascending x each query is a binary search, otherwise a linear scan. Results are
-// identical to Spectrum::NearestY in every case (exact match, ties, cut-off, unsorted input).
-// The series must outlive the lookup and stay unchanged while it is used.
+// once; over ascending x each query is a binary search (and queries in ascending order, as a
+// series walks its own points, mostly step forward from the previous answer), otherwise a linear
+// scan. Results are identical to Spectrum::NearestY in every case (exact match, ties, cut-off,
+// unsorted input). The series must outlive the lookup and stay unchanged while it is used; a
+// lookup is not shared between threads.
 class NearestYLookup {
 public:
     explicit NearestYLookup(const Spectrum& series);
@@ -106,4 +108,5 @@ private:
     const SpectrumPoint* points_;
     int count_;
     bool sorted_;
+    mutable const SpectrumPoint* cursor_; // first point at or above the previous query
 };

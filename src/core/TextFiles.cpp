@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -48,7 +49,13 @@ int ReadWholeFile(const std::string& path, std::string& bytes, std::string* erro
         SetError(error, "Cannot open " + path + ": " + Reason());
         return 1;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::bad_alloc&) {
+        bytes.clear();
+        SetError(error, "Not enough memory to read " + path);
+        return 1;
+    }
     if (in.bad()) {
         SetError(error, "Cannot read " + path);
         return 1;

@@ -163,7 +163,9 @@ int ImageViewer::ShowFitsImage(FitsImage& fits) {
 }
 
 int ImageViewer::ShowNextFrame() {
-    if (frameCount_ == displayedFrame_ + 1 || !ser_.IsOpen())
+    // The reader's own position decides whether a frame is left: after a step back it is
+    // behind the frame on show, and the last frame can then be left towards the first.
+    if (!ser_.IsOpen() || ser_.frameIndex + 1 >= ser_.FrameCount())
         return 1;
     wxImage frame;
     std::string error;

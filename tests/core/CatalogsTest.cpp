@@ -159,16 +159,16 @@ TEST(Catalogs, WritersReplaceTheFileAndWhatTheyWriteReadsBack) {
     TempDir dir;
     const std::string gearPath = dir.write("Gear.xml", "old content");
     std::string reason;
-    ASSERT_EQ(0, SaveGear(gearPath, {"80 mm refractor", "It's"}, {"Mono"}, {"Grating"}, reason))
+    ASSERT_EQ(0, SaveGear(gearPath, {"80 mm refractor", "It's"}, {"Mono"}, {"Grating <1>"}, reason))
         << reason;
-    EXPECT_EQ(GearFileText({"80 mm refractor", "It's"}, {"Mono"}, {"Grating"}),
+    EXPECT_EQ(GearFileText({"80 mm refractor", "It's"}, {"Mono"}, {"Grating <1>"}),
               TempDir::read(gearPath));
     EXPECT_FALSE(std::filesystem::exists(gearPath + ".tmp"));
     XmlDocument gear;
     ASSERT_EQ(0, gear.Parse(gearPath)) << gear.GetError();
     const GearLists lists = ReadGearLists(gear);
     EXPECT_EQ((Strings{"80 mm refractor", "It's"}), lists.optics);
-    EXPECT_EQ((Strings{"Grating"}), lists.scopes);
+    EXPECT_EQ((Strings{"Grating <1>"}), lists.scopes) << "angle brackets are safe inside quotes";
 
     // A missing user file is created.
     const std::string userPath = dir.file("UserDefinedWavelengths.xml");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -141,6 +142,8 @@ struct NearestCase {
     float expected;
 };
 
+void PrintTo(const NearestCase& c, std::ostream* out) { *out << c.what; }
+
 class NearestYCases : public ::testing::TestWithParam<NearestCase> {};
 
 TEST_P(NearestYCases, MatchesTheRules) {
@@ -197,6 +200,61 @@ TEST(Spectrum, NearestYLookupAgreesWithTheScanOnRandomAndTieHeavyData) {
             ASSERT_EQ(lookup(query), ReferenceNearestY(points, query))
                 << "round " << round << " query " << query;
             ASSERT_EQ(Spectrum::NearestY(other, query), ReferenceNearestY(points, query));
+        }
+    }
+}
+
+// DivideBy and SubtractSeries against the same steps done with the one-pass scan, on curves
+// whose queries ascend (the lookup then steps forward from its previous answer).
+TEST(Spectrum, DivideAndSubtractAgreeWithTheScanOnRandomData) {
+    std::mt19937 random(4242);
+    for (int round = 0; round < 200; ++round) {
+        const bool ties = round % 2 == 0;
+        auto series = [&](int n, float start) {
+            std::vector<SpectrumPoint> points;
+            float x = start;
+            for (int i = 0; i < n; ++i) {
+                x += ties ? 0.5f * static_cast<float>(random() % 3)
+                          : std::uniform_real_distribution<float>(0.0f, 2.0f)(random);
+                points.push_back({x, static_cast<float>(static_cast<int>(random() % 9) - 2)});
+            }
+            return points;
+        };
+        const std::vector<SpectrumPoint> own = series(static_cast<int>(random() % 80), -5);
+        std::vector<SpectrumPoint> other = series(static_cast<int>(random() % 40), 0);
+        if (round % 7 == 6 && other.size() > 2) {
+            std::swap(other.front(), other.back());
+        }
+        for (int subtract = 0; subtract < 2; ++subtract) {
+            float lo = 1e8f, hi = -1e8f;
+            for (const SpectrumPoint& p : other) {
+                lo = std::min(lo, p.x);
+                hi = std::max(hi, p.x);
+            }
+            std::vector<SpectrumPoint> expected;
+            for (SpectrumPoint p : own) {
+                if (lo <= p.x && p.x <= hi) {
+                    const float v = ReferenceNearestY(other, p.x);
+                    if (v > 0) {
+                        p.y = subtract != 0 ? p.y - v : p.y / v;
+                    }
+                }
+                if (p.x > hi) {
+                    break;
+                }
+                if (p.x >= lo) {
+                    expected.push_back(p);
+                }
+            }
+            Spectrum s = Make(own);
+            const Spectrum o = Make(other);
+            EXPECT_EQ(subtract != 0 ? s.SubtractSeries(o) : s.DivideBy(o), 0);
+            ASSERT_EQ(s.count(), static_cast<int>(expected.size())) << "round " << round;
+            for (int i = 0; i < s.count(); ++i) {
+                ASSERT_EQ(s.points()[i].x, expected[static_cast<std::size_t>(i)].x);
+                ASSERT_EQ(s.points()[i].y, expected[static_cast<std::size_t>(i)].y)
+                    << "round " << round << " point " << i;
+            }
         }
     }
 }

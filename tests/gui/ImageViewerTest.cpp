@@ -326,6 +326,11 @@ TEST_F(SerViewerTest, FramesStepForwardAndBackWithinTheVideo) {
     Key(WXK_NUMPAD_LEFT);
     EXPECT_EQ(viewer->GetDisplayedFrame(), 1);
     EXPECT_EQ(ShownGrey(), 1);
+    Key(WXK_LEFT);
+    EXPECT_EQ(viewer->GetDisplayedFrame(), 0);
+    EXPECT_EQ(ShownGrey(), 0);
+    viewer->ShowNextFrame();
+    viewer->ShowNextFrame();
 
     while (viewer->GetDisplayedFrame() < 9)
         ASSERT_EQ(viewer->ShowNextFrame(), 0);
@@ -333,6 +338,12 @@ TEST_F(SerViewerTest, FramesStepForwardAndBackWithinTheVideo) {
     EXPECT_EQ(viewer->ShowNextFrame(), 1);
     Key(WXK_RIGHT);
     EXPECT_EQ(viewer->GetDisplayedFrame(), 9);
+    // From the last frame, Prev goes back one.
+    viewer->ShowPreviousFrame();
+    EXPECT_EQ(viewer->GetDisplayedFrame(), 8);
+    EXPECT_EQ(ShownGrey(), 8);
+    EXPECT_EQ(viewer->ShowNextFrame(), 0);
+    EXPECT_EQ(ShownGrey(), 9);
 
     viewer->WaitForTemporaryPictures();
     wxImage temp;

@@ -139,11 +139,15 @@ TEST_F(MainWindow, LabelsAndToolTips) {
 }
 
 TEST_F(MainWindow, CommandsNotBuiltRefuse) {
-    const int ids[] = {MainFrame::ID_PREFERENCES,     MainFrame::ID_SAVE,
-                       MainFrame::ID_SCREEN_CAPTURE,  MainFrame::ID_SMOOTH,
-                       MainFrame::ID_FLATTEN,         MainFrame::ID_IR_CREATE,
-                       MainFrame::ID_IR_LOAD,         MainFrame::ID_STELLAR_PROPERTIES,
-                       MainFrame::ID_ABOUT,           MainFrame::ID_USERS_MANUAL,
+    const int ids[] = {MainFrame::ID_PREFERENCES,
+                       MainFrame::ID_SAVE,
+                       MainFrame::ID_SCREEN_CAPTURE,
+                       MainFrame::ID_SMOOTH,
+                       MainFrame::ID_FLATTEN,
+                       MainFrame::ID_IR_LOAD,
+                       MainFrame::ID_STELLAR_PROPERTIES,
+                       MainFrame::ID_ABOUT,
+                       MainFrame::ID_USERS_MANUAL,
                        MainFrame::ID_ONLINE_REFERENCE};
     for (int id : ids) {
         SCOPED_TRACE(id);
@@ -155,6 +159,12 @@ TEST_F(MainWindow, DopplerNeedsACalibration) {
     wxTEST_DIALOG(guitest::SendCommand(frame, MainFrame::ID_DOPPLER),
                   ExpectMessage("You must first calibrate your spectrum."));
     EXPECT_FALSE(frame->IsDopplerDialogOpen());
+}
+
+TEST_F(MainWindow, CreatingAnIRCurveNeedsCalibrationAndReference) {
+    wxTEST_DIALOG(
+        guitest::SendCommand(frame, MainFrame::ID_IR_CREATE),
+        ExpectMessage("You must have a calibrated spectrum AND a reference spectrum displayed."));
 }
 
 TEST_F(MainWindow, OverlayRefusalLeavesTheBoxUnchecked) {

@@ -1,0 +1,115 @@
+// End to end on the bundled FITS sample: open it as "starlume FILE" does, find the zero order and
+// the Balmer lines in its profile, calibrate, and compare with the sample's ground truth.
+#include "gui/AppFixture.h"
+
+#include "core/SampleProfile.h"
+#include "views/GraphViewer.h"
+
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace {
+
+const std::string kSourceDir = STARLUME_SOURCE_DIR;
+const std::string kSample = kSourceDir + "/Resources/Samples/sample_a0v.fits";
+
+std::map<std::string, std::string> ReadTruth() {
+    std::map<std::string, std::string> truth;
+    std::ifstream in(kSourceDir + "/Resources/Samples/sample_a0v_truth.txt");
+    for (std::string line; std::getline(in, line);) {
+        const size_t eq = line.find('=');
+        if (!line.empty() && line[0] != '#' && eq != std::string::npos)
+            truth[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return truth;
+}
+
+// Column of the smallest band sum within `radius` columns of `around`: the core of an
+// absorption line.
+int DeepestColumnNear(const SampleProfile& profile, double around, int radius) {
+    const int centre = static_cast<int>(std::lround(around));
+    int best = centre;
+    for (int c = centre - radius; c <= centre + radius; ++c)
+        if (c >= 0 && c < profile.Count() &&
+            profile.Samples()[c].intensity < profile.Samples()[best].intensity)
+            best = c;
+    return best;
+}
+
+int BrightestColumn(const SampleProfile& profile) {
+    int best = 0;
+    for (int c = 0; c < profile.Count(); ++c)
+        if (profile.Samples()[c].intensity > profile.Samples()[best].intensity)
+            best = c;
+    return best;
+}
+
+class SampleCalibration : public MainFrameFixture {
+protected:
+    void SetUp() override {
+        if (!std::ifstream(kSample))
+            GTEST_SKIP() << "no bundled sample";
+        truth = ReadTruth();
+        session = std::make_unique<StarlumeSession>();
+        // A scratch application folder (the temporary pictures go there) whose Resources are
+        // the real ones.
+        const std::filesystem::path app = install.dir.path() / "installed";
+        std::filesystem::create_directories(app);
+        std::filesystem::create_directory_symlink(kSourceDir + "/Resources", app / "Resources");
+        ASSERT_TRUE(session->Start(install.WorkFolder(), (app / "starlume").string()));
+        frame = new MainFrame(session.get());
+        frame->Show();
+        frame->OpenFile(kSample);
+        ASSERT_TRUE(guitest::WaitFor([&] { return frame->GetGraph()->HasRawSpectrum(); }));
+    }
+
+    void Calibrate(int p1, const wxString& w1, int p2, const wxString& w2) {
+        frame->GetPixelBox(1)->SetValue(wxString::Format("%d", p1));
+        frame->GetPixelBox(2)->SetValue(wxString::Format("%d", p2));
+        for (int which : {1, 2}) {
+            wxComboBox* box = frame->GetWavelengthBox(which);
+            const int index = box->FindString(which == 1 ? w1 : w2);
+            ASSERT_NE(index, wxNOT_FOUND) << (which == 1 ? w1 : w2);
+            box->SetSelection(index);
+        }
+        guitest::SendCommand(frame->GetCalibrateButton(), frame->GetCalibrateButton()->GetId(),
+                             wxEVT_BUTTON);
+        ASSERT_TRUE(session->GetProfile().IsCalibrated());
+    }
+
+    std::map<std::string, std::string> truth;
+};
+
+TEST_F(SampleCalibration, DispersionRecoveredWithinOnePercent) {
+    const SampleProfile& profile = session->GetProfile();
+    ASSERT_EQ(profile.Count(), std::stoi(truth["width"]));
+    const double dispersion = std::stod(truth["dispersion"]);
+
+    const int zeroOrder = BrightestColumn(profile);
+    EXPECT_NEAR(zeroOrder, std::stod(truth["zero_order_column"]), 2);
+    const int hAlpha = DeepestColumnNear(profile, std::stod(truth["h_alpha_column"]), 15);
+    const int hBeta = DeepestColumnNear(profile, std::stod(truth["h_beta_column"]), 15);
+
+    // Zero order and H-alpha.
+    Calibrate(zeroOrder, "0 - Zero order", hAlpha, "6562.8 - H-alpha");
+    EXPECT_NEAR(profile.Dispersion(), dispersion, dispersion * 0.01);
+    EXPECT_TRUE(frame->GetGraph()->IsWavelengthMode());
+    EXPECT_FALSE(frame->GetBandButtons()[0]->IsEnabled());
+
+    // H-beta and H-alpha, after a Reset.
+    guitest::SendCommand(frame->GetResetButton(), frame->GetResetButton()->GetId(), wxEVT_BUTTON);
+    EXPECT_FALSE(frame->GetGraph()->IsWavelengthMode());
+    Calibrate(hBeta, "4861.33 - H-beta", hAlpha, "6562.8 - H-alpha");
+    EXPECT_NEAR(profile.Dispersion(), dispersion, dispersion * 0.01);
+    EXPECT_NEAR(session->GetSettings().dispersion, profile.Dispersion(), 1e-6);
+    // The zero order lands near wavelength 0.
+    EXPECT_NEAR(profile.Samples()[zeroOrder].wavelength, 0.0, 3 * dispersion);
+}
+
+} // namespace
