@@ -179,13 +179,16 @@ void MainFrame::BuildLeftColumn(wxSizer* into) {
     m_spectralTypeBox = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                        wxSize(8 * m_charUnit, -1), 0, nullptr, wxCB_DROPDOWN);
     pair("Spectral type", m_spectralTypeBox);
-    m_opticsBox = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+    // Gear and wavelength boxes share one width, so long gear names do not widen the column
+    // (the drop-down list shows them whole).
+    const wxSize gearSize(16 * m_charUnit, -1);
+    m_opticsBox = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, gearSize, 0,
                                  nullptr, wxCB_READONLY);
     pair("Optics", m_opticsBox);
-    m_scopeBox = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+    m_scopeBox = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, gearSize, 0,
                                 nullptr, wxCB_READONLY);
     pair("Scope", m_scopeBox);
-    m_cameraBox = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+    m_cameraBox = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, gearSize, 0,
                                  nullptr, wxCB_READONLY);
     pair("Camera", m_cameraBox);
 

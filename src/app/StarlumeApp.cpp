@@ -110,6 +110,11 @@ bool StarlumeApp::OnInit() {
     return true;
 }
 
+void StarlumeApp::ProfileChanged() {
+    if (auto* frame = dynamic_cast<MainFrame*>(GetTopWindow()))
+        frame->ProfileChanged();
+}
+
 int StarlumeApp::OnExit() {
     m_session.Finish();
     return wxApp::OnExit();

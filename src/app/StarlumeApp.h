@@ -87,6 +87,10 @@ public:
 
     StarlumeSession& GetSession() { return m_session; }
 
+    // The main window's profile-changed operation, for windows that only know the application
+    // (the preferences after Apply).
+    void ProfileChanged();
+
 private:
     StarlumeSession m_session;
     wxString m_fileToOpen; // "starlume FILE": opened as if dropped on the image panel

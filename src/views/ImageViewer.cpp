@@ -39,8 +39,11 @@ std::string FileDateText(const wxString& path) {
     wxDateTime access;
     wxDateTime modification;
     wxDateTime change;
-    if (!wxFileName(path).GetTimes(&access, &modification, &change))
-        return {};
+    {
+        wxLogNull quiet; // a file that went away simply has no date
+        if (!wxFileName(path).GetTimes(&access, &modification, &change))
+            return {};
+    }
     wxDateTime earliest;
     for (const wxDateTime& t : {access, modification, change}) {
         if (t.IsValid() && (!earliest.IsValid() || t.IsEarlierThan(earliest)))
@@ -296,6 +299,10 @@ wxString ImageViewer::GetDisplayLabel() const {
         PictureLabel(std::string(fileLabel_.utf8_str()), displayedFrame_, frameCount_));
 }
 
+wxString ImageViewer::GetZoomText() const {
+    return wxString::Format("%d%%", static_cast<int>(placement_.zoom * 100));
+}
+
 void ImageViewer::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
     Draw(dc);
@@ -356,7 +363,7 @@ void ImageViewer::Draw(wxDC& dc) {
     dc.SetTextForeground(*wxWHITE);
     dc.SetTextBackground(*wxBLACK);
     dc.SetBackgroundMode(wxSOLID);
-    dc.DrawText(wxString::Format("%d%%", static_cast<int>(placement_.zoom * 100)), 5, 5);
+    dc.DrawText(GetZoomText(), 5, 5);
     DrawAlignedText(
         dc, GetDisplayLabel(),
         wxRect(5, client.y - (3 * characterHeight_) / 2, client.x, 2 * characterHeight_),

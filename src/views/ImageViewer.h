@@ -87,6 +87,8 @@ public:
     const wxString& GetFileLabel() const { return fileLabel_; }
     // The label drawn at the foot of the panel.
     wxString GetDisplayLabel() const;
+    // The zoom drawn at the top left, "50%" (truncated percentage).
+    wxString GetZoomText() const;
     int GetDisplayedFrame() const { return displayedFrame_; }
     int GetFrameCount() const { return frameCount_; }
     bool IsShowingSerFrame() const { return showingSerFrame_; }

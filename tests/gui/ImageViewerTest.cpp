@@ -386,6 +386,7 @@ TEST_F(ImageViewerTest, APictureIsFittedToThePanelWidth) {
     EXPECT_FLOAT_EQ(viewer->GetPlacement().zoom, 0.5f);
     EXPECT_EQ(viewer->GetPlacement().offsetX, 0);
     EXPECT_EQ(viewer->GetPlacement().offsetY, 25);
+    EXPECT_EQ(viewer->GetZoomText(), "50%");
 
     // Painted: grey picture from row 25 to 124, black above and below, red band lines at rows
     // 25 + 95 * 0.5 and 25 + 105 * 0.5.
@@ -512,6 +513,14 @@ TEST_F(BandTest, UpAndDownKeysAndShiftClickMoveTheBand) {
     EXPECT_EQ(Intensities(), std::vector<int>(100, 8 * 60));
 }
 
+TEST_F(BandTest, TheViewersOwnBandKeysDropACalibration) {
+    profile.CalibrateLinear(100, 2.5f);
+    Key(WXK_DOWN);
+    EXPECT_EQ(viewer->GetBand().top, 21);
+    EXPECT_FALSE(profile.IsCalibrated());
+    EXPECT_EQ(host.calls, std::vector<std::string>{"profile"});
+}
+
 TEST_F(BandTest, BackgroundSubtractionFollowsTheCheckBox) {
     viewer->SetSubtractBackground(true);
     EXPECT_EQ(Intensities(), std::vector<int>(100, 99)); // 660 - trunc(60 * 0.85) * 11
@@ -630,4 +639,13 @@ TEST_F(SampleTest, TheSerSampleStepsThroughItsFiveFrames) {
         EXPECT_NEAR(BrightestColumn(), 150, 3) << viewer->GetDisplayedFrame();
     EXPECT_EQ(viewer->GetDisplayLabel().utf8_string(), path + " : Frame 5 of 5");
     EXPECT_EQ(viewer->GetBand().top, 45);
+}
+
+TEST_F(ImageViewerTest, TheFileDateIsTheEarliestOfItsTimes) {
+    const std::string path = files.write("old.png", "x");
+    wxDateTime old;
+    old.Set(5, wxDateTime::Mar, 2023, 12, 0, 0);
+    ASSERT_TRUE(wxFileName(wxString::FromUTF8(path.c_str())).SetTimes(&old, &old, nullptr));
+    EXPECT_EQ(FileDateText(wxString::FromUTF8(path.c_str())), "2023-03-05");
+    EXPECT_EQ(FileDateText(wxString::FromUTF8(files.file("missing.png").c_str())), "");
 }

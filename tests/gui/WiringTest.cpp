@@ -11,6 +11,8 @@
 
 #include "controls/wxDateEditCtrl.h"
 
+#include <wx/dcmemory.h>
+
 #include <filesystem>
 
 namespace {
@@ -73,6 +75,23 @@ TEST_F(Wiring, OpeningAPictureFillsTheGraphAndTheDate) {
     EXPECT_EQ(session->GetProfile().Count(), 300);
     EXPECT_EQ(frame->GetDateBox()->GetValue(), wxDateTime::Today().Format("%Y-%m-%d"));
     EXPECT_FALSE(frame->GetPrevButton()->IsEnabled());
+}
+
+TEST_F(Wiring, CalibrationPointPickedOnTheGraph) {
+    frame->OpenFile(WritePicture());
+    GraphViewer* graph = frame->GetGraph();
+    ASSERT_TRUE(guitest::WaitFor([&] { return graph->HasRawSpectrum(); }));
+    wxBitmap canvas(graph->GetClientSize());
+    {
+        wxMemoryDC dc(canvas);
+        graph->Draw(dc); // lays out the plot rectangle
+    }
+    const PlotRect plot = graph->GetPlotRect();
+    ASSERT_TRUE(graph->BeginContextMenu(wxPoint(plot.x, plot.y + plot.height / 2)));
+    wxCommandEvent pick(wxEVT_MENU, ID_GRAPH_CALIBRATION_POINT_1);
+    pick.SetEventObject(graph);
+    graph->GetEventHandler()->ProcessEvent(pick);
+    EXPECT_EQ(frame->GetPixelBox(1)->GetValue(), "0");
 }
 
 TEST_F(Wiring, BandButtonsStepOneOrTenRows) {
