@@ -206,6 +206,11 @@ int SerFile::ReadNextFrame(std::uint8_t* rgb, std::size_t size) {
                                 std::int64_t{next} * std::int64_t(frame_.size());
     // One read per frame: a call per sample costs far more than the conversion.
     const std::int64_t got = ReadAt(fd_, frame_.data(), frame_.size(), offset);
+    if (got < 0) {
+        SetError("Unable to read frame %d of %d: %s.", next + 1, header.frameCount,
+                 std::strerror(errno));
+        return 1;
+    }
     if (got != static_cast<std::int64_t>(frame_.size())) {
         SetError("Unable to read frame %d of %d: the file ends early.", next + 1,
                  header.frameCount);

@@ -232,6 +232,12 @@ TEST(SerFile, ReopenAndResetStartAfresh) {
     EXPECT_EQ(reader.ReadNextFrame(small, sizeof small), 1);
     EXPECT_STREQ(reader.error, "The picture buffer is too small for 2 x 5 pixels.");
     EXPECT_EQ(reader.frameIndex, 0);
+    // A refused file leaves the reader without any: the previous video is gone too.
+    EXPECT_FALSE(reader.Open(dir.write("c.ser", "not a video")));
+    EXPECT_FALSE(reader.IsOpen());
+    EXPECT_EQ(reader.frameIndex, -1);
+    EXPECT_EQ(reader.RgbSize(), 0u);
+    EXPECT_EQ(reader.ReadNextFrame(rgb), 1);
     reader.Reset();
     EXPECT_FALSE(reader.IsOpen());
     EXPECT_STREQ(reader.path, "");
