@@ -397,9 +397,14 @@ private:
                 std::filesystem::remove(t, ec);
             }
         };
+        std::vector<std::string> targets;
         for (const auto& [series, path] : outputs) {
-            const std::string temporary = path + ".part" + std::to_string(::getpid()) + "-" +
-                                          std::to_string(temporaries.size());
+            // A symbolic link is followed: its target is replaced, the link stays.
+            std::error_code ec;
+            const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
+            targets.push_back(ec ? path : resolved.string());
+            const std::string temporary = targets.back() + ".part" + std::to_string(::getpid()) +
+                                          "-" + std::to_string(temporaries.size());
             temporaries.push_back(temporary);
             if (series->WriteFile(temporary) != 0) {
                 discard();
@@ -408,7 +413,7 @@ private:
         }
         for (size_t i = 0; i < outputs.size(); ++i) {
             std::error_code ec;
-            std::filesystem::rename(temporaries[i], outputs[i].second, ec);
+            std::filesystem::rename(temporaries[i], targets[i], ec);
             if (ec) {
                 discard();
                 return Fail("Unable to write '" + outputs[i].second + "': " + ec.message() + ".");

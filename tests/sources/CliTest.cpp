@@ -264,6 +264,16 @@ TEST_F(Cli, FailedWriteLeavesNoPartialOutput) {
     EXPECT_EQ(left, (std::vector<std::string>{"stderr.txt", "stdout.txt", "uniform.fits"}));
 }
 
+TEST_F(Cli, OutputThroughASymbolicLinkReplacesItsTarget) {
+    const std::string real = dir.write("real.dat", "old\r\n");
+    const std::string link = dir.file("link.dat");
+    std::filesystem::create_symlink(real, link);
+    const CliRun run = Run({"profile", UniformFits(), "--raw", link});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(TempDir::read(real), Lines(100, "660.0000"));
+}
+
 TEST_F(Cli, RotationKeepsTheBandRowsOfTheLoadedPicture) {
     const std::string fits = GradientFits();
     const CliRun byDefault = Run({"profile", fits, "--rotate", "10"});
@@ -274,6 +284,70 @@ TEST_F(Cli, RotationKeepsTheBandRowsOfTheLoadedPicture) {
     EXPECT_GT(SplitLines(byDefault.out).size(), 100u);
     EXPECT_EQ(byDefault.out, sameRows.out);
     EXPECT_NE(byDefault.out, recentred.out);
+}
+
+// A 24-bit BMP (rows stored bottom-up, each padded to 4 bytes) whose row r is grey r.
+std::string BmpBytes(int width, int height) {
+    const int rowBytes = (3 * width + 3) / 4 * 4;
+    const int dataBytes = rowBytes * height;
+    std::string b = "BM";
+    auto put = [&b](std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) {
+            b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        }
+    };
+    put(54 + dataBytes, 4);
+    put(0, 4);
+    put(54, 4);
+    put(40, 4);
+    put(static_cast<std::uint32_t>(width), 4);
+    put(static_cast<std::uint32_t>(height), 4);
+    put(1, 2);
+    put(24, 2);
+    put(0, 4);
+    put(static_cast<std::uint32_t>(dataBytes), 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(0, 4);
+    put(0, 4);
+    for (int r = height - 1; r >= 0; --r) {
+        std::string row(static_cast<size_t>(rowBytes), '\0');
+        for (int x = 0; x < 3 * width; ++x) {
+            row[static_cast<size_t>(x)] = static_cast<char>(r);
+        }
+        b += row;
+    }
+    return b;
+}
+
+TEST_F(Cli, Pictures) {
+    const std::string bmp = dir.write("streak.bmp", BmpBytes(5, 30));
+    CliRun run = Run({"info", bmp});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "kind: picture\nwidth: 5\nheight: 30\n");
+    // Centre band rows 10 ... 20: greys 10 ... 20 sum to 165, times 3.
+    run = Run({"profile", bmp});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Lines(5, "495.0000"));
+
+    const std::string broken = dir.write("broken.png", "\x89PNG\r\n\x1a\nnot really");
+    run = Run({"profile", broken, "--raw", dir.file("raw.dat")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Unable to load picture '" + broken + "'.\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("raw.dat")));
+
+    run = Run({"profile", bmp, "--frame", "1"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Only SER videos have more than one frame.\n");
+}
+
+TEST_F(Cli, BracketsInNamesAreKeptLiterally) {
+    const std::string fits =
+        FitsFixture::Unsigned16(100, 50, std::vector<std::uint16_t>(5000, 20 * 256))
+            .Write(dir.file("M57[Ha].fits"));
+    const CliRun run = Run({"profile", fits});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Lines(100, "660.0000"));
 }
 
 TEST_F(Cli, UsageErrors) {
