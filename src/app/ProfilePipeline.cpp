@@ -110,11 +110,11 @@ int LoadPictureFile(const std::string& path, int frame, wxImage& picture, std::s
                     std::to_string(ser.FrameCount() - 1) + ").";
             return 1;
         }
-        // Frames are read in order; each read replaces the last one in the same picture.
-        for (int i = 0; i <= frame; ++i) {
-            if (ReadNextSerPicture(ser, loaded, error) != 0) {
-                return 1;
-            }
+        // The reader reads the frame after frameIndex at its place in the file, so a frame deep
+        // in a long video is one read, not a walk through every frame before it.
+        ser.frameIndex = frame - 1;
+        if (ReadNextSerPicture(ser, loaded, error) != 0) {
+            return 1;
         }
         found.frameCount = ser.FrameCount();
         found.bitDepth = ser.header.pixelDepth;

@@ -154,6 +154,8 @@ TEST_F(Cli, SerFrameSelection) {
     CliRun run = Run({"profile", dir.file("v.ser"), "--frame", "3"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, Lines(6, "99.0000")); // 11 rows x 3 x 3
+    run = Run({"profile", dir.file("v.ser"), "--frame", "2"});
+    EXPECT_EQ(run.out, Lines(6, "66.0000"));
     run = Run({"profile", dir.file("v.ser")});
     EXPECT_EQ(run.out, Lines(6, "0.0000"));
     run = Run({"profile", dir.file("v.ser"), "--frame", "4"});
