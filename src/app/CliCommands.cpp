@@ -8,8 +8,8 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -424,22 +424,12 @@ private:
 
     // Standard output gets exactly the bytes a data file would hold.
     int PrintSeries(const Spectrum& series) {
-        std::error_code ec;
-        const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-        if (ec) {
-            return Fail("No folder for temporary files: " + ec.message() + ".");
-        }
-        const std::string temporary =
-            (folder / ("starlume-cli-" + std::to_string(::getpid()) + ".dat")).string();
-        if (series.WriteFile(temporary) != 0) {
-            return Fail("Unable to write '" + temporary + "'.");
-        }
         std::string bytes;
-        {
-            std::ifstream in(temporary, std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        try {
+            bytes = series.DataFileText();
+        } catch (const std::bad_alloc&) {
+            return Fail("Out of memory!");
         }
-        std::filesystem::remove(temporary, ec);
         std::fwrite(bytes.data(), 1, bytes.size(), out_);
         return Flush();
     }
