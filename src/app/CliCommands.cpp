@@ -56,8 +56,8 @@ Options of profile:
                         needs one of --linear, --two-point, --poly
 
 Messages go to standard error and the exit status is not 0 when the file, the band or the
-calibration is refused (status 1) or the command line is wrong (status 2); no output file is
-then written.
+calibration is refused (status 1) or the command line is wrong (status 2, also for an output
+that names the input FILE); no output file is then written.
 
 Example:
   starlume-cli profile m57.fits --band 1012:1030 --subtract-background \
@@ -245,6 +245,14 @@ private:
             if (o.rawPath == o.calibratedPath ||
                 std::filesystem::equivalent(o.rawPath, o.calibratedPath, ec)) {
                 return Usage("--raw and --calibrated name the same file");
+            }
+        }
+        // An output written over the picture it was measured from would destroy the picture.
+        for (const std::string* output : {&o.rawPath, &o.calibratedPath}) {
+            std::error_code ec;
+            if (!output->empty() &&
+                (*output == o.file || std::filesystem::equivalent(*output, o.file, ec))) {
+                return Usage("the output '" + *output + "' is the input FILE");
             }
         }
         return kCliOk;

@@ -386,6 +386,8 @@ TEST_F(Cli, UsageErrors) {
         {"profile", fits, "--bogus"},
         {"profile", fits, "--raw"},
         {"profile", fits, fits},
+        {"profile", fits, "--raw", fits},
+        {"profile", fits, "--poly", "1,2", "--calibrated", fits},
     };
     for (const auto& args : cases) {
         const CliRun run = Run(args);
@@ -393,6 +395,9 @@ TEST_F(Cli, UsageErrors) {
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find("starlume-cli --help"), std::string::npos);
     }
+    // The refused outputs never touched the picture.
+    const CliRun info = Run({"info", fits});
+    EXPECT_EQ(info.status, 0) << info.err;
     const CliRun help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--two-point P1:W1:P2:W2"), std::string::npos);
