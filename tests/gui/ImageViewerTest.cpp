@@ -551,6 +551,36 @@ TEST_F(BandTest, RotationTurnsAboutTheCentreAndKeepsTheBandRows) {
     EXPECT_GT(viewer->GetPicture().GetWidth(), 100);
 }
 
+// "CCW" (+) lifts the right end of a horizontal streak on screen, "CW" (-) lowers it.
+TEST_F(ImageViewerTest, RotationDirectionFollowsTheButtonLabels) {
+    // A white row across the middle of a black 200 x 101 picture.
+    wxImage streak(200, 101, true);
+    for (int x = 0; x < 200; ++x)
+        streak.SetRGB(x, 50, 255, 255, 255);
+    const std::string path = files.file("streak.png");
+    ASSERT_TRUE(streak.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG));
+    // Row of the brightest pixel in column x of the picture on show.
+    auto brightestRow = [&](int x) {
+        const wxImage& p = viewer->GetPicture();
+        int best = 0;
+        for (int y = 1; y < p.GetHeight(); ++y)
+            if (p.GetRed(x, y) > p.GetRed(x, best))
+                best = y;
+        return best;
+    };
+    for (const double degrees : {10.0, -10.0}) {
+        Drop({path});
+        viewer->RotatePicture(degrees);
+        const int width = viewer->GetPicture().GetWidth();
+        const int left = brightestRow(width / 2 - 60);
+        const int right = brightestRow(width / 2 + 60);
+        if (degrees > 0)
+            EXPECT_LT(right, left) << "counter clockwise";
+        else
+            EXPECT_GT(right, left) << "clockwise";
+    }
+}
+
 TEST_F(BandTest, WithoutAPictureBandOperationsOnlyStoreFlags) {
     Build(100, 150);
     host.calls.clear();
