@@ -10,22 +10,17 @@
 #include <wx/wx.h>
 
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 namespace {
 
-void UseDefaultColours(AppSettings& s) {
-    s.marginColor = ColourBytes{255, 255, 255, 255};
-    s.graphBackgroundColor = ColourBytes{255, 255, 255, 255};
-    s.axisColor = ColourBytes{50, 50, 50, 255};
-    s.rawSpectrumColor = ColourBytes{200, 0, 0, 255};
-    s.calibratedSpectrumColor = ColourBytes{0, 200, 0, 255};
-    s.referenceSpectrumColor = ColourBytes{0, 0, 200, 255};
-    s.referenceLineColor = ColourBytes{0, 0, 200, 255};
-    s.instrumentResponseColor = ColourBytes{100, 100, 100, 255};
-    s.correctedSpectrumColor = ColourBytes{0, 200, 0, 255};
-    s.textColor = ColourBytes{0, 0, 0, 255};
-    s.spectrumLineWidth = 1;
+// The settings of a fresh settings file.
+void UseDefaultSettings(AppSettings& s) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / "starlume_graph_bench.ini";
+    s.Load(file.string());
+    std::filesystem::remove(file);
 }
 
 // A stellar-looking profile: a continuum hump with absorption lines and pixel noise, summed
@@ -52,7 +47,7 @@ void FillProfile(SampleProfile& profile, int columns) {
 void GraphPaint(benchmark::State& state, bool calibrated, bool replot = false) {
     const int columns = static_cast<int>(state.range(0));
     AppSettings settings{};
-    UseDefaultColours(settings);
+    UseDefaultSettings(settings);
     SampleProfile profile;
     FillProfile(profile, columns);
     if (calibrated)

@@ -38,19 +38,10 @@ public:
     bool polynomialOpen = false;
 };
 
-// The display colours of a fresh settings file.
-void UseDefaultColours(AppSettings& s) {
-    s.marginColor = ColourBytes{255, 255, 255, 255};
-    s.graphBackgroundColor = ColourBytes{255, 255, 255, 255};
-    s.axisColor = ColourBytes{50, 50, 50, 255};
-    s.rawSpectrumColor = ColourBytes{200, 0, 0, 255};
-    s.calibratedSpectrumColor = ColourBytes{0, 200, 0, 255};
-    s.referenceSpectrumColor = ColourBytes{0, 0, 200, 255};
-    s.referenceLineColor = ColourBytes{0, 0, 200, 255};
-    s.instrumentResponseColor = ColourBytes{100, 100, 100, 255};
-    s.correctedSpectrumColor = ColourBytes{0, 200, 0, 255};
-    s.textColor = ColourBytes{0, 0, 0, 255};
-    s.spectrumLineWidth = 1;
+// The settings of a fresh settings file (raw curve 200 0 0, line width 1, white margins).
+void UseDefaultSettings(AppSettings& s) {
+    TempDir dir;
+    s.Load((dir.path() / "Starlume.ini").string());
 }
 
 // A profile whose column i sums to intensities[i] (at most 765: one picture row).
@@ -91,7 +82,7 @@ int CountColour(const wxImage& image, const wxRect& area, const wxColour& c) {
 class GraphViewerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        UseDefaultColours(settings);
+        UseDefaultSettings(settings);
         frame = new wxFrame(nullptr, wxID_ANY, "graph", wxPoint(60, 40));
         graph = new GraphViewer(frame, &settings, &host, 8, 16);
         frame->SetClientSize(900, 600);
@@ -252,6 +243,28 @@ TEST_F(GraphViewerTest, RawCurveOnlyInPixelMode) {
 
     graph->ShowCalibrated(false);
     EXPECT_EQ(CountColour(Render(), wplot, calibrated), 0);
+}
+
+// The y axis ends at the largest intensity: a narrow spike (like a zero order) reaches the
+// plot's top row exactly and is drawn there, neither cut below it nor beyond it.
+TEST_F(GraphViewerTest, TheHighestPointReachesThePlotsTopRow) {
+    std::vector<int> v(401, 100);
+    v[150] = 700;
+    FillProfile(profile, v);
+    ASSERT_EQ(graph->SetProfile(&profile), 0);
+    EXPECT_EQ(graph->GetAxisScale(AXIS_PIXEL).yMax, 700.0f);
+    const wxImage image = Render();
+    const PlotRect r = graph->GetPlotRect();
+    const AxisScale& s = graph->GetAxisScale(AXIS_PIXEL);
+    EXPECT_EQ(MapY(s, GraphView{}, r, 700.0f), r.y);
+    const int x = MapX(s, GraphView{}, r, 150.0f);
+    const wxColour raw(200, 0, 0);
+    // Pure curve colour just below the top row; on the top row itself the anti-aliased tip
+    // shares its pixel with the frame line.
+    EXPECT_TRUE(SameColour(image, x, r.y + 1, raw));
+    EXPECT_GT(image.GetRed(x, r.y), image.GetGreen(x, r.y) + 50);
+    // Nothing of the curve above the plot.
+    EXPECT_EQ(CountColour(image, wxRect(r.x, 0, r.width, r.y), raw), 0);
 }
 
 TEST_F(GraphViewerTest, SettingsAreReadAtEveryPaint) {

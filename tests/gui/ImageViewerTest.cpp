@@ -191,12 +191,15 @@ TEST_F(ImageViewerTest, RefusedDropsShowTheirMessageAndChangeNothing) {
     const std::string png = WritePng(files.file("a.png"), 10, 10, 1, 2, 3);
     const std::string text = files.write("notes.txt", "hello");
     const std::string badSer = files.write("video.ser", "not a video at all");
+    // Both extensions in one name: the SER test comes first.
+    const std::string serAndFits = files.write("video.fits.ser", "not a video either");
     const std::string eightBit =
         FitsFixture::Image(8, {4, 3}, std::vector<double>(12, 1.0)).Write(files.file("b.fits"));
 
     wxTEST_DIALOG(Drop({png, png}), ExpectWarning("Please drag and drop one file at a time!"));
     DropExpectingWarning(text, "This is not a supported image file format!");
     DropExpectingWarning(badSer, "This is an invalid SER video file!");
+    DropExpectingWarning(serAndFits, "This is an invalid SER video file!");
     DropExpectingWarning(eightBit, "Only 16-bit monochrome images are supported!");
     EXPECT_FALSE(viewer->HasPicture());
     EXPECT_EQ(profile.Count(), 0);
@@ -549,6 +552,36 @@ TEST_F(BandTest, RotationTurnsAboutTheCentreAndKeepsTheBandRows) {
     viewer->RotatePicture(-10);
     EXPECT_GT(viewer->GetPicture().GetWidth(), once); // two enlargements
     EXPECT_GT(viewer->GetPicture().GetWidth(), 100);
+}
+
+// "CCW" (+) lifts the right end of a horizontal streak on screen, "CW" (-) lowers it.
+TEST_F(ImageViewerTest, RotationDirectionFollowsTheButtonLabels) {
+    // A white row across the middle of a black 200 x 101 picture.
+    wxImage streak(200, 101, true);
+    for (int x = 0; x < 200; ++x)
+        streak.SetRGB(x, 50, 255, 255, 255);
+    const std::string path = files.file("streak.png");
+    ASSERT_TRUE(streak.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG));
+    // Row of the brightest pixel in column x of the picture on show.
+    auto brightestRow = [&](int x) {
+        const wxImage& p = viewer->GetPicture();
+        int best = 0;
+        for (int y = 1; y < p.GetHeight(); ++y)
+            if (p.GetRed(x, y) > p.GetRed(x, best))
+                best = y;
+        return best;
+    };
+    for (const double degrees : {10.0, -10.0}) {
+        Drop({path});
+        viewer->RotatePicture(degrees);
+        const int width = viewer->GetPicture().GetWidth();
+        const int left = brightestRow(width / 2 - 60);
+        const int right = brightestRow(width / 2 + 60);
+        if (degrees > 0)
+            EXPECT_LT(right, left) << "counter clockwise";
+        else
+            EXPECT_GT(right, left) << "clockwise";
+    }
 }
 
 TEST_F(BandTest, WithoutAPictureBandOperationsOnlyStoreFlags) {
