@@ -191,12 +191,15 @@ TEST_F(ImageViewerTest, RefusedDropsShowTheirMessageAndChangeNothing) {
     const std::string png = WritePng(files.file("a.png"), 10, 10, 1, 2, 3);
     const std::string text = files.write("notes.txt", "hello");
     const std::string badSer = files.write("video.ser", "not a video at all");
+    // Both extensions in one name: the SER test comes first.
+    const std::string serAndFits = files.write("video.fits.ser", "not a video either");
     const std::string eightBit =
         FitsFixture::Image(8, {4, 3}, std::vector<double>(12, 1.0)).Write(files.file("b.fits"));
 
     wxTEST_DIALOG(Drop({png, png}), ExpectWarning("Please drag and drop one file at a time!"));
     DropExpectingWarning(text, "This is not a supported image file format!");
     DropExpectingWarning(badSer, "This is an invalid SER video file!");
+    DropExpectingWarning(serAndFits, "This is an invalid SER video file!");
     DropExpectingWarning(eightBit, "Only 16-bit monochrome images are supported!");
     EXPECT_FALSE(viewer->HasPicture());
     EXPECT_EQ(profile.Count(), 0);
