@@ -33,6 +33,12 @@ case "${1:-test}" in
     work="${XDG_DATA_HOME:-$HOME/.local/share}/Starlume"
     mkdir -p "$work"
     [ -f "$work/Starlume.ini" ] || cp "$here/Resources/Starlume.ini" "$work/Starlume.ini" 2>/dev/null || true
+    # The program finds its resources next to its executable; a few paths (the About box's
+    # logo) are relative to the working folder, so that folder gets a link to them as well.
+    # A real folder of that name, made by the user, is left alone.
+    if [ -L "$work/Resources" ] || [ ! -e "$work/Resources" ]; then
+      ln -sfn "$here/Resources" "$work/Resources"
+    fi
     sample="${1:-$here/Resources/Samples/sample_a0v.fits}"
     cd "$work"
     exec "$build/starlume" "$sample"

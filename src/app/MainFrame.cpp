@@ -18,6 +18,7 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/datetime.h>
+#include <wx/display.h>
 #include <wx/gbsizer.h>
 #include <wx/hyperlink.h>
 // after the base class it derives from
@@ -68,6 +69,7 @@ void EnableButton(wxButton* button, bool enable) {
     button->SetForegroundColour(enable ? kWhite : wxColour(150, 150, 150));
 }
 
+constexpr int kComboUnits = 13;
 constexpr int kLabelFlags = wxALIGN_CENTER_VERTICAL | wxALL;
 constexpr int kBorder = 2;
 
@@ -109,6 +111,12 @@ MainFrame::MainFrame(StarlumeSession* session)
     m_image = new ImageViewer(this, this, settings, &m_session->GetProfile(), m_charHeight,
                               wxPoint(0, 0), wxSize(80 * m_charUnit, 8 * m_charHeight));
     wxPanel* imagePanel = BuildImagePanel();
+    // The viewers follow the boxes from the start.
+    m_graph->ShowIRCurve(m_showIR->GetValue());
+    m_graph->ShowCalibrated(m_showCalibrated->GetValue());
+    m_graph->ShowCorrected(m_showCorrected->GetValue());
+    m_graph->ShowLegend(m_showLegend->GetValue());
+    m_image->SetShowBandLines(m_showSampleLines->GetValue());
 
     auto* right = new wxBoxSizer(wxVERTICAL);
     right->Add(m_graph, 5, wxEXPAND);
@@ -117,12 +125,29 @@ MainFrame::MainFrame(StarlumeSession* session)
     right->Add(imagePanel, 0, wxALIGN_CENTER_HORIZONTAL);
     row->Add(right, 1, wxEXPAND);
     SetSizerAndFit(row);
+    KeepOnDisplay();
 
     BindCommands();
     m_objectBox->SetFocus();
 }
 
 MainFrame::~MainFrame() = default;
+
+// The window opens at (50, 50); on a screen too small for that it slides left and up just
+// enough to show whole, so neither its right edge nor its close box lies off the screen.
+void MainFrame::KeepOnDisplay() {
+    int index = wxDisplay::GetFromWindow(this);
+    if (index == wxNOT_FOUND)
+        index = wxDisplay::GetFromPoint(GetPosition());
+    if (index == wxNOT_FOUND)
+        return;
+    const wxRect area = wxDisplay(static_cast<unsigned>(index)).GetClientArea();
+    const wxRect shown = GetRect();
+    const int x = StartInside(shown.x, shown.width, area.x, area.width);
+    const int y = StartInside(shown.y, shown.height, area.y, area.height);
+    if (x != shown.x || y != shown.y)
+        Move(x, y);
+}
 
 void MainFrame::BuildMenus() {
     auto* file = new wxMenu;
@@ -180,8 +205,9 @@ void MainFrame::BuildLeftColumn(wxSizer* into) {
                                        wxSize(8 * m_charUnit, -1), 0, nullptr, wxCB_DROPDOWN);
     pair("Spectral type", m_spectralTypeBox);
     // Gear and wavelength boxes share one width, so long gear names do not widen the column
-    // (the drop-down list shows them whole).
-    const wxSize gearSize(16 * m_charUnit, -1);
+    // (the drop-down list shows them whole). Thirteen units keep "6562.8 - H-alpha" readable
+    // and leave room for the graph's 80 units on a 1280-pixel screen.
+    const wxSize gearSize(kComboUnits * m_charUnit, -1);
     m_opticsBox = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, gearSize, 0,
                                  nullptr, wxCB_READONLY);
     pair("Optics", m_opticsBox);
@@ -208,8 +234,8 @@ void MainFrame::BuildLeftColumn(wxSizer* into) {
     Paint(m_pixel1Box);
     m_pixel1Box->SetToolTip(
         "To fill in, right-click on graph and select \"Add as 1st calibration point\"");
-    m_wavelength1Box = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                      wxSize(16 * m_charUnit, -1), 0, nullptr, wxCB_DROPDOWN);
+    m_wavelength1Box = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, gearSize, 0,
+                                      nullptr, wxCB_DROPDOWN);
     grid->Add(m_pixel1Box, wxGBPosition(r, 0), wxDefaultSpan, kLabelFlags, kBorder);
     grid->Add(m_wavelength1Box, wxGBPosition(r++, 1), wxDefaultSpan, kLabelFlags, kBorder);
 
@@ -217,8 +243,8 @@ void MainFrame::BuildLeftColumn(wxSizer* into) {
     Paint(m_pixel2Box);
     m_pixel2Box->SetToolTip(
         "To fill in, right-click on graph and select \"Add as 2nd calibration point\"");
-    m_wavelength2Box = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                      wxSize(16 * m_charUnit, -1), 0, nullptr, wxCB_DROPDOWN);
+    m_wavelength2Box = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, gearSize, 0,
+                                      nullptr, wxCB_DROPDOWN);
     grid->Add(m_pixel2Box, wxGBPosition(r, 0), wxDefaultSpan, kLabelFlags, kBorder);
     grid->Add(m_wavelength2Box, wxGBPosition(r++, 1), wxDefaultSpan, kLabelFlags, kBorder);
 
@@ -302,7 +328,11 @@ wxPanel* MainFrame::BuildDisplayPanel() {
     m_showCorrected = add("Show corrected spectrum");
     m_showSampleLines = add("Show sample lines");
     m_showLegend = add("Show legend");
-    m_showLegend->SetValue(true);
+    // The graph starts with every curve and the legend shown, and the image with its band
+    // lines drawn; the boxes show that state so that their first click hides, not re-shows.
+    for (wxCheckBox* c :
+         {m_showIR, m_showCalibrated, m_showCorrected, m_showSampleLines, m_showLegend})
+        c->SetValue(true);
     panel->SetSizerAndFit(row);
     return panel;
 }

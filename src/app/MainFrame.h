@@ -129,6 +129,7 @@ public:
 
 private:
     void BuildMenus();
+    void KeepOnDisplay();
     void BuildLeftColumn(wxSizer* into);
     wxPanel* BuildDisplayPanel();
     wxPanel* BuildImagePanel();

@@ -17,3 +17,13 @@ int ChooseDefaultEntry(const std::vector<std::string>& entries, const std::strin
                 return static_cast<int>(i);
     return 0;
 }
+
+int StartInside(int start, int length, int areaStart, int areaLength) {
+    const long long end = static_cast<long long>(areaStart) + areaLength;
+    long long placed = start;
+    if (placed + length > end)
+        placed = end - length;
+    if (placed < areaStart)
+        placed = areaStart;
+    return static_cast<int>(placed);
+}

@@ -16,3 +16,8 @@ int ChooseDefaultEntry(const std::vector<std::string>& entries, const std::strin
 inline int BandStep(bool shiftDown) {
     return shiftDown ? 10 : 1;
 }
+
+// Where a window of `length` pixels starting at `start` must start to lie inside the screen
+// area [areaStart, areaStart + areaLength): unchanged when it fits, else moved back just
+// enough, but never before areaStart (a window longer than the area keeps its start there).
+int StartInside(int start, int length, int areaStart, int areaLength);

@@ -4,6 +4,7 @@
 #include "gui/Expectations.h"
 
 #include "controls/wxDateEditCtrl.h"
+#include "views/ImageViewer.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -76,10 +77,14 @@ TEST_F(MainWindow, InitialState) {
     EXPECT_FALSE(frame->GetPrevButton()->IsEnabled());
     EXPECT_FALSE(frame->GetNextButton()->IsEnabled());
 
-    EXPECT_TRUE(frame->GetShowLegendCheck()->GetValue());
-    for (wxCheckBox* c : {frame->GetShowIRCheck(), frame->GetShowCalibratedCheck(),
-                          frame->GetShowCorrectedCheck(), frame->GetShowSampleLinesCheck(),
-                          frame->GetBackgroundCheck(), frame->GetOverlayCheckBox()})
+    // The display switches show what the viewers draw at start: every curve, the legend and
+    // the band lines.
+    for (wxCheckBox* c :
+         {frame->GetShowIRCheck(), frame->GetShowCalibratedCheck(), frame->GetShowCorrectedCheck(),
+          frame->GetShowSampleLinesCheck(), frame->GetShowLegendCheck()})
+        EXPECT_TRUE(c->GetValue()) << c->GetLabel();
+    EXPECT_TRUE(frame->GetImage()->GetShowBandLines());
+    for (wxCheckBox* c : {frame->GetBackgroundCheck(), frame->GetOverlayCheckBox()})
         EXPECT_FALSE(c->GetValue()) << c->GetLabel();
 
     EXPECT_EQ(frame->GetBackgroundColour(), wxColour(80, 80, 80));
@@ -88,6 +93,18 @@ TEST_F(MainWindow, InitialState) {
     EXPECT_TRUE(frame->GetNotesBox()->IsMultiLine());
     EXPECT_EQ(frame->GetBrowseLink()->GetNormalColour(), *wxWHITE);
     EXPECT_EQ(frame->GetElementTree()->GetColumnCount(), 1u);
+}
+
+TEST_F(MainWindow, FitsA1280By1024Screen) {
+    // Fitted to its sizers, the whole window lies on the test screen (1280 x 1024) without the
+    // toolkit squeezing it below the sizers' minimum, at (50, 50) or as near as it fits.
+    const wxRect shown = frame->GetRect();
+    const wxSize needed = frame->GetSizer()->GetMinSize();
+    EXPECT_GE(frame->GetClientSize().x, needed.x);
+    EXPECT_GE(shown.x, 0);
+    EXPECT_LE(shown.GetRight(), 1279) << shown.x << " + " << shown.width;
+    EXPECT_LE(shown.GetBottom(), 1023) << shown.y << " + " << shown.height;
+    EXPECT_EQ(shown.y, 50);
 }
 
 TEST_F(MainWindow, LabelsAndToolTips) {
