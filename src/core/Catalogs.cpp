@@ -1,5 +1,6 @@
 #include "core/Catalogs.h"
 
+#include "core/FixedText.h"
 #include "core/TextFiles.h"
 #include "core/WavelengthEntry.h"
 
@@ -53,8 +54,8 @@ bool CheckNames(const std::vector<std::string>& names, const char* what, std::st
             return false;
         }
         if (name.size() > kMaxWrittenNameLength) {
-            reason =
-                std::string("The ") + what + " name '" + name.substr(0, 40) + "...' is too long.";
+            reason = std::string("The ") + what + " name '" +
+                     name.substr(0, Utf8PrefixLength(name, 40)) + "...' is too long.";
             return false;
         }
     }

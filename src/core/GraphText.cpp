@@ -1,18 +1,13 @@
 #include "core/GraphText.h"
 
 #include "core/Dates.h"
+#include "core/FixedText.h"
 #include "core/Version.h"
 
 #include <cstdio>
 
 std::string CutToCapacity(const std::string& text, std::size_t capacity) {
-    if (text.size() <= capacity)
-        return text;
-    std::size_t end = capacity;
-    // Back off over UTF-8 continuation bytes so no character is split.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u)
-        --end;
-    return text.substr(0, end);
+    return text.substr(0, Utf8PrefixLength(text, capacity));
 }
 
 std::string GraphObjectName(const std::string& text) {
@@ -24,7 +19,6 @@ std::string GraphTitle(const std::string& objectName, const std::string& spectra
         return objectName;
     return objectName + " - " + spectralType;
 }
-
 
 std::string GraphDateText(const std::string& isoDate) {
     CalendarDay day;

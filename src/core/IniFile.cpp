@@ -30,7 +30,7 @@ std::string_view Trim(std::string_view text) {
 std::string_view AsField(const char* text, std::size_t fieldSize) {
     std::string_view view(text != nullptr ? text : "");
     view = view.substr(0, view.find_first_of("\r\n"));
-    return view.substr(0, fieldSize - 1);
+    return view.substr(0, Utf8PrefixLength(view, fieldSize - 1));
 }
 
 } // namespace
@@ -137,7 +137,7 @@ std::string IniFile::GetString(const char* section, const char* key, const char*
         }
     }
     const std::string_view fallback(defaultValue != nullptr ? defaultValue : "");
-    return std::string(fallback.substr(0, IniEntry::kValueSize - 1));
+    return std::string(fallback.substr(0, Utf8PrefixLength(fallback, IniEntry::kValueSize - 1)));
 }
 
 int IniFile::SetInt(const char* section, const char* key, int value) {

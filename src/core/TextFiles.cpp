@@ -1,5 +1,7 @@
 #include "core/TextFiles.h"
 
+#include "core/FixedText.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cfloat>
@@ -77,7 +79,8 @@ std::vector<TextLine> SplitLines(const std::string& bytes) {
         const std::size_t length = end - start;
         TextLine line;
         line.wasCut = length > kMaxLineLength;
-        line.text = bytes.substr(start, line.wasCut ? kMaxLineLength : length);
+        const std::string_view whole(bytes.data() + start, length);
+        line.text = std::string(whole.substr(0, Utf8PrefixLength(whole, kMaxLineLength)));
         line.hasLineEnd = hasLineEnd;
         lines.push_back(std::move(line));
         start = hasLineEnd ? newline + 1 : bytes.size();

@@ -1,5 +1,6 @@
 #include "core/WavelengthEntry.h"
 
+#include "core/FixedText.h"
 #include "core/TextFiles.h"
 
 namespace {
@@ -14,14 +15,7 @@ float LeadingNumber(const std::string& text) {
 } // namespace
 
 std::string CutElementLineName(const std::string& name) {
-    if (name.size() <= ElementLine::kNameCapacity) {
-        return name;
-    }
-    std::size_t end = ElementLine::kNameCapacity;
-    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) {
-        --end;
-    }
-    return name.substr(0, end);
+    return name.substr(0, Utf8PrefixLength(name, ElementLine::kNameCapacity));
 }
 
 std::string FormatWavelengthEntry(const ElementLine& line) {
