@@ -2,8 +2,11 @@
 // Bounded copies into the fixed-size, NUL-terminated text fields of the data records.
 // Text longer than the field is cut to at most the field size minus one, never inside a UTF-8
 // character; nothing is ever written past the field.
+#include <cstdarg>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 // Length of the longest prefix of text of at most limit bytes that does not end inside a UTF-8
@@ -36,4 +39,26 @@ template <std::size_t N> void CopyText(char (&field)[N], const char* text) {
 // The text held by a field, stopping at the terminator or at the end of the field.
 template <std::size_t N> std::string_view FieldText(const char (&field)[N]) {
     return std::string_view(field, strnlen(field, N));
+}
+
+// printf into a fixed field of `size` bytes (terminator included). A message longer than the
+// field is cut like CopyText, so a long path in it never leaves half a character at the end.
+inline void FormatFieldV(char* field, std::size_t size, const char* format, std::va_list args) {
+    if (field == nullptr || size == 0) {
+        return;
+    }
+    field[0] = '\0';
+    std::va_list copy;
+    va_copy(copy, args);
+    const int needed = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (needed < 0) {
+        return;
+    }
+    std::string text(static_cast<std::size_t>(needed) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.resize(static_cast<std::size_t>(needed));
+    const std::size_t length = Utf8PrefixLength(text, size - 1);
+    std::memcpy(field, text.data(), length);
+    field[length] = '\0';
 }

@@ -1,5 +1,7 @@
 #include "core/XmlDocument.h"
 
+#include "core/FixedText.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -114,7 +116,7 @@ void XmlDocument::Clear() {
 void XmlDocument::SetError(const char* format, ...) {
     std::va_list args;
     va_start(args, format);
-    std::vsnprintf(error, sizeof error, format, args);
+    FormatFieldV(error, sizeof error, format, args);
     va_end(args);
 }
 

@@ -1,6 +1,8 @@
 #include "sources/FitsImage.h"
 #include "sources/GreyRgb.h"
 
+#include "core/FixedText.h"
+
 #include <fitsio.h>
 
 #include <algorithm>
@@ -159,7 +161,7 @@ std::size_t FitsImage::RgbSize() const {
 void FitsImage::SetError(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(error, sizeof error, format, args);
+    FormatFieldV(error, sizeof error, format, args);
     va_end(args);
     // The library keeps its own stack of messages for every failure; ours replaces them.
     fits_clear_errmsg();

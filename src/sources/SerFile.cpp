@@ -1,6 +1,8 @@
 #include "sources/SerFile.h"
 #include "sources/GreyRgb.h"
 
+#include "core/FixedText.h"
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -110,14 +112,14 @@ std::size_t SerFile::RgbSize() const {
 void SerFile::SetError(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(error, sizeof error, format, args);
+    FormatFieldV(error, sizeof error, format, args);
     va_end(args);
 }
 
 bool SerFile::Refuse(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(error, sizeof error, format, args);
+    FormatFieldV(error, sizeof error, format, args);
     va_end(args);
     CloseFile();
     frame_.clear();

@@ -1,6 +1,7 @@
 // Damaged frame files: every truncation point of interest and random byte changes. The readers
 // may accept or refuse such a file, but they must return a status, explain every refusal, and
 // never read or write outside their buffers (the sanitizer build turns that into a failure).
+#include "core/XmlDocument.h"
 #include "sources/FitsImage.h"
 #include "sources/SerFile.h"
 
@@ -42,7 +43,61 @@ std::vector<std::string> DamagedCopies(const std::string& valid, std::size_t hea
     return copies;
 }
 
+bool IsValidUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80         ? 1
+                                   : (lead >> 5) == 6  ? 2
+                                   : (lead >> 4) == 14 ? 3
+                                   : (lead >> 3) == 30 ? 4
+                                                       : 0;
+        if (length == 0 || i + length > text.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += length;
+    }
+    return true;
+}
+
 } // namespace
+
+TEST(ReaderFuzz, MessagesCutToTheirFieldKeepWholeCharacters) {
+    // A path of accented letters just short of the readers' 255 bytes: the refusal that quotes
+    // it is longer than the message field and must be cut between two characters, or the
+    // window showing it would get no text at all.
+    TempDir dir;
+    for (const char* extension : {".ser", ".fits", ".xml"}) {
+        for (const std::size_t shift : {0, 1}) { // one of the two cuts falls inside a letter
+            std::string path = dir.file("") + std::string(shift, 'x');
+            while (path.size() + 2 <= 245) {
+                path += "\xC3\xA9";
+            }
+            path += extension;
+            std::string error;
+            if (std::string(extension) == ".ser") {
+                SerFile ser;
+                EXPECT_FALSE(ser.Open(path));
+                error = ser.error;
+            } else if (std::string(extension) == ".fits") {
+                FitsImage fits;
+                fits.Init(path);
+                EXPECT_EQ(fits.ReadHeader(), 1);
+                error = fits.error;
+            } else {
+                XmlDocument xml;
+                EXPECT_EQ(xml.Parse(path), 1);
+                error = xml.GetError();
+            }
+            EXPECT_GT(error.size(), 100u) << extension;
+            EXPECT_TRUE(IsValidUtf8(error)) << extension << ": " << error;
+        }
+    }
+}
 
 TEST(ReaderFuzz, DamagedSerFilesGiveAStatusAndAText) {
     TempDir dir;
