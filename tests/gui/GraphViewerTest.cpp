@@ -10,7 +10,6 @@
 
 #include "support/TempDir.h"
 
-#include <wx/dcmemory.h>
 #include <wx/menu.h>
 
 #include <fstream>
@@ -95,15 +94,7 @@ protected:
     }
 
     // Paints the graph at its client size into memory and returns the picture.
-    wxImage Render() {
-        const wxSize size = graph->GetClientSize();
-        wxBitmap bitmap(size.x, size.y, 24);
-        {
-            wxMemoryDC dc(bitmap);
-            graph->Draw(dc);
-        }
-        return bitmap.ConvertToImage();
-    }
+    wxImage Render() { return guitest::RenderView(*graph); }
 
     void Calibrate(float dispersion, int zeroOrderPixel = 0) {
         profile.CalibrateLinear(zeroOrderPixel, dispersion);

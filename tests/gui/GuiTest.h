@@ -3,6 +3,7 @@
 // answered with Cancel instead of blocking the run; waiting is polling with a deadline.
 #include <gtest/gtest.h>
 
+#include <wx/dcmemory.h>
 #include <wx/modalhook.h>
 #include <wx/wx.h>
 
@@ -57,6 +58,18 @@ inline void SendCommand(wxWindow* target, int id, wxEventType type = wxEVT_MENU)
     wxCommandEvent event(type, id);
     event.SetEventObject(target);
     target->GetEventHandler()->ProcessEvent(event);
+}
+
+// Paints a view through its Draw(wxDC&) into a memory bitmap of its client size and returns the
+// picture, for pixel checks.
+template <typename View> wxImage RenderView(View& view) {
+    const wxSize size = view.GetClientSize();
+    wxBitmap bitmap(size.x, size.y, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        view.Draw(dc);
+    }
+    return bitmap.ConvertToImage();
 }
 
 } // namespace guitest

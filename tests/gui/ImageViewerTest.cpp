@@ -10,7 +10,6 @@
 #include "views/ImageViewer.h"
 #include "views/ViewerHosts.h"
 
-#include <wx/dcmemory.h>
 #include <wx/dirdlg.h>
 #include <wx/filename.h>
 
@@ -152,15 +151,7 @@ protected:
         viewer->GetEventHandler()->ProcessEvent(event);
     }
 
-    wxImage Paint() {
-        const wxSize size = viewer->GetClientSize();
-        wxBitmap bitmap(size.x, size.y, 24);
-        {
-            wxMemoryDC dc(bitmap);
-            viewer->Draw(dc);
-        }
-        return bitmap.ConvertToImage();
-    }
+    wxImage Paint() { return guitest::RenderView(*viewer); }
 
     std::vector<int> Intensities() const {
         std::vector<int> out;
