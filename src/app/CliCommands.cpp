@@ -8,8 +8,8 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -56,8 +56,8 @@ Options of profile:
                         needs one of --linear, --two-point, --poly
 
 Messages go to standard error and the exit status is not 0 when the file, the band or the
-calibration is refused (status 1) or the command line is wrong (status 2); no output file is
-then written.
+calibration is refused (status 1) or the command line is wrong (status 2, also for an output
+that names the input FILE); no output file is then written.
 
 Example:
   starlume-cli profile m57.fits --band 1012:1030 --subtract-background \
@@ -247,6 +247,14 @@ private:
                 return Usage("--raw and --calibrated name the same file");
             }
         }
+        // An output written over the picture it was measured from would destroy the picture.
+        for (const std::string* output : {&o.rawPath, &o.calibratedPath}) {
+            std::error_code ec;
+            if (!output->empty() &&
+                (*output == o.file || std::filesystem::equivalent(*output, o.file, ec))) {
+                return Usage("the output '" + *output + "' is the input FILE");
+            }
+        }
         return kCliOk;
     }
 
@@ -424,22 +432,12 @@ private:
 
     // Standard output gets exactly the bytes a data file would hold.
     int PrintSeries(const Spectrum& series) {
-        std::error_code ec;
-        const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-        if (ec) {
-            return Fail("No folder for temporary files: " + ec.message() + ".");
-        }
-        const std::string temporary =
-            (folder / ("starlume-cli-" + std::to_string(::getpid()) + ".dat")).string();
-        if (series.WriteFile(temporary) != 0) {
-            return Fail("Unable to write '" + temporary + "'.");
-        }
         std::string bytes;
-        {
-            std::ifstream in(temporary, std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        try {
+            bytes = series.DataFileText();
+        } catch (const std::bad_alloc&) {
+            return Fail("Out of memory!");
         }
-        std::filesystem::remove(temporary, ec);
         std::fwrite(bytes.data(), 1, bytes.size(), out_);
         return Flush();
     }

@@ -31,6 +31,33 @@ bool AllocatePicture(wxImage& picture, int width, int height, std::size_t expect
     return true;
 }
 
+// Opens a SER video and notes its size, frame count and depth in `found`.
+int OpenSerVideo(const std::string& path, SerFile& ser, PictureInfo& found, std::string& error) {
+    if (!ser.Open(path)) {
+        error = ser.error;
+        return 1;
+    }
+    found.width = ser.Width();
+    found.height = ser.Height();
+    found.frameCount = ser.FrameCount();
+    found.bitDepth = ser.header.pixelDepth;
+    return 0;
+}
+
+// Reads a FITS header and notes its size and sample width in `found`.
+int ReadFitsHeader(const std::string& path, FitsImage& fits, PictureInfo& found,
+                   std::string& error) {
+    fits.Init(path);
+    if (fits.ReadHeader() != 0) {
+        error = fits.error;
+        return 1;
+    }
+    found.width = fits.width;
+    found.height = fits.height;
+    found.bitDepth = fits.bitpix;
+    return 0;
+}
+
 } // namespace
 
 PictureKind ClassifyPictureName(const std::string& path) {
@@ -101,8 +128,7 @@ int LoadPictureFile(const std::string& path, int frame, wxImage& picture, std::s
     switch (found.kind) {
     case PictureKind::Ser: {
         SerFile ser;
-        if (!ser.Open(path)) {
-            error = ser.error;
+        if (OpenSerVideo(path, ser, found, error) != 0) {
             return 1;
         }
         if (frame < 0 || frame >= ser.FrameCount()) {
@@ -116,21 +142,14 @@ int LoadPictureFile(const std::string& path, int frame, wxImage& picture, std::s
         if (ReadNextSerPicture(ser, loaded, error) != 0) {
             return 1;
         }
-        found.frameCount = ser.FrameCount();
-        found.bitDepth = ser.header.pixelDepth;
         break;
     }
     case PictureKind::Fits: {
         FitsImage fits;
-        fits.Init(path);
-        if (fits.ReadHeader() != 0) {
-            error = fits.error;
+        if (ReadFitsHeader(path, fits, found, error) != 0 ||
+            ReadFitsPicture(fits, loaded, error) != 0) {
             return 1;
         }
-        if (ReadFitsPicture(fits, loaded, error) != 0) {
-            return 1;
-        }
-        found.bitDepth = fits.bitpix;
         break;
     }
     case PictureKind::Picture:
@@ -159,26 +178,16 @@ int ReadPictureInfo(const std::string& path, PictureInfo& info, std::string& err
     switch (found.kind) {
     case PictureKind::Ser: {
         SerFile ser;
-        if (!ser.Open(path)) {
-            error = ser.error;
+        if (OpenSerVideo(path, ser, found, error) != 0) {
             return 1;
         }
-        found.width = ser.Width();
-        found.height = ser.Height();
-        found.frameCount = ser.FrameCount();
-        found.bitDepth = ser.header.pixelDepth;
         break;
     }
     case PictureKind::Fits: {
         FitsImage fits;
-        fits.Init(path);
-        if (fits.ReadHeader() != 0) {
-            error = fits.error;
+        if (ReadFitsHeader(path, fits, found, error) != 0) {
             return 1;
         }
-        found.width = fits.width;
-        found.height = fits.height;
-        found.bitDepth = fits.bitpix;
         break;
     }
     case PictureKind::Picture: {

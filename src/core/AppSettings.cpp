@@ -13,16 +13,6 @@ constexpr const char* kGeneral = "GENERAL";
 constexpr const char* kDisplay = "DISPLAY";
 constexpr const char* kColourBand = "COLOR_BAND";
 
-float ToFloat(double value) {
-    if (value > FLT_MAX) {
-        return HUGE_VALF;
-    }
-    if (value < -FLT_MAX) {
-        return -HUGE_VALF;
-    }
-    return static_cast<float>(value);
-}
-
 template <std::size_t N>
 void LoadText(IniFile& ini, const char* section, const char* key, const char* fallback,
               char (&field)[N]) {
@@ -30,7 +20,7 @@ void LoadText(IniFile& ini, const char* section, const char* key, const char* fa
 }
 
 float LoadFloat(IniFile& ini, const char* section, const char* key, const char* fallback) {
-    return ToFloat(ParseLeadingDouble(ini.GetString(section, key, fallback).c_str()));
+    return ParseLeadingFloat(ini.GetString(section, key, fallback).c_str());
 }
 
 int LoadInt(IniFile& ini, const char* section, const char* key, const char* fallback) {

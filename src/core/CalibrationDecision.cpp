@@ -1,7 +1,7 @@
 #include "core/CalibrationDecision.h"
 
-#include <cctype>
-#include <charconv>
+#include "core/TextFiles.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -13,51 +13,6 @@ CalibrationDecision Refuse(const char* message) {
     d.kind = CalibrationKind::Refused;
     d.message = message;
     return d;
-}
-
-// Length of the decimal number at the start of s (sign, digits, optional fraction, optional
-// exponent), or 0 when there is none. With integerOnly the fraction and exponent are not taken.
-size_t DecimalPrefix(const std::string& s, size_t start, bool integerOnly) {
-    size_t i = start;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-        ++i;
-    }
-    size_t digits = 0;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
-        ++i;
-        ++digits;
-    }
-    if (!integerOnly && i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0) {
-        return 0;
-    }
-    if (!integerOnly && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        size_t j = i + 1;
-        if (j < s.size() && (s[j] == '+' || s[j] == '-')) {
-            ++j;
-        }
-        if (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) {
-            while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) {
-                ++j;
-            }
-            i = j;
-        }
-    }
-    return i - start;
-}
-
-size_t SkipBlanks(const std::string& s) {
-    size_t i = 0;
-    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) {
-        ++i;
-    }
-    return i;
 }
 
 bool FitsInt(float v) {
@@ -107,37 +62,12 @@ CalibrationDecision DecideCalibration(const CalibrationInputs& in) {
 }
 
 int ReadPixelText(const std::string& text) {
-    const size_t start = SkipBlanks(text);
-    const size_t len = DecimalPrefix(text, start, true);
-    if (len == 0) {
-        return 0;
-    }
-    const long long v = std::strtoll(text.substr(start, len).c_str(), nullptr, 10);
-    if (v > std::numeric_limits<int>::max()) {
-        return std::numeric_limits<int>::max();
-    }
-    if (v < std::numeric_limits<int>::min()) {
-        return std::numeric_limits<int>::min();
-    }
-    return static_cast<int>(v);
+    return ParseLeadingInt(text.c_str());
 }
 
 float ReadDecimalText(const std::string& text) {
-    const size_t start = SkipBlanks(text);
-    const size_t len = DecimalPrefix(text, start, false);
-    if (len == 0) {
-        return 0.f;
-    }
-    // from_chars ignores the C locale, so a decimal comma locale cannot change the reading.
-    double v = 0.0;
-    const char* first = text.data() + start;
-    if (*first == '+') {
-        ++first; // from_chars takes no plus sign
-    }
-    if (std::from_chars(first, text.data() + start + len, v).ec != std::errc()) {
-        return 0.f;
-    }
-    // Values beyond float range (1e50) are not numbers a box can mean.
+    // Values beyond float range (1e50), infinities and NaN are not numbers a box can mean.
+    const double v = ParseLeadingDouble(text.c_str());
     if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) {
         return 0.f;
     }

@@ -25,7 +25,7 @@ bool HasText(const char* value) {
 
 // The catalogs always write numbers with '.', whatever the user's locale.
 float LeadingNumber(const std::string& text) {
-    return static_cast<float>(ParseLeadingDouble(text.c_str()));
+    return ParseLeadingFloat(text.c_str());
 }
 
 std::string WithoutCommas(const char* value) {

@@ -68,8 +68,8 @@ int LoadReferenceSeries(const std::string& path, float lo, float hi, float targe
             xEnd == std::string::npos ? std::string::npos : text.find_first_not_of(" \t", xEnd);
         if (yStart == std::string::npos)
             continue; // a single field
-        const float x = static_cast<float>(ParseLeadingDouble(text.c_str() + xStart));
-        const float y = static_cast<float>(ParseLeadingDouble(text.c_str() + yStart));
+        const float x = ParseLeadingFloat(text.c_str() + xStart);
+        const float y = ParseLeadingFloat(text.c_str() + yStart);
         if (x < lo || x > hi)
             continue;
         taken.push_back(SpectrumPoint{x, y});

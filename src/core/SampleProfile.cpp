@@ -1,5 +1,7 @@
 #include "core/SampleProfile.h"
 
+#include "core/TextFiles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -157,6 +159,6 @@ void SampleProfile::CalibratePolynomial(int n, const double* coefficients) {
         for (int k = 0; k < n; ++k) {
             w += coefficients[k] * std::pow(p, k);
         }
-        s.wavelength = static_cast<float>(w);
+        s.wavelength = NarrowToFloat(w); // beyond float range: +-infinity, not undefined
     }
 }

@@ -42,16 +42,6 @@ float LinearNearestY(const SpectrumPoint* points, int count, float x) {
     return result;
 }
 
-float NarrowToFloat(double value) {
-    if (value > FLT_MAX) {
-        return HUGE_VALF;
-    }
-    if (value < -FLT_MAX) {
-        return -HUGE_VALF;
-    }
-    return static_cast<float>(value);
-}
-
 bool AllocatePoints(std::vector<SpectrumPoint>& points, int count) {
     try {
         points.assign(static_cast<std::size_t>(count), SpectrumPoint{0.0f, 0.0f});
@@ -315,14 +305,17 @@ int Spectrum::ReadFile(const std::string& path) {
             return 1;
         }
         if (count_ < capacity()) {
-            AddPoint(NarrowToFloat(ParseLeadingDouble(fields[0].c_str())),
-                     NarrowToFloat(ParseLeadingDouble(fields[1].c_str())));
+            AddPoint(ParseLeadingFloat(fields[0].c_str()), ParseLeadingFloat(fields[1].c_str()));
         }
     }
     return 0;
 }
 
 int Spectrum::WriteFile(const std::string& path) const {
+    return WriteFileAtomically(path, DataFileText());
+}
+
+std::string Spectrum::DataFileText() const {
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(count_) * 26);
     for (int i = 0; i < count_; ++i) {
@@ -332,7 +325,7 @@ int Spectrum::WriteFile(const std::string& path) const {
         bytes += FormatFixed(point.y, 4);
         bytes += kLineEnd;
     }
-    return WriteFileAtomically(path, bytes);
+    return bytes;
 }
 
 NearestYLookup::NearestYLookup(const Spectrum& series)

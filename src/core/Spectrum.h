@@ -74,6 +74,8 @@ public:
     // Writes every point as "%.6f\t%.4f" and CR LF, replacing the file atomically. 1 when the
     // file cannot be written (an existing file is then left as it was).
     int WriteFile(const std::string& path) const;
+    // The exact bytes WriteFile puts in the file.
+    std::string DataFileText() const;
 
     const char* name() const { return name_; }
     int count() const { return count_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -171,6 +172,20 @@ double ParseLeadingDouble(const char* text) {
         return negative ? -magnitude : magnitude;
     }
     return value;
+}
+
+float NarrowToFloat(double value) {
+    if (value > FLT_MAX) {
+        return HUGE_VALF;
+    }
+    if (value < -FLT_MAX) {
+        return -HUGE_VALF;
+    }
+    return static_cast<float>(value);
+}
+
+float ParseLeadingFloat(const char* text) {
+    return NarrowToFloat(ParseLeadingDouble(text));
 }
 
 bool ScanInt(const char*& cursor, long long& value) {

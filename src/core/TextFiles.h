@@ -37,6 +37,13 @@ constexpr const char* kLineEnd = "\r\n";
 // to the number; no number at all gives 0.
 double ParseLeadingDouble(const char* text);
 
+// A double as a float. Values beyond the float range become +-infinity (converting them
+// directly is undefined behaviour); NaN stays NaN.
+float NarrowToFloat(double value);
+
+// ParseLeadingDouble narrowed with NarrowToFloat: the leading number of a text as a float.
+float ParseLeadingFloat(const char* text);
+
 // Leading integer of a text, as C's atoi: white space, an optional sign and the digits that
 // follow; 0 when there are none. Values beyond the int range saturate.
 int ParseLeadingInt(const char* text);

@@ -8,7 +8,7 @@ constexpr const char* kSeparator = " : ";
 constexpr std::size_t kSeparatorLength = 3;
 
 float LeadingNumber(const std::string& text) {
-    return static_cast<float>(ParseLeadingDouble(text.c_str()));
+    return ParseLeadingFloat(text.c_str());
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 namespace {
@@ -246,6 +248,11 @@ TEST(SampleProfile, PolynomialCalibration) {
     EXPECT_FLOAT_EQ(p.Samples()[0].wavelength, 4000.f);
     p.CalibratePolynomial(0, nullptr);
     EXPECT_EQ(p.Samples()[100].wavelength, 0.f);
+    // Coefficients whose values leave the float range give infinite wavelengths, defined.
+    const double huge[] = {1e300, -1e300};
+    p.CalibratePolynomial(2, huge);
+    EXPECT_EQ(p.Samples()[0].wavelength, HUGE_VALF);
+    EXPECT_EQ(p.Samples()[2].wavelength, -HUGE_VALF);
 }
 
 TEST(SampleProfile, ResetKeepsSamplesAndWavelengths) {

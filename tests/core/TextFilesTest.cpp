@@ -24,6 +24,13 @@ TEST(TextFiles, LeadingNumbersReadLikeAtofAndAtoi) {
     }
     EXPECT_TRUE(std::isinf(ParseLeadingDouble("-1e999")));
     EXPECT_LT(ParseLeadingDouble("-1e999"), 0);
+    // Beyond the float range a float reading saturates to infinity instead of converting an
+    // out-of-range double (undefined behaviour).
+    EXPECT_EQ(ParseLeadingFloat("2.5 x"), 2.5f);
+    EXPECT_EQ(ParseLeadingFloat("1e39"), HUGE_VALF);
+    EXPECT_EQ(ParseLeadingFloat("-1e300"), -HUGE_VALF);
+    EXPECT_EQ(NarrowToFloat(3.4e38), 3.4e38f);
+    EXPECT_TRUE(std::isnan(NarrowToFloat(std::nan(""))));
     EXPECT_EQ(ParseLeadingInt(" -12abc"), -12);
     EXPECT_EQ(ParseLeadingInt("x1"), 0);
     EXPECT_EQ(ParseLeadingInt("99999999999999999999"), 2147483647);

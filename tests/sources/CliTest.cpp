@@ -124,6 +124,23 @@ TEST_F(Cli, DefaultBandOnStandardOutput) {
     EXPECT_EQ(run.out, Lines(100, "660.0000"));
 }
 
+TEST_F(Cli, StandardOutputNeedsNoTemporaryFile) {
+    // The profile goes straight to standard output: no file in a shared temporary folder, where
+    // a planted link could redirect the write. A temporary folder that does not exist is
+    // therefore no obstacle.
+    const char* saved = std::getenv("TMPDIR");
+    const std::string savedValue = saved != nullptr ? saved : "";
+    ::setenv("TMPDIR", dir.file("no-such-folder").c_str(), 1);
+    const CliRun run = Run({"profile", UniformFits()});
+    if (saved != nullptr) {
+        ::setenv("TMPDIR", savedValue.c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Lines(100, "660.0000"));
+}
+
 TEST_F(Cli, BackgroundSubtraction) {
     // Sky 60 per pixel; trunc(60 x 0.85) = 51 per row, 561 over 11 rows.
     CliRun run = Run({"profile", UniformFits(), "--subtract-background"});
@@ -369,6 +386,8 @@ TEST_F(Cli, UsageErrors) {
         {"profile", fits, "--bogus"},
         {"profile", fits, "--raw"},
         {"profile", fits, fits},
+        {"profile", fits, "--raw", fits},
+        {"profile", fits, "--poly", "1,2", "--calibrated", fits},
     };
     for (const auto& args : cases) {
         const CliRun run = Run(args);
@@ -376,6 +395,9 @@ TEST_F(Cli, UsageErrors) {
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find("starlume-cli --help"), std::string::npos);
     }
+    // The refused outputs never touched the picture.
+    const CliRun info = Run({"info", fits});
+    EXPECT_EQ(info.status, 0) << info.err;
     const CliRun help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--two-point P1:W1:P2:W2"), std::string::npos);
