@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include "app/CalibrationCommands.h"
+#include "app/MainIcon.h"
 #include "app/Messages.h"
 #include "app/ReferenceCommands.h"
 #include "app/SpectrumCommands.h"
@@ -24,7 +25,9 @@
 // after the base class it derives from
 #include <wx/generic/hyperlink.h>
 
+#include <wx/icon.h>
 #include <wx/listbox.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -69,6 +72,14 @@ void EnableButton(wxButton* button, bool enable) {
     button->SetForegroundColour(enable ? kWhite : wxColour(150, 150, 150));
 }
 
+// The program's icon, built into the executable.
+wxIcon MainIcon() {
+    wxIcon icon;
+    wxLogNull quiet; // a broken picture leaves the toolkit's default icon, nothing to report
+    icon.CopyFromBitmap(wxBitmap::NewFromPNGData(kMainIconPng, kMainIconPngSize));
+    return icon;
+}
+
 constexpr int kComboUnits = 13;
 constexpr int kLabelFlags = wxALIGN_CENTER_VERTICAL | wxALL;
 constexpr int kBorder = 2;
@@ -90,6 +101,7 @@ MainFrame::MainFrame(StarlumeSession* session)
         m_charUnit = 10;
     m_charHeight = w.GetHeight();
     m_session->SetCharCell(m_charUnit, m_charHeight);
+    SetIcon(MainIcon());
 
     BuildMenus();
     CreateStatusBar(2, wxSTB_DEFAULT_STYLE, wxID_ANY, "statusBar");

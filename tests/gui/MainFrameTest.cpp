@@ -36,6 +36,9 @@ wxString ToolTipOf(wxWindow* window) {
 TEST_F(MainWindow, TitleMenusAndStatusBar) {
     EXPECT_EQ(frame->GetTitle(), "Starlume - version 1.10");
     EXPECT_EQ(frame->GetName(), "frame");
+    ASSERT_EQ(frame->GetIcons().GetIconCount(), 1u);
+    EXPECT_TRUE(frame->GetIcons().GetIconByIndex(0).IsOk());
+    EXPECT_EQ(frame->GetIcons().GetIconByIndex(0).GetWidth(), 48);
     wxMenuBar* bar = frame->GetMenuBar();
     ASSERT_NE(bar, nullptr);
     ASSERT_EQ(bar->GetMenuCount(), 4u);

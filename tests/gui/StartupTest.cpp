@@ -43,6 +43,33 @@ TEST(Startup, LogLinesAppendAcrossRuns) {
     EXPECT_EQ(log.substr(24, 3), " : ");
 }
 
+TEST(Startup, MissingCatalogsAreLoggedInOrderAndStartUpGoesOn) {
+    ScratchInstall install;
+    install.WriteButtonPictures();
+    StarlumeSession session;
+    // No message box: a missing catalog is only logged (an unexpected box fails the test).
+    ASSERT_TRUE(session.Start(install.WorkFolder(), install.Executable()));
+    EXPECT_TRUE(session.SettingsLoaded());
+    // The missing settings file is created when it is read, before any window exists.
+    EXPECT_TRUE(std::filesystem::exists(install.WorkFolder() + "/Starlume.ini"));
+
+    const std::string log = install.LogText();
+    const std::string gear = install.Resources() + "/Gear.xml";
+    const size_t starting = log.find(" : Starlume version 1.10 starting...\r\n");
+    const size_t folder = log.find(" : Application folder is '" + install.AppFolder() + "'.\r\n");
+    const size_t failed = log.find(" : Unable to load '" + gear + "'!\r\n");
+    ASSERT_NE(starting, std::string::npos) << log;
+    ASSERT_NE(folder, std::string::npos) << log;
+    ASSERT_NE(failed, std::string::npos) << log;
+    EXPECT_LT(starting, folder);
+    EXPECT_LT(folder, failed);
+    // The reader's reason follows on its own line, and the catalogs after the gear file are
+    // not tried.
+    EXPECT_NE(log.find(" : \t", failed), std::string::npos);
+    EXPECT_EQ(log.find("Wavelengths.xml"), std::string::npos) << log;
+    EXPECT_EQ(log.find("SpectralTypes.xml"), std::string::npos) << log;
+}
+
 TEST(Startup, MissingButtonPicturesShowAMessageAndLoadNoCatalog) {
     ScratchInstall install;
     StarlumeSession session;
