@@ -18,34 +18,6 @@ float ReferenceTargetLevel(const Spectrum& calibrated) {
     return level;
 }
 
-namespace {
-
-// One line of the file as a line-by-line reader sees it: the text with any '\r' kept, and
-// whether a '\n' ended it. Lines longer than the reader's buffer keep their first characters.
-struct RawLine {
-    std::string text;
-    bool hasLineEnd = false;
-};
-
-std::vector<RawLine> RawLines(const std::string& bytes) {
-    std::vector<RawLine> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        const std::size_t end = bytes.find('\n', start);
-        RawLine line;
-        const std::size_t stop = end == std::string::npos ? bytes.size() : end;
-        line.text = bytes.substr(start, std::min(stop - start, kMaxLineLength));
-        line.hasLineEnd = end != std::string::npos;
-        lines.push_back(std::move(line));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return lines;
-}
-
-} // namespace
-
 int LoadReferenceSeries(const std::string& path, float lo, float hi, float targetLevel,
                         Spectrum& series) {
     std::string bytes;
@@ -54,9 +26,11 @@ int LoadReferenceSeries(const std::string& path, float lo, float hi, float targe
 
     std::vector<SpectrumPoint> taken;
     float largest = 0.0f;
-    const std::vector<RawLine> lines = RawLines(bytes);
+    // A CR LF line end counts as one character, as an LF does: the same file reads the same
+    // whatever line ends it was saved with.
+    const std::vector<TextLine> lines = SplitLines(bytes);
     for (std::size_t n = 3; n < lines.size(); ++n) {
-        const RawLine& line = lines[n];
+        const TextLine& line = lines[n];
         if (line.text.size() + (line.hasLineEnd ? 1u : 0u) < 6u)
             break;
         const std::string& text = line.text;

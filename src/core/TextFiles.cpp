@@ -68,7 +68,8 @@ int ReadWholeFile(const std::string& path, std::string& bytes, std::string* erro
 
 std::vector<TextLine> SplitLines(const std::string& bytes) {
     std::vector<TextLine> lines;
-    std::size_t start = 0;
+    // A byte-order mark, as some Windows editors put at the start of a UTF-8 file, is not text.
+    std::size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     while (start < bytes.size()) {
         const std::size_t newline = bytes.find('\n', start);
         const bool hasLineEnd = newline != std::string::npos;

@@ -18,7 +18,7 @@ struct TextLine {
 int ReadWholeFile(const std::string& path, std::string& bytes, std::string* error = nullptr);
 
 // Splits file bytes into lines. Accepts "\n" and "\r\n" line ends; a "\r" anywhere else is an
-// ordinary character.
+// ordinary character. A UTF-8 byte-order mark at the start of the bytes is skipped.
 std::vector<TextLine> SplitLines(const std::string& bytes);
 
 // Replaces (or creates) the file at path with the given bytes through a temporary file in the

@@ -65,6 +65,15 @@ TEST(ReferenceSpectrum, ShortLinesEndTheDataAndHeadersAreSkipped) {
     const std::string shortLine = WriteText(dir, "short.dat", "a\nb\nc\n5000 10\n1 2\n5100 20\n");
     ASSERT_EQ(LoadReferenceSeries(shortLine, 0.0f, 10000.0f, 1.0f, ref), 0);
     EXPECT_EQ(ref.count(), 1);
+    // "12 3" with its line end is 5 characters whether the end is LF or CR LF.
+    for (const char* end : {"\n", "\r\n"}) {
+        const std::string e(end);
+        const std::string file =
+            WriteText(dir, "five.dat",
+                      "a" + e + "b" + e + "c" + e + "5000 10" + e + "12 3" + e + "5100 20" + e);
+        ASSERT_EQ(LoadReferenceSeries(file, 0.0f, 10000.0f, 1.0f, ref), 0);
+        EXPECT_EQ(ref.count(), 1) << (e.size() == 2 ? "CR LF" : "LF");
+    }
 }
 
 TEST(ReferenceSpectrum, NothingToScaleOrNoFile) {

@@ -1,5 +1,8 @@
 #include "core/TextFiles.h"
 
+#include "core/IniFile.h"
+#include "core/Spectrum.h"
+
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -87,4 +90,22 @@ TEST(TextFiles, AtomicWriteFailureLeavesTheOldFileAndSaysWhy) {
     fs::create_directory(dir.file("folder"));
     EXPECT_EQ(WriteFileAtomically(dir.file("folder"), "x", &error), 1);
     EXPECT_TRUE(fs::is_directory(dir.file("folder")));
+}
+
+TEST(TextFiles, AByteOrderMarkIsNotText) {
+    // Some Windows editors start a UTF-8 file with one; the first line must still be read.
+    TempDir dir;
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::vector<TextLine> lines = SplitLines(bom + "[GENERAL]\r\nx=1\r\n");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "[GENERAL]");
+    EXPECT_EQ(SplitLines("a" + bom)[0].text, "a" + bom); // elsewhere it is kept
+
+    IniFile ini(dir.write("bom.ini", bom + "[GENERAL]\r\ndispersion=2.50\r\n"));
+    EXPECT_EQ(ini.GetString("GENERAL", "dispersion", ""), "2.50");
+    Spectrum s;
+    s.Init("Intensity", 4);
+    EXPECT_EQ(s.ReadFile(dir.write("bom.dat", bom + "6563.5\t12\r\n")), 0);
+    ASSERT_EQ(s.count(), 1);
+    EXPECT_EQ(s.points()[0].x, 6563.5f);
 }
