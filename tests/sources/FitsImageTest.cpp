@@ -1,6 +1,7 @@
 #include "sources/FitsImage.h"
 
 #include "support/FitsFixture.h"
+#include "support/GreyPixels.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +23,7 @@ std::vector<int> ReadGrey(const std::string& path, int expectWidth, int expectHe
     std::vector<std::uint8_t> rgb;
     EXPECT_EQ(fits.ReadPixels(rgb), 0) << fits.error;
     fits.Close();
-    std::vector<int> grey;
-    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
-        EXPECT_EQ(rgb[i], rgb[i + 1]);
-        EXPECT_EQ(rgb[i], rgb[i + 2]);
-        grey.push_back(rgb[i]);
-    }
-    return grey;
+    return GreyPixels(rgb);
 }
 
 } // namespace

@@ -1,26 +1,12 @@
 #include "sources/SerFile.h"
 
+#include "support/GreyPixels.h"
 #include "support/SerWriter.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-
-namespace {
-
-// Grey values of a frame buffer, checking the three bytes of each pixel agree.
-std::vector<int> Grey(const std::vector<std::uint8_t>& rgb) {
-    std::vector<int> grey;
-    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
-        EXPECT_EQ(rgb[i], rgb[i + 1]);
-        EXPECT_EQ(rgb[i], rgb[i + 2]);
-        grey.push_back(rgb[i]);
-    }
-    return grey;
-}
-
-} // namespace
 
 TEST(SerFile, IsSerNameIsCaseSensitive) {
     const std::pair<const char*, bool> cases[] = {
@@ -46,7 +32,7 @@ TEST(SerFile, SixteenBitSampleGivesItsHighByteInFileOrder) {
     EXPECT_EQ(reader.frameIndex, -1);
     std::vector<std::uint8_t> rgb;
     ASSERT_EQ(reader.ReadNextFrame(rgb), 0) << reader.error;
-    EXPECT_EQ(Grey(rgb), (std::vector<int>{0x12, 0xFF, 0x00, 0x01, 0x80, 0x00}));
+    EXPECT_EQ(GreyPixels(rgb), (std::vector<int>{0x12, 0xFF, 0x00, 0x01, 0x80, 0x00}));
     EXPECT_EQ(reader.frameIndex, 0);
 }
 
@@ -60,7 +46,7 @@ TEST(SerFile, PatternFixtureKeepsFramesColumnsAndRows) {
     std::vector<std::uint8_t> rgb;
     ASSERT_EQ(reader.ReadNextFrame(rgb), 0);
     ASSERT_EQ(reader.ReadNextFrame(rgb), 0);
-    EXPECT_EQ(Grey(rgb), (std::vector<int>{100, 101, 102, 110, 111, 112}));
+    EXPECT_EQ(GreyPixels(rgb), (std::vector<int>{100, 101, 102, 110, 111, 112}));
 }
 
 TEST(SerFile, EightBitSampleIsItsOwnGrey) {
@@ -72,7 +58,7 @@ TEST(SerFile, EightBitSampleIsItsOwnGrey) {
     EXPECT_EQ(reader.bytesPerPixel, 1);
     std::vector<std::uint8_t> rgb;
     ASSERT_EQ(reader.ReadNextFrame(rgb), 0) << reader.error;
-    EXPECT_EQ(Grey(rgb), (std::vector<int>{0x80, 0x00, 0xFF, 0x01}));
+    EXPECT_EQ(GreyPixels(rgb), (std::vector<int>{0x80, 0x00, 0xFF, 0x01}));
 }
 
 TEST(SerFile, OneFrameVideoStopsAfterItAndCannotStepBack) {
@@ -97,17 +83,17 @@ TEST(SerFile, StepBackTwoThenNextShowsThePreviousFrame) {
         ASSERT_EQ(reader.ReadNextFrame(rgb), 0);
     }
     EXPECT_EQ(reader.frameIndex, 5);
-    EXPECT_EQ(Grey(rgb).front(), 5);
+    EXPECT_EQ(GreyPixels(rgb).front(), 5);
     ASSERT_EQ(reader.StepBack(2), 0);
     EXPECT_EQ(reader.frameIndex, 3);
     ASSERT_EQ(reader.ReadNextFrame(rgb), 0);
     EXPECT_EQ(reader.frameIndex, 4);
-    EXPECT_EQ(Grey(rgb), std::vector<int>(12, 4));
+    EXPECT_EQ(GreyPixels(rgb), std::vector<int>(12, 4));
     // Back to the first frame and no further.
     ASSERT_EQ(reader.StepBack(5), 0);
     ASSERT_EQ(reader.ReadNextFrame(rgb), 0);
     EXPECT_EQ(reader.frameIndex, 0);
-    EXPECT_EQ(Grey(rgb).front(), 0);
+    EXPECT_EQ(GreyPixels(rgb).front(), 0);
     ASSERT_EQ(reader.ReadNextFrame(rgb), 0);
     EXPECT_EQ(reader.StepBack(3), 1); // would go before frame 0
     EXPECT_EQ(reader.StepBack(-1), 1);
@@ -145,7 +131,7 @@ TEST(SerFile, TruncatedFrameFailsWithTextAndKeepsThePicture) {
     EXPECT_EQ(reader.ReadNextFrame(rgb), 1);
     EXPECT_STREQ(reader.error, "Unable to read frame 3 of 3: the file ends early.");
     EXPECT_EQ(reader.frameIndex, 1);
-    EXPECT_EQ(Grey(rgb), std::vector<int>(12, 1));
+    EXPECT_EQ(GreyPixels(rgb), std::vector<int>(12, 1));
 }
 
 TEST(SerFile, OpenRefusalsCarryTheirMessage) {
@@ -227,7 +213,7 @@ TEST(SerFile, ReopenAndResetStartAfresh) {
     EXPECT_EQ(reader.frameIndex, -1);
     EXPECT_EQ(reader.RgbSize(), 30u);
     ASSERT_EQ(reader.ReadNextFrame(rgb), 0);
-    EXPECT_EQ(Grey(rgb), std::vector<int>(10, 0));
+    EXPECT_EQ(GreyPixels(rgb), std::vector<int>(10, 0));
     std::uint8_t small[29] = {};
     EXPECT_EQ(reader.ReadNextFrame(small, sizeof small), 1);
     EXPECT_STREQ(reader.error, "The picture buffer is too small for 2 x 5 pixels.");
