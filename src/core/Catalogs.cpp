@@ -39,10 +39,6 @@ std::string WithoutCommas(const char* value) {
     return text;
 }
 
-std::string FormatWhole(float value) {
-    return FormatFixed(static_cast<double>(value), 0);
-}
-
 // A name longer than this would make its entry tag exceed what the reader accepts.
 constexpr std::size_t kMaxWrittenNameLength = 1000;
 
@@ -327,9 +323,9 @@ std::string UserWavelengthsFileText(const std::vector<std::string>& entries) {
     for (const std::string& entry : entries) {
         const ElementLine parts = ParseWavelengthEntry(entry);
         text += "\t<wavelength name=\"" + parts.name + "\" value=\"" +
-                FormatWhole(parts.wavelength) + "\"";
+                FormatWavelength(parts.wavelength) + "\"";
         if (parts.secondWavelength != 0.0f) {
-            text += " to=\"" + FormatWhole(parts.secondWavelength) + "\"";
+            text += " to=\"" + FormatWavelength(parts.secondWavelength) + "\"";
         }
         text += "/>\r\n";
     }

@@ -103,7 +103,7 @@ std::vector<ElementGroup> ReadElementTree(const XmlDocument& wavelengths,
                                           const XmlDocument& userWavelengths);
 
 // The user lines as the preferences list shows them, "name : value" or "name : value-to"
-// (numbers with "%.0f"); lines without `name` or `value` are skipped.
+// (numbers with FormatWavelength, decimals kept); lines without `name` or `value` are skipped.
 std::vector<std::string> ReadUserWavelengthEntries(const XmlDocument& userWavelengths);
 
 struct SpectralType {

@@ -105,7 +105,7 @@ TEST(Catalogs, UserEntriesForThePreferencesList) {
                  "<wavelength name=\"no value\"/>"
                  "<wavelength name=\"0123456789012345678901234567890123456789\" value=\"1\"/>"
                  "</group></wavelengths>");
-    EXPECT_EQ((Strings{"H alpha : 6563", "Swan : 4700-5165", "Zero to : 5000",
+    EXPECT_EQ((Strings{"H alpha : 6562.8", "Swan : 4700-5165", "Zero to : 5000",
                        "0123456789012345678901234567890 : 1"}),
               ReadUserWavelengthEntries(user));
 }
@@ -146,8 +146,8 @@ TEST(Catalogs, GearFileTextExactBytes) {
 
 TEST(Catalogs, UserWavelengthsFileTextExactBytes) {
     EXPECT_EQ("<wavelengths>\r\n<group name=\"User definded\">\r\n"
-              "\t<wavelength name=\"H alpha\" value=\"6563\"/>\r\n"
-              "\t<wavelength name=\"Swan\" value=\"4700\" to=\"7150\"/>\r\n"
+              "\t<wavelength name=\"H alpha\" value=\"6562.8\"/>\r\n"
+              "\t<wavelength name=\"Swan\" value=\"4700\" to=\"7150.4\"/>\r\n"
               "\t<wavelength name=\"H-beta\" value=\"4861\"/>\r\n"
               "\t<wavelength name=\"Error\" value=\"0\"/>\r\n"
               "</group>\r\n</wavelengths>\r\n",
@@ -172,11 +172,15 @@ TEST(Catalogs, WritersReplaceTheFileAndWhatTheyWriteReadsBack) {
 
     // A missing user file is created.
     const std::string userPath = dir.file("UserDefinedWavelengths.xml");
-    ASSERT_EQ(0, SaveUserWavelengths(userPath, {"Swan : 4700-5165", "Na : 5890"}, reason));
+    const Strings entries = {"Swan : 4700-5165", "Na : 5890", "H alpha : 6562.8",
+                             "Band : 7150.4-7200.25"};
+    ASSERT_EQ(0, SaveUserWavelengths(userPath, entries, reason));
     XmlDocument user;
     ASSERT_EQ(0, user.Parse(userPath)) << user.GetError();
-    EXPECT_EQ((Strings{"Swan : 4700-5165", "Na : 5890"}), ReadUserWavelengthEntries(user));
-    EXPECT_EQ((Strings{"4700-5165 : Swan", "5890 : Na"}), ReadUserGroup(user).lines);
+    EXPECT_EQ(entries, ReadUserWavelengthEntries(user)) << "decimals survive the round trip";
+    EXPECT_EQ(
+        (Strings{"4700-5165 : Swan", "5890 : Na", "6562.8 : H alpha", "7150.4-7200.25 : Band"}),
+        ReadUserGroup(user).lines);
 }
 
 TEST(Catalogs, WritersRefuseWhatTheReaderCouldNotTakeBack) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 struct Case {
@@ -42,7 +44,7 @@ TEST(WavelengthEntry, FormatAndBack) {
     ElementLine line;
     line.name = "H alpha";
     line.wavelength = 6562.8f;
-    EXPECT_EQ("H alpha : 6563", FormatWavelengthEntry(line));
+    EXPECT_EQ("H alpha : 6562.8", FormatWavelengthEntry(line)) << "decimals are kept";
     line.name = "Swan";
     line.wavelength = 4700.0f;
     line.secondWavelength = 5165.0f;
@@ -64,5 +66,79 @@ TEST(WavelengthEntry, ParseElementTreeLine) {
     };
     for (const Case& c : cases) {
         Check(c, ParseElementTreeLine(c.text));
+    }
+}
+
+TEST(WavelengthEntry, ShortestTextThatReadsBackTheSameFloat) {
+    struct Case {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {6563.0f, "6563"}, {6562.8f, "6562.8"},    {7150.4f, "7150.4"},   {4861.33f, "4861.33"},
+        {0.0f, "0"},       {1e10f, "10000000000"}, {0.00001f, "0.00001"}, {3934.777f, "3934.777"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.text, FormatWavelength(c.value));
+        EXPECT_EQ(c.value, ParseWavelengthEntry("x : " + FormatWavelength(c.value)).wavelength);
+    }
+    // Every float written and read back is the same float: the list and the file agree.
+    for (float value = 3000.0f; value < 3001.0f; value = std::nextafter(value, 4000.0f)) {
+        ElementLine line;
+        line.name = "n";
+        line.wavelength = value;
+        line.secondWavelength = value * 2.0f;
+        const ElementLine back = ParseWavelengthEntry(FormatWavelengthEntry(line));
+        ASSERT_EQ(value, back.wavelength);
+        ASSERT_EQ(value * 2.0f, back.secondWavelength);
+    }
+    EXPECT_EQ("", WavelengthFieldText(0.0f));
+    EXPECT_EQ("", WavelengthFieldText(-1.0f));
+    EXPECT_EQ("6562.8", WavelengthFieldText(6562.8f));
+}
+
+TEST(WavelengthEntry, DialogChecksInOrder) {
+    struct Case {
+        const char* name;
+        const char* wavelength;
+        const char* to;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "", "", "You must enter a label"},
+        {"", "6563", "", "You must enter a label"},
+        {"8\" line", "", "", "Sorry but this label cannot contain double quote characters."},
+        {"a : b", "6563", "",
+         "Sorry but this label cannot contain \" : \" (a colon between spaces)."},
+        {"ends :", "6563", "",
+         "Sorry but this label cannot contain \" : \" (a colon between spaces)."},
+        {"Ha", "", "", "You must enter a wavelength"},
+        {"Ha", "0", "", "You must enter a wavelength"},
+        {"Ha", "-5", "", "You must enter a wavelength"},
+        {"Ha", "abc", "", "You must enter a wavelength"},
+        {"Swan", "4700", "4700", "the To wavelength must be greater than the first wavelength!"},
+        {"Swan", "4700", "4000", "the To wavelength must be greater than the first wavelength!"},
+    };
+    for (const Case& c : cases) {
+        ElementLine line;
+        EXPECT_EQ(c.message, CheckWavelengthInput(c.name, c.wavelength, c.to, line)) << c.name;
+    }
+    struct Good {
+        const char* name;
+        const char* wavelength;
+        const char* to;
+        float first;
+        float second;
+    };
+    const Good good[] = {
+        {"H alpha", "6562.8", "", 6562.8f, 0.0f}, {"Swan", "4700", "5165.5", 4700.0f, 5165.5f},
+        {"Na:D", "5890", "0", 5890.0f, 0.0f},     {"H-beta", "4861", "abc", 4861.0f, 0.0f},
+        {"a:b", "1", "-3", 1.0f, -3.0f},
+    };
+    for (const Good& g : good) {
+        ElementLine line;
+        EXPECT_EQ("", CheckWavelengthInput(g.name, g.wavelength, g.to, line)) << g.name;
+        EXPECT_EQ(g.name, line.name);
+        EXPECT_FLOAT_EQ(g.first, line.wavelength);
+        EXPECT_FLOAT_EQ(g.second, line.secondWavelength);
     }
 }
