@@ -3,6 +3,7 @@
 #include "app/CalibrationCommands.h"
 #include "app/MainIcon.h"
 #include "app/Messages.h"
+#include "app/PreferencesRoute.h"
 #include "app/ReferenceCommands.h"
 #include "app/SpectrumCommands.h"
 #include "app/StarlumeApp.h"
@@ -526,11 +527,18 @@ void MainFrame::SetDateText(const std::string& isoDate) {
     m_dateBox->SetValue(wxString::FromUTF8(isoDate));
 }
 
+// One smoothing pass after the graph was rebuilt, as "Smooth curve" smooths: the calibrated
+// curve when the profile is calibrated, else the raw one. The graph is called directly while
+// the spectrum commands' Smooth still refuses; once it smooths, this becomes m_spectrum->Smooth().
+static void SmoothCurveAgain(GraphViewer& graph, const SampleProfile& profile) {
+    graph.SmoothSeries(profile.IsCalibrated() ? SLOT_CALIBRATED : SLOT_RAW);
+}
+
 void MainFrame::ProfileChanged() {
     const bool smoothed = m_graph->IsSmoothed();
     m_graph->SetProfile(&m_session->GetProfile());
     if (smoothed)
-        m_spectrum->Smooth();
+        SmoothCurveAgain(*m_graph, m_session->GetProfile());
     RefreshGraph(true);
 }
 
@@ -567,7 +575,7 @@ bool MainFrame::IsPolynomialCalibrationOpen() const {
 // ---- Menus -------------------------------------------------------------------------------
 
 void MainFrame::OnPreferences(wxCommandEvent&) {
-    RefuseNotAvailable(this);
+    m_preferences.ShowOrRaise([this] { return CreatePreferencesDialog(this); });
 }
 void MainFrame::OnSave(wxCommandEvent&) {
     m_spectrum->Save();
@@ -612,7 +620,7 @@ void MainFrame::OnStellarProperties(wxCommandEvent&) {
     RefuseNotAvailable(this);
 }
 void MainFrame::OnAbout(wxCommandEvent&) {
-    RefuseNotAvailable(this);
+    ShowAboutBox(this);
 }
 void MainFrame::OnUsersManual(wxCommandEvent&) {
     m_spectrum->OpenUsersManual();

@@ -2,6 +2,8 @@
 // The program's only top-level window: study fields, calibration inputs and references at
 // the left, the graph above the image at the right. It routes every command to a viewer, a
 // command object or a dialog; logic of its own lives in the command files and in core.
+#include "dialogs/PreferencesTabbedDialog.h"
+#include "dialogs/SingleInstance.h"
 #include "views/ViewerHosts.h"
 
 #include <wx/frame.h>
@@ -125,6 +127,7 @@ public:
     wxButton* GetPrevButton() const { return m_prevButton; }
     wxButton* GetNextButton() const { return m_nextButton; }
     GraphViewer* GetGraph() const { return m_graph; }
+    PreferencesTabbedDialog* GetPreferencesDialog() const { return m_preferences.Get(); }
     ImageViewer* GetImage() const { return m_image; }
 
 private:
@@ -185,7 +188,7 @@ private:
     std::unique_ptr<SpectrumCommands> m_spectrum;
 
     // Modeless tool dialogs (none exist in this build; each is at most one window).
-    wxWindow* m_preferencesDialog = nullptr;
+    SingleInstance<PreferencesTabbedDialog> m_preferences;
     wxWindow* m_irDialog = nullptr;
     wxWindow* m_dopplerDialog = nullptr;
     wxWindow* m_polynomialDialog = nullptr;

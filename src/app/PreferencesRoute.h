@@ -1,0 +1,12 @@
+#pragma once
+// The main window's Preferences and About commands: what the preferences dialog is given from
+// the application, and the About box.
+class MainFrame;
+class PreferencesTabbedDialog;
+
+// A new preferences dialog on the main window, built from the application's settings, user
+// catalogs and button pictures; its Apply runs the main window's profile-changed operation.
+PreferencesTabbedDialog* CreatePreferencesDialog(MainFrame* frame);
+
+// Shows the About box modally over the main window.
+void ShowAboutBox(MainFrame* frame);
