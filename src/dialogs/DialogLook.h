@@ -31,6 +31,7 @@ inline wxStaticText* Label(wxWindow* parent, const wxString& text) {
 
 } // namespace dialoglook
 
+#include <wx/dialog.h>
 #include <wx/msgdlg.h>
 
 namespace dialoglook {
@@ -42,6 +43,17 @@ inline void Warn(wxWindow* parent, const wxString& text) {
 inline void Inform(wxWindow* parent, const wxString& text) {
     wxMessageBox(text, "Starlume", wxOK | wxICON_INFORMATION, parent);
 }
+// Ends a dialog with `code`: the modal loop when it runs in one, else it only hides, keeping the
+// code as its return code.
+inline void EndDialogWith(wxDialog* dialog, int code) {
+    dialog->SetReturnCode(code);
+    if (dialog->IsModal()) {
+        dialog->EndModal(code);
+    } else {
+        dialog->Hide();
+    }
+}
+
 // True when the user answers Yes.
 inline bool Ask(wxWindow* parent, const wxString& text) {
     return wxMessageBox(text, "Starlume", wxYES_NO | wxICON_QUESTION, parent) == wxYES;

@@ -47,5 +47,5 @@ void GearEntryDialog::OnOk(wxCommandEvent&) {
         return;
     }
     m_buffer = stored;
-    EndDialog(wxID_OK);
+    dialoglook::EndDialogWith(this, wxID_OK);
 }

@@ -63,5 +63,5 @@ void WavelengthDialog::OnOk(wxCommandEvent&) {
         return;
     }
     m_record = line;
-    EndDialog(wxID_OK);
+    dialoglook::EndDialogWith(this, wxID_OK);
 }

@@ -39,3 +39,22 @@ protected:
 private:
     std::function<int(T&)> m_answer;
 };
+
+#include <wx/colordlg.h>
+
+// Picks a colour in the toolkit's colour dialog as the user would. The GTK dialog reads its
+// result back from its native widget when it ends with OK, so the choice is pushed there too.
+struct ColourDialogAccess : wxColourDialog {
+    static void Choose(wxColourDialog& dialog, const wxColour& colour) {
+        dialog.GetColourData().SetColour(colour);
+        (dialog.*(&ColourDialogAccess::ColourDataToDialog))();
+    }
+};
+
+// The colour dialog answered with OK after choosing `colour`.
+inline ExpectDialog<wxColourDialog> ChooseColourAndOk(const wxColour& colour) {
+    return ExpectDialog<wxColourDialog>([colour](wxColourDialog& dialog) {
+        ColourDialogAccess::Choose(dialog, colour);
+        return wxID_OK;
+    });
+}
