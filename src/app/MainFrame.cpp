@@ -3,7 +3,7 @@
 #include "app/CalibrationCommands.h"
 #include "app/MainIcon.h"
 #include "app/Messages.h"
-#include "app/PreferencesRoute.h"
+#include "app/DialogRoutes.h"
 #include "app/ReferenceCommands.h"
 #include "app/SpectrumCommands.h"
 #include "app/StarlumeApp.h"

@@ -1,6 +1,5 @@
 #pragma once
-// The main window's Preferences and About commands: what the preferences dialog is given from
-// the application, and the About box.
+// How the main window builds the Preferences and About dialogs from what the application owns.
 class MainFrame;
 class PreferencesTabbedDialog;
 

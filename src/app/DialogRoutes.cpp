@@ -1,4 +1,4 @@
-#include "app/PreferencesRoute.h"
+#include "app/DialogRoutes.h"
 
 #include "app/MainFrame.h"
 #include "app/StarlumeApp.h"
