@@ -7,7 +7,7 @@
 
 PreferencesTabbedDialog* CreatePreferencesDialog(MainFrame* frame) {
     StarlumeSession* session = frame->GetSession();
-    const CatalogSet& catalogs = session->GetCatalogs();
+    CatalogSet& catalogs = session->GetCatalogs();
     PreferencesContext context;
     context.gear = &catalogs.gear;
     context.userWavelengths = &catalogs.userWavelengths;

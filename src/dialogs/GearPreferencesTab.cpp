@@ -33,7 +33,7 @@ const ListTexts kTexts[] = {
 GearPreferencesTab::GearPreferencesTab(wxWindow* parent, const PreferencesContext& context)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
               "panel"),
-      m_path(context.gearPath), m_charUnit(context.charUnit) {
+      m_document(context.gear), m_path(context.gearPath), m_charUnit(context.charUnit) {
     dialoglook::PaintPanel(this);
     const GearLists gear = context.gear ? ReadGearLists(*context.gear) : GearLists();
     const std::vector<std::string>* items[] = {&gear.optics, &gear.cameras, &gear.scopes};
@@ -112,10 +112,16 @@ std::vector<std::string> GearPreferencesTab::Items(List list) const {
 }
 
 int GearPreferencesTab::SaveGear() {
+    const std::vector<std::string> optics = Items(OPTICS);
+    const std::vector<std::string> cameras = Items(CAMERAS);
+    const std::vector<std::string> scopes = Items(SCOPES);
     std::string reason;
-    if (::SaveGear(m_path, Items(OPTICS), Items(CAMERAS), Items(SCOPES), reason) != 0) {
+    if (::SaveGear(m_path, optics, cameras, scopes, reason) != 0) {
         dialoglook::Warn(this, "Unable to save gear!");
         return 1;
+    }
+    if (m_document && m_document->ParseText(GearFileText(optics, cameras, scopes)) != 0) {
+        m_document->Clear();
     }
     dialoglook::Inform(this, "You must restart in order to see your gear changes.");
     return 0;

@@ -44,6 +44,7 @@ private:
     bool RunEntryDialog(List list, std::string& buffer);
     std::vector<std::string> Items(List list) const;
 
+    XmlDocument* m_document; // the application's gear catalog, or null
     std::string m_path;
     int m_charUnit;
     std::array<GearList, 3> m_lists;

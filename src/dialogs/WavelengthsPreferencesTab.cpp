@@ -14,7 +14,8 @@ WavelengthsPreferencesTab::WavelengthsPreferencesTab(wxWindow* parent, AppSettin
                                                      const PreferencesContext& context)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
               "panel"),
-      m_path(context.userWavelengthsPath), m_charUnit(context.charUnit) {
+      m_document(context.userWavelengths), m_path(context.userWavelengthsPath),
+      m_charUnit(context.charUnit) {
     dialoglook::PaintPanel(this);
     const std::vector<std::string> entries =
         context.userWavelengths ? ReadUserWavelengthEntries(*context.userWavelengths)
@@ -68,10 +69,14 @@ void WavelengthsPreferencesTab::Delete() {
 }
 
 int WavelengthsPreferencesTab::SaveUserWavelengths() {
+    const std::vector<std::string> entries = EntryListItems(m_list);
     std::string reason;
-    if (::SaveUserWavelengths(m_path, EntryListItems(m_list), reason) != 0) {
+    if (::SaveUserWavelengths(m_path, entries, reason) != 0) {
         dialoglook::Warn(this, "Unable to save wavelengths!");
         return 1;
+    }
+    if (m_document && m_document->ParseText(UserWavelengthsFileText(entries)) != 0) {
+        m_document->Clear();
     }
     dialoglook::Inform(this, "You must restart in order to see your changes.");
     return 0;

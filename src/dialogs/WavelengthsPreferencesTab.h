@@ -34,6 +34,7 @@ private:
     void Edit();
     void Delete();
 
+    XmlDocument* m_document; // the application's user lines catalog, or null
     std::string m_path;
     int m_charUnit;
     wxListBox* m_list = nullptr;

@@ -399,6 +399,13 @@ TEST_F(Preferences, GearListsAddEditDeleteAndSave) {
     XmlDocument saved;
     ASSERT_EQ(0, saved.Parse(install.Resources() + "/Gear.xml")) << saved.GetError();
     EXPECT_EQ(ReadGearLists(saved).cameras, (Strings{"Bob\\'s", "Edited"}));
+
+    // Opened again in the same run: the saved lists, not the start-up ones, so a later save
+    // keeps them.
+    CloseDialog(dialog);
+    dialog = Open();
+    EXPECT_EQ(Items(dialog->GetGearTab()->GetList(GearPreferencesTab::CAMERAS)),
+              (Strings{"Bob\\'s", "Edited"}));
 }
 
 TEST_F(Preferences, LongGearNamesAreCutBetweenEscapes) {
@@ -504,6 +511,8 @@ TEST_F(Preferences, WavelengthListAddEditDeleteAndSaveKeepingDecimals) {
     ASSERT_EQ(0, saved.Parse(install.Resources() + "/UserDefinedWavelengths.xml"))
         << saved.GetError();
     EXPECT_EQ(ReadUserWavelengthEntries(saved), now) << "a restart lists the same lines";
+    CloseDialog(dialog);
+    EXPECT_EQ(Items(Open()->GetWavelengthsTab()->GetList()), now) << "and so does a new dialog";
 }
 
 TEST_F(Preferences, FailedSavesAreReportedAndTheRestOfApplyGoesOn) {
