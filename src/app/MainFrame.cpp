@@ -1,9 +1,9 @@
 #include "app/MainFrame.h"
 
 #include "app/CalibrationCommands.h"
+#include "app/DialogRoutes.h"
 #include "app/MainIcon.h"
 #include "app/Messages.h"
-#include "app/DialogRoutes.h"
 #include "app/ReferenceCommands.h"
 #include "app/SpectrumCommands.h"
 #include "app/StarlumeApp.h"

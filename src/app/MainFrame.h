@@ -187,7 +187,7 @@ private:
     std::unique_ptr<ReferenceCommands> m_references;
     std::unique_ptr<SpectrumCommands> m_spectrum;
 
-    // Modeless tool dialogs (none exist in this build; each is at most one window).
+    // Modeless tool dialogs, each at most one window (only preferences exist in this build).
     SingleInstance<PreferencesTabbedDialog> m_preferences;
     wxWindow* m_irDialog = nullptr;
     wxWindow* m_dopplerDialog = nullptr;
