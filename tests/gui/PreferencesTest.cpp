@@ -540,4 +540,35 @@ TEST_F(Preferences, FailedSavesAreReportedAndTheRestOfApplyGoesOn) {
                   ExpectMessage("Unable to save wavelengths!"));
 }
 
+TEST_F(Preferences, AppliedSettingsGearAndLinesSurviveARestart) {
+    PreferencesTabbedDialog* dialog = Open();
+    dialog->GetGeneralTab()->GetSmoothingField()->SetValue("12");
+    wxTEST_DIALOG(DoubleClickColour(dialog->GetAppearanceTab()->GetPicker(3)),
+                  ChooseColourAndOk(wxColour(10, 200, 30)));
+    wxTEST_DIALOG(Click(dialog->GetGearTab()->GetAddButton(GearPreferencesTab::OPTICS)),
+                  ExpectDialog<GearEntryDialog>([](GearEntryDialog& entry) {
+                      entry.GetField()->SetValue("Lens");
+                      return PressOk(entry);
+                  }));
+    wxTEST_DIALOG(Click(dialog->GetWavelengthsTab()->GetAddButton()),
+                  ExpectDialog<WavelengthDialog>([](WavelengthDialog& entry) {
+                      entry.GetNameField()->SetValue("Na");
+                      entry.GetWavelengthField()->SetValue("5890.5");
+                      return PressOk(entry);
+                  }));
+    wxTEST_DIALOG(
+        Apply(dialog),
+        ExpectMessage("You must restart in order to see your gear changes.", wxICON_INFORMATION),
+        ExpectMessage("You must restart in order to see your changes.", wxICON_INFORMATION));
+    CloseWindow();
+    session.reset(); // the settings are written at exit
+
+    StartWindow();
+    EXPECT_EQ(Settings().smoothingWindowSize, 12);
+    EXPECT_EQ(Settings().rawSpectrumColor, (ColourBytes{10, 200, 30, 255}));
+    EXPECT_NE(frame->GetOpticsBox()->FindString("Lens", true), wxNOT_FOUND);
+    EXPECT_EQ(ReadUserWavelengthEntries(session->GetCatalogs().userWavelengths),
+              (Strings{"H alpha : 6562.8", "Swan : 4700-5165", "Na : 5890.5"}));
+}
+
 } // namespace
