@@ -119,6 +119,8 @@ MainFrame::MainFrame(StarlumeSession* session)
     m_graph->SetScope(m_scopeBox->GetValue().utf8_string());
     m_graph->SetCamera(m_cameraBox->GetValue().utf8_string());
     m_graph->SetDate(m_dateBox->GetValue().utf8_string());
+    // The title shows what the object box holds ("Spectrum" while it is empty) from the start.
+    m_graph->SetObjectName(m_objectBox->GetValue().utf8_string());
     wxPanel* displayPanel = BuildDisplayPanel();
     m_image = new ImageViewer(this, this, settings, &m_session->GetProfile(), m_charHeight,
                               wxPoint(0, 0), wxSize(80 * m_charUnit, 8 * m_charHeight));
@@ -625,6 +627,8 @@ void MainFrame::OnOnlineReference(wxCommandEvent&) {
 
 void MainFrame::OnDateChanged(wxCommandEvent&) {
     m_graph->SetDate(m_dateBox->GetValue().utf8_string());
+    // The title shows what the object box holds ("Spectrum" while it is empty) from the start.
+    m_graph->SetObjectName(m_objectBox->GetValue().utf8_string());
     RefreshGraph(false);
 }
 void MainFrame::OnObjectChanged(wxCommandEvent&) {

@@ -49,6 +49,7 @@ class GraphViewerHost;
 class wxDC;
 class wxGraphicsContext;
 class wxMenu;
+struct AxisTicks;
 
 // The header lines a paint draws, in the order they are drawn (empty ones are not drawn).
 struct GraphHeaderTexts {
@@ -156,7 +157,12 @@ private:
         float xSpan = 0.0f;
     };
 
-    void DrawTicksAndGrid(wxDC& dc, const wxSize& size, int mode);
+    // Plot rectangle for this paint, the left margin widened for the y labels when needed,
+    // and the ticks of both axes (none when there is no curve).
+    void LayOutPlot(wxDC& dc, const wxSize& size, int mode, bool hasCurve, AxisTicks& xTicks,
+                    AxisTicks& yTicks);
+    void DrawTicksAndGrid(wxDC& dc, const wxSize& size, int mode, const AxisTicks& xTicks,
+                          const AxisTicks& yTicks);
     void DrawHeader(wxDC& dc);
     void DrawCurves(wxGraphicsContext& gc, bool wavelengthMode);
     // Overlays painted after the curves; room for the element lines, Doppler brackets, legend
@@ -199,6 +205,7 @@ private:
     const SampleProfile* m_profile = nullptr;
     std::array<Spectrum, SERIES_SLOT_COUNT> m_series;
     GraphView m_view;
+    bool m_calibratedMode = false; // the mode of the profile last given to SetProfile
     wxPoint m_lastMouse{-1, -1};
     wxFont m_titleFont;
     wxFont m_tickFont;

@@ -26,28 +26,28 @@ std::vector<double> Values(double first, double step, int count) {
 TEST(GraphTicks, OnMultiplesOfTheStepInsideTheShownRange) {
     const struct {
         const char* what;
+        bool yAxis; // labels measured by height, else by width
         ShownRange range;
         double preferred;
         double lengthPx;
         double step;
         std::vector<double> values;
     } cases[] = {
-        {"wavelength axis from -250", {-250, 7000}, 1000, 800, 1000, Values(0, 1000, 8)},
-        {"after a left limit", {3743.2, 11900}, 1000, 800, 1000, Values(4000, 1000, 8)},
-        {"after both limits", {3743.2, 6811.7}, 1000, 800, 1000, Values(4000, 1000, 3)},
-        {"narrow limits", {3743.2, 5811.7}, 1000, 800, 200, Values(3800, 200, 11)},
-        {"pixel axis", {0, 2047}, 250, 900, 250, Values(0, 250, 9)},
-        {"tick on the right edge", {0, 1999.9999}, 250, 900, 250, Values(0, 250, 9)},
-        {"y axis the steps serve", {0, 12000}, 2500, 400, 2500, Values(0, 2500, 5)},
-        {"faint profile", {0, 40}, 500, 400, 5, Values(0, 5, 9)},
-        {"background-subtracted", {0, 430}, 500, 400, 50, Values(0, 50, 9)},
-        {"too dense for the steps", {0, 765000}, 5000, 400, 100000, Values(0, 100000, 8)},
-        {"zoomed in", {120.5, 161.25}, 250, 800, 5, Values(125, 5, 8)},
-        {"below one", {0, 1}, 500, 300, 0.1, Values(0, 0.1, 11)},
+        {"wavelength axis from -250", false, {-250, 7000}, 1000, 800, 1000, Values(0, 1000, 8)},
+        {"after a left limit", false, {3743.2, 11900}, 1000, 800, 1000, Values(4000, 1000, 8)},
+        {"after both limits", false, {3743.2, 6811.7}, 1000, 800, 1000, Values(4000, 1000, 3)},
+        {"narrow limits", false, {3743.2, 5811.7}, 1000, 800, 200, Values(3800, 200, 11)},
+        {"pixel axis", false, {0, 2047}, 250, 900, 250, Values(0, 250, 9)},
+        {"tick on the right edge", false, {0, 1999.9999}, 250, 900, 250, Values(0, 250, 9)},
+        {"y axis the steps serve", true, {0, 12000}, 2500, 400, 2500, Values(0, 2500, 5)},
+        {"faint profile", true, {0, 40}, 500, 400, 5, Values(0, 5, 9)},
+        {"background-subtracted", true, {0, 430}, 500, 400, 50, Values(0, 50, 9)},
+        {"too dense for the steps", true, {0, 765000}, 5000, 400, 100000, Values(0, 100000, 8)},
+        {"zoomed in", false, {120.5, 161.25}, 250, 800, 5, Values(125, 5, 8)},
+        {"below one", true, {0, 1}, 500, 300, 0.1, Values(0, 0.1, 11)},
     };
     for (const auto& c : cases) {
-        const bool vertical = c.step != 1000 && c.preferred != 250 && c.preferred != 1000;
-        const LabelExtent extent = vertical ? LabelExtent(Height) : LabelExtent(Width);
+        const LabelExtent extent = c.yAxis ? LabelExtent(Height) : LabelExtent(Width);
         const AxisTicks t = ChooseAxisTicks(c.range, c.preferred, c.lengthPx, extent, 4);
         EXPECT_DOUBLE_EQ(t.step, c.step) << c.what;
         ASSERT_EQ(t.values.size(), c.values.size()) << c.what;
