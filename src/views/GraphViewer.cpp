@@ -352,6 +352,7 @@ void GraphViewer::Draw(wxDC& dc) {
 void GraphViewer::LayOutPlot(wxDC& dc, const wxSize& size, int mode, bool hasCurve,
                              AxisTicks& xTicks, AxisTicks& yTicks) {
     const bool wavelengthMode = mode == AXIS_WAVELENGTH;
+    m_tickLabels.clear();
     m_plotRect = ComputePlotRect(size.x, size.y, m_margins, wavelengthMode, m_charHeight);
     if (!hasCurve)
         return;
@@ -383,12 +384,15 @@ void GraphViewer::DrawTicksAndGrid(wxDC& dc, const wxSize& size, int mode, const
     const int usableBottom = mode == AXIS_WAVELENGTH ? size.y - 3 * m_charHeight : size.y;
     LabelPlacer placer(
         LabelBox{kLabelEdge, kLabelEdge, size.x - 2 * kLabelEdge, usableBottom - 2 * kLabelEdge});
-    const auto label = [&](const std::string& text, const wxRect& rect, int flags) {
+    const auto label = [&](const std::string& text, const wxRect& rect, int flags, bool onX) {
         const wxSize extent = dc.GetTextExtent(text);
         const TextOrigin o =
             AlignedTextOrigin(extent.x, extent.y, rect.x, rect.y, rect.width, rect.height, flags);
-        if (placer.Place(LabelBox{o.x, o.y, extent.x, extent.y}))
+        const LabelBox box{o.x, o.y, extent.x, extent.y};
+        if (placer.Place(box)) {
             DrawAlignedText(dc, text, rect, flags);
+            m_tickLabels.push_back(GraphTickLabel{text, box, onX});
+        }
     };
     for (double v : yTicks.values) {
         const int py = MapY(s, m_view, r, static_cast<float>(v));
@@ -397,7 +401,7 @@ void GraphViewer::DrawTicksAndGrid(wxDC& dc, const wxSize& size, int mode, const
             dc.DrawLine(r.x, py, r.x + r.width, py);
         }
         label(FormatTickLabel(v, yTicks.decimals), wxRect(r.x - kYLabelOffset - 50, py - 10, 50, 20),
-              ALIGN_RIGHT | ALIGN_VCENTRE);
+              ALIGN_RIGHT | ALIGN_VCENTRE, false);
     }
     for (double v : xTicks.values) {
         const int px = MapX(s, m_view, r, static_cast<float>(v));
@@ -406,7 +410,7 @@ void GraphViewer::DrawTicksAndGrid(wxDC& dc, const wxSize& size, int mode, const
             dc.DrawLine(px, r.y, px, r.y + r.height);
         }
         label(FormatTickLabel(v, xTicks.decimals), wxRect(px - 10, r.y + r.height, 20, 20),
-              ALIGN_HCENTRE | ALIGN_VCENTRE);
+              ALIGN_HCENTRE | ALIGN_VCENTRE, true);
     }
 }
 

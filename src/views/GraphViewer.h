@@ -33,6 +33,7 @@
 #include "core/GraphGeometry.h"
 #include "core/GraphMenu.h"
 #include "core/GraphOverlays.h"
+#include "core/GraphTicks.h"
 #include "core/Spectrum.h"
 
 #include <wx/font.h>
@@ -49,7 +50,6 @@ class GraphViewerHost;
 class wxDC;
 class wxGraphicsContext;
 class wxMenu;
-struct AxisTicks;
 
 // The header lines a paint draws, in the order they are drawn (empty ones are not drawn).
 struct GraphHeaderTexts {
@@ -59,6 +59,13 @@ struct GraphHeaderTexts {
     std::string subtitle;
     std::string notes;
     std::string axisTitle;
+};
+
+// A tick label the last paint drew, with the pixels its text covers.
+struct GraphTickLabel {
+    std::string text;
+    LabelBox box;
+    bool onXAxis = false;
 };
 
 class GraphViewer : public wxScrolledWindow {
@@ -146,6 +153,8 @@ public:
     wxPoint GetLastMouse() const { return m_lastMouse; }
     float GetDisplayLeft() const { return m_limits.left; }
     float GetDisplayRight() const { return m_limits.right; }
+    // The tick labels of the last paint, y axis first.
+    const std::vector<GraphTickLabel>& GetTickLabels() const { return m_tickLabels; }
     // The two lines of the last cursor readout (empty when none was shown).
     const std::string& GetReadoutX() const { return m_readoutX; }
     const std::string& GetReadoutY() const { return m_readoutY; }
@@ -219,6 +228,7 @@ private:
     wxPoint m_legendOffset{5, 5};
     bool m_isSmoothed = false;
     DisplayLimits m_limits;
+    std::vector<GraphTickLabel> m_tickLabels;
     std::string m_readoutX;
     std::string m_readoutY;
 };
