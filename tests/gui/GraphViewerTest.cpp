@@ -1,6 +1,7 @@
 // The spectrum graph in a plain frame with a recording host: modes, texts, curves in pixels,
 // the right-click menu and its commands, zoom, pan and the readout.
 #include "gui/GuiTest.h"
+#include "gui/GtkMenuText.h"
 #include "gui/TickLabelChecks.h"
 
 #include "core/AppSettings.h"
@@ -702,7 +703,7 @@ TEST_F(GraphViewerTest, ZoomedPeakIsDrawnOnBothFlanks) {
     EXPECT_GT(right, 0);
 }
 
-// The menu's items carry no accelerator: GTK shows exactly these labels.
+// GTK shows the menu's labels as they are, with no accelerator beside them.
 TEST_F(GraphViewerTest, MenuLabelsWithoutAccelerators) {
     FillProfile(profile, StepIntensities());
     graph->SetProfile(&profile);
@@ -717,10 +718,7 @@ TEST_F(GraphViewerTest, MenuLabelsWithoutAccelerators) {
                 continue;
             wxMenuItem* item = menu->FindItem(expected.id);
             ASSERT_NE(item, nullptr) << expected.label;
-            EXPECT_EQ(item->GetItemLabel(), wxString(expected.label));
-            const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
-            EXPECT_EQ(accel, nullptr) << expected.label;
-            EXPECT_FALSE(wxIsStockID(expected.id)) << expected.label;
+            EXPECT_EQ(guitest::GtkMenuItemText(item), expected.label);
         }
     }
 }
