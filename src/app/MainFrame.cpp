@@ -30,9 +30,9 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/scrolwin.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/treelist.h>
@@ -313,8 +313,8 @@ void MainFrame::BuildLeftColumn(wxSizer* into) {
     Paint(m_pixel1Box);
     m_pixel1Box->SetToolTip(
         "To fill in, right-click on graph and select \"Add as 1st calibration point\"");
-    m_wavelength1Box = new wxComboBox(column, wxID_ANY, wxEmptyString, wxDefaultPosition, gearSize, 0,
-                                      nullptr, wxCB_DROPDOWN);
+    m_wavelength1Box = new wxComboBox(column, wxID_ANY, wxEmptyString, wxDefaultPosition, gearSize,
+                                      0, nullptr, wxCB_DROPDOWN);
     grid->Add(m_pixel1Box, wxGBPosition(r, 0), wxDefaultSpan, kLabelFlags, kBorder);
     grid->Add(m_wavelength1Box, wxGBPosition(r++, 1), wxDefaultSpan, kLabelFlags, kBorder);
 
@@ -322,8 +322,8 @@ void MainFrame::BuildLeftColumn(wxSizer* into) {
     Paint(m_pixel2Box);
     m_pixel2Box->SetToolTip(
         "To fill in, right-click on graph and select \"Add as 2nd calibration point\"");
-    m_wavelength2Box = new wxComboBox(column, wxID_ANY, wxEmptyString, wxDefaultPosition, gearSize, 0,
-                                      nullptr, wxCB_DROPDOWN);
+    m_wavelength2Box = new wxComboBox(column, wxID_ANY, wxEmptyString, wxDefaultPosition, gearSize,
+                                      0, nullptr, wxCB_DROPDOWN);
     grid->Add(m_pixel2Box, wxGBPosition(r, 0), wxDefaultSpan, kLabelFlags, kBorder);
     grid->Add(m_wavelength2Box, wxGBPosition(r++, 1), wxDefaultSpan, kLabelFlags, kBorder);
 
@@ -366,9 +366,9 @@ void MainFrame::BuildLeftColumn(wxSizer* into) {
     grid->Add(m_overlayCheck, wxGBPosition(r, 0), wxDefaultSpan, wxALL, kBorder);
     grid->Add(m_browseLink, wxGBPosition(r++, 1), wxDefaultSpan, wxALL, kBorder);
 
-    m_referenceList =
-        new wxListBox(column, wxID_ANY, wxDefaultPosition, wxSize(20 * m_charUnit, 6 * m_charHeight),
-                      0, nullptr, wxLB_SORT | wxLB_SINGLE);
+    m_referenceList = new wxListBox(column, wxID_ANY, wxDefaultPosition,
+                                    wxSize(20 * m_charUnit, 6 * m_charHeight), 0, nullptr,
+                                    wxLB_SORT | wxLB_SINGLE);
     grid->Add(m_referenceList, wxGBPosition(r++, 0), wxGBSpan(1, 2), wxEXPAND | wxALL, kBorder);
 
     auto* types = new wxBoxSizer(wxHORIZONTAL);

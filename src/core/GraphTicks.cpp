@@ -16,8 +16,7 @@ double XAt(const AxisScale& s, const GraphView& v, const PlotRect& r, double px)
 
 double YAt(const AxisScale& s, const GraphView& v, const PlotRect& r, double py) {
     const double zoom = v.zoom;
-    return ((1.0 - (py - r.y - static_cast<double>(v.panY) * zoom) / r.height) * s.ySpan +
-            s.yMin) /
+    return ((1.0 - (py - r.y - static_cast<double>(v.panY) * zoom) / r.height) * s.ySpan + s.yMin) /
            zoom;
 }
 

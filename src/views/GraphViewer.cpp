@@ -300,8 +300,7 @@ void GraphViewer::Draw(wxDC& dc) {
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     const wxPen framePen(wxColour(kFrameGrey, kFrameGrey, kFrameGrey), 2, wxPENSTYLE_SOLID);
     const Spectrum& raw = m_series[SLOT_RAW];
-    const bool hasCurve =
-        raw.HasData() && raw.count() >= 2 && m_scale[AXIS_PIXEL].xSpan >= 2.0f;
+    const bool hasCurve = raw.HasData() && raw.count() >= 2 && m_scale[AXIS_PIXEL].xSpan >= 2.0f;
     AxisTicks xTicks;
     AxisTicks yTicks;
     LayOutPlot(dc, size, mode, hasCurve, xTicks, yTicks);
@@ -362,8 +361,8 @@ void GraphViewer::LayOutPlot(wxDC& dc, const wxSize& size, int mode, bool hasCur
     const AxisScale& s = m_scale[mode];
     const auto width = [&dc](const std::string& text) { return dc.GetTextExtent(text).x; };
     const auto height = [&dc](const std::string& text) { return dc.GetTextExtent(text).y; };
-    yTicks = ChooseAxisTicks(ShownYRange(s, m_view, m_plotRect), s.yStep, m_plotRect.height,
-                             height, kTickLabelGap);
+    yTicks = ChooseAxisTicks(ShownYRange(s, m_view, m_plotRect), s.yStep, m_plotRect.height, height,
+                             kTickLabelGap);
     int widest = 0;
     for (double v : yTicks.values)
         widest = std::max(widest, width(FormatTickLabel(v, yTicks.decimals)));
@@ -400,8 +399,9 @@ void GraphViewer::DrawTicksAndGrid(wxDC& dc, const wxSize& size, int mode, const
             wxDCClipper clip(dc, wxRect(0, r.y, size.x, r.height + 1));
             dc.DrawLine(r.x, py, r.x + r.width, py);
         }
-        label(FormatTickLabel(v, yTicks.decimals), wxRect(r.x - kYLabelOffset - 50, py - 10, 50, 20),
-              ALIGN_RIGHT | ALIGN_VCENTRE, false);
+        label(FormatTickLabel(v, yTicks.decimals),
+              wxRect(r.x - kYLabelOffset - 50, py - 10, 50, 20), ALIGN_RIGHT | ALIGN_VCENTRE,
+              false);
     }
     for (double v : xTicks.values) {
         const int px = MapX(s, m_view, r, static_cast<float>(v));

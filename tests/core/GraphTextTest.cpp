@@ -65,8 +65,10 @@ TEST(GraphMenuItems, PerModeAndOpenDialogs) {
     const GraphMenuItem reset{ID_GRAPH_RESET_RANGE, "Reset wavelength range"};
     const GraphMenuItem irStart{ID_GRAPH_IR_START, "Set start wavelength for IR response curve"};
     const GraphMenuItem irStop{ID_GRAPH_IR_STOP, "Set stop wavelength for IR response curve"};
-    const GraphMenuItem shifted{ID_GRAPH_DOPPLER_SHIFTED, "Set the shifted wavelength for Doppler shift calculation"};
-    const GraphMenuItem rest{ID_GRAPH_DOPPLER_REST, "Set the rest wavelength for Doppler shift calculation"};
+    const GraphMenuItem shifted{ID_GRAPH_DOPPLER_SHIFTED,
+                                "Set the shifted wavelength for Doppler shift calculation"};
+    const GraphMenuItem rest{ID_GRAPH_DOPPLER_REST,
+                             "Set the rest wavelength for Doppler shift calculation"};
     const struct {
         bool wavelength;
         OpenToolDialogs open;
@@ -74,7 +76,8 @@ TEST(GraphMenuItems, PerModeAndOpenDialogs) {
     } cases[] = {
         {false,
          {},
-         {{ID_GRAPH_CALIBRATION_POINT_1, "Add as 1st calibration point"}, {ID_GRAPH_CALIBRATION_POINT_2, "Add as 2nd calibration point"}}},
+         {{ID_GRAPH_CALIBRATION_POINT_1, "Add as 1st calibration point"},
+          {ID_GRAPH_CALIBRATION_POINT_2, "Add as 2nd calibration point"}}},
         {false, {true, true, true}, {{ID_GRAPH_CALIBRATION_POINT_1, "Add a calibration point"}}},
         {true, {}, {sep, left, right, reset}},
         {true, {true, false, false}, {sep, left, right, reset}},

@@ -109,12 +109,12 @@ TEST(GraphTicks, ShownRangeFollowsZoomAndPan) {
 TEST(GraphTicks, LabelsArePlacedWholeOrNotAtAll) {
     LabelPlacer placer(LabelBox{0, 0, 100, 50});
     EXPECT_TRUE(placer.Place({0, 0, 20, 10}));
-    EXPECT_FALSE(placer.Place({-1, 20, 20, 10}));  // sticks out on the left
-    EXPECT_FALSE(placer.Place({90, 20, 11, 10}));  // and on the right
-    EXPECT_FALSE(placer.Place({40, 45, 10, 6}));   // and at the bottom
-    EXPECT_FALSE(placer.Place({19, 9, 10, 10}));   // overlaps the first
-    EXPECT_TRUE(placer.Place({20, 0, 10, 10}));    // touching is fine
-    EXPECT_TRUE(placer.Place({80, 40, 20, 10}));   // the far corner
+    EXPECT_FALSE(placer.Place({-1, 20, 20, 10})); // sticks out on the left
+    EXPECT_FALSE(placer.Place({90, 20, 11, 10})); // and on the right
+    EXPECT_FALSE(placer.Place({40, 45, 10, 6}));  // and at the bottom
+    EXPECT_FALSE(placer.Place({19, 9, 10, 10}));  // overlaps the first
+    EXPECT_TRUE(placer.Place({20, 0, 10, 10}));   // touching is fine
+    EXPECT_TRUE(placer.Place({80, 40, 20, 10}));  // the far corner
     EXPECT_EQ(placer.Placed().size(), 3u);
     EXPECT_EQ(LeftMarginForLabels(48, 30, 5, 3), 48);
     EXPECT_EQ(LeftMarginForLabels(48, 60, 5, 3), 68);

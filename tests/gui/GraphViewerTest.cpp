@@ -1,7 +1,7 @@
 // The spectrum graph in a plain frame with a recording host: modes, texts, curves in pixels,
 // the right-click menu and its commands, zoom, pan and the readout.
-#include "gui/GuiTest.h"
 #include "gui/GtkMenuText.h"
+#include "gui/GuiTest.h"
 #include "gui/TickLabelChecks.h"
 
 #include "core/AppSettings.h"
@@ -74,9 +74,9 @@ void FillProfileRows(SampleProfile& profile, const std::vector<int>& intensities
     std::vector<unsigned char> rgb;
     for (int i = 0; i < rows; ++i)
         rgb.insert(rgb.end(), row.begin(), row.end());
-    ASSERT_EQ(profile.Extract(rgb.data(), static_cast<int>(intensities.size()), rows, 0, rows - 1,
-                              false),
-              0);
+    ASSERT_EQ(
+        profile.Extract(rgb.data(), static_cast<int>(intensities.size()), rows, 0, rows - 1, false),
+        0);
 }
 
 // 201 columns: 300 on the left half, 600 on the right, so the left half runs through the
@@ -656,8 +656,7 @@ TEST_F(GraphViewerTest, ANewModeStartsFromTheWholeCurve) {
     EXPECT_EQ(graph->GetView().panY, 0);
     const wxImage image = Render();
     const PlotRect r = graph->GetPlotRect();
-    const ShownRange shown =
-        ShownXRange(graph->GetAxisScale(AXIS_WAVELENGTH), graph->GetView(), r);
+    const ShownRange shown = ShownXRange(graph->GetAxisScale(AXIS_WAVELENGTH), graph->GetView(), r);
     EXPECT_LE(shown.low, 0.0);
     EXPECT_GE(shown.high, 7000.0);
     // The calibrated curve reaches across the plot, from 0 A to its right edge.

@@ -26,8 +26,7 @@ inline std::string GtkMenuItemText(wxMenuItem* item) {
     using FindFunc = int (*)(AccelKey*, void*, void*);
     const auto sym = [](const char* name) { return dlsym(RTLD_DEFAULT, name); };
     const auto getLabel = reinterpret_cast<const char* (*)(void*)>(sym("gtk_menu_item_get_label"));
-    const auto closures =
-        reinterpret_cast<List* (*)(void*)>(sym("gtk_widget_list_accel_closures"));
+    const auto closures = reinterpret_cast<List* (*)(void*)>(sym("gtk_widget_list_accel_closures"));
     const auto groupOf =
         reinterpret_cast<void* (*)(void*)>(sym("gtk_accel_group_from_accel_closure"));
     const auto find =

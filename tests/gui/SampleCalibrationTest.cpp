@@ -149,8 +149,8 @@ TEST_F(SampleCalibration, GraphReadableRawCalibratedZoomedLimited) {
     const int hAlpha = DeepestColumnNear(profile, std::stod(truth["h_alpha_column"]), 15);
     Calibrate(zeroOrder, "0 - Zero order", hAlpha, "6562.8 - H-alpha");
     look("calibrated");
-    const ShownRange shown = ShownXRange(graph->GetAxisScale(AXIS_WAVELENGTH), graph->GetView(),
-                                         graph->GetPlotRect());
+    const ShownRange shown =
+        ShownXRange(graph->GetAxisScale(AXIS_WAVELENGTH), graph->GetView(), graph->GetPlotRect());
     EXPECT_LE(shown.low, kWavelengthAxisStart + 0.01); // the full axis, from -250 A
     EXPECT_GE(shown.high, profile.Samples()[profile.Count() - 1].wavelength);
 

@@ -86,8 +86,8 @@ inline void ExpectWholeRoundLabels(const GraphViewer& graph, const wxImage& imag
                         1.5)
                 << where;
         } else {
-            EXPECT_NEAR(b.y + b.height / 2.0, MapY(s, graph.GetView(), r, static_cast<float>(value)),
-                        1.5)
+            EXPECT_NEAR(b.y + b.height / 2.0,
+                        MapY(s, graph.GetView(), r, static_cast<float>(value)), 1.5)
                 << where;
         }
         axis[l.onXAxis ? 1 : 0].push_back(value);

@@ -81,8 +81,8 @@ bool Inside(const wxRect& inner, const wxRect& outer) {
 std::string Describe(wxWindow* w) {
     const wxRect r = w->GetScreenRect();
     return (w->GetLabel().empty() ? w->GetName() : w->GetLabel()).utf8_string() + " at " +
-           std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) +
-           "x" + std::to_string(r.height);
+           std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
 }
 
 bool InColumn(wxWindow* w, wxWindow* column) {
