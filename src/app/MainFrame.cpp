@@ -139,6 +139,8 @@ MainFrame::MainFrame(StarlumeSession* session)
     SetSizerAndFit(row);
     KeepOnDisplay();
 
+    m_references->FillElementTree();
+    m_references->FillReferenceList();
     BindCommands();
     m_objectBox->SetFocus();
 }
@@ -663,16 +665,16 @@ void MainFrame::OnDispersionChanged(wxCommandEvent&) {
 
 // ---- References --------------------------------------------------------------------------
 
-void MainFrame::OnElementChecked(wxTreeListEvent&) {
-    m_references->ElementToggled();
+void MainFrame::OnElementChecked(wxTreeListEvent& event) {
+    m_references->ElementToggled(event.GetItem());
 }
 
 void MainFrame::OnOverlayToggled(wxCommandEvent&) {
-    m_overlayCheck->SetValue(m_references->OverlayToggled(m_overlayCheck->GetValue()));
+    m_references->ShowSelectedReference();
 }
 
 void MainFrame::OnReferenceSelected(wxCommandEvent&) {
-    m_references->ReferenceSelected();
+    m_references->ShowSelectedReference();
 }
 void MainFrame::OnBrowseForFile(wxHyperlinkEvent&) {
     m_references->BrowseForFile();

@@ -187,16 +187,6 @@ TEST_F(MainWindow, CreatingAnIRCurveNeedsCalibrationAndReference) {
         ExpectMessage("You must have a calibrated spectrum AND a reference spectrum displayed."));
 }
 
-TEST_F(MainWindow, OverlayRefusalLeavesTheBoxUnchecked) {
-    frame->GetOverlayCheckBox()->SetValue(true);
-    wxCommandEvent event(wxEVT_CHECKBOX, frame->GetOverlayCheckBox()->GetId());
-    event.SetEventObject(frame->GetOverlayCheckBox());
-    event.SetInt(1);
-    wxTEST_DIALOG(frame->GetOverlayCheckBox()->GetEventHandler()->ProcessEvent(event),
-                  ExpectMessage("Not available yet."));
-    EXPECT_FALSE(frame->GetOverlayCheckBox()->GetValue());
-}
-
 TEST_F(MainWindow, CalibrateWithoutPictureRefuses) {
     for (bool shift : {false, true}) {
         frame->SetShiftQuery([shift] { return shift; });
