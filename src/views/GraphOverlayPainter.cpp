@@ -14,6 +14,23 @@ namespace {
 // Bands are filled with the line colour at this opacity.
 constexpr unsigned char kBandAlpha = 60;
 
+// The paint's graphics context is clipped to the plot, and on some platforms (GTK) it draws
+// through the same surface as the paint context, whose drawing it then clips too. Labels,
+// arrows and the colour band are not clipped: the clip is lifted while they are drawn.
+class Unclipped {
+public:
+    Unclipped(wxGraphicsContext& gc, const PlotRect& plot) : m_gc(gc), m_plot(plot) {
+        m_gc.ResetClip();
+    }
+    ~Unclipped() { m_gc.Clip(m_plot.x, m_plot.y, m_plot.width, m_plot.height); }
+    Unclipped(const Unclipped&) = delete;
+    Unclipped& operator=(const Unclipped&) = delete;
+
+private:
+    wxGraphicsContext& m_gc;
+    PlotRect m_plot;
+};
+
 int Baseline(const OverlayFrame& f) {
     return MapY(f.scale, f.view, f.plot, 0.0f);
 }
@@ -70,6 +87,7 @@ void PaintElementLines(wxDC& dc, wxGraphicsContext& gc, const OverlayFrame& f,
         }
         if (style == ElementLineStyle::None)
             continue;
+        const Unclipped unclipped(gc, f.plot);
         const wxString label = wxString::FromUTF8(ElementLabel(line));
         if (style == ElementLineStyle::VerticalLine) {
             dc.DrawText(label, x1 + 5, yTop);
@@ -100,16 +118,18 @@ void PaintDopplerShifts(wxDC& dc, wxGraphicsContext& gc, const OverlayFrame& f,
         const int back = xb > xa ? mid - 5 : mid + 5; // the head points toward the shift
         gc.StrokeLine(mid, y0 - 25, back, y0 - 30);
         gc.StrokeLine(mid, y0 - 25, back, y0 - 20);
+        const Unclipped unclipped(gc, f.plot);
         DrawAlignedText(dc, wxString::FromUTF8(DopplerShiftText(shift, xa, xb)),
                         wxRect(std::min(xa, xb), y0 - 50, std::abs(xb - xa), 25),
                         ALIGN_HCENTRE | ALIGN_VCENTRE);
     }
 }
 
-void PaintLegend(wxDC& dc, const OverlayFrame& f, const std::vector<LegendEntry>& entries,
-                 const wxPoint& offset) {
+void PaintLegend(wxDC& dc, wxGraphicsContext& gc, const OverlayFrame& f,
+                 const std::vector<LegendEntry>& entries, const wxPoint& offset) {
     if (entries.empty())
         return;
+    const Unclipped unclipped(gc, f.plot);
     const AppSettings& s = f.settings;
     const ColourBytes* colours[SERIES_SLOT_COUNT] = {
         &s.rawSpectrumColor, &s.calibratedSpectrumColor, &s.referenceSpectrumColor,
@@ -130,7 +150,9 @@ void PaintLegend(wxDC& dc, const OverlayFrame& f, const std::vector<LegendEntry>
     }
 }
 
-void PaintColourBand(wxDC& dc, const OverlayFrame& f, const ColourBandLayout& layout) {
+void PaintColourBand(wxDC& dc, wxGraphicsContext& gc, const OverlayFrame& f,
+                     const ColourBandLayout& layout) {
+    const Unclipped unclipped(gc, f.plot);
     const PlotRect strip = ColourBandStrip(f);
     const int height = strip.height - 2;
     dc.SetPen(*wxTRANSPARENT_PEN);

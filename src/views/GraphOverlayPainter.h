@@ -5,6 +5,7 @@
 //
 // Lines, bands and brackets go through the graphics context, which the paint has clipped to
 // the plot; labels, arrows, the legend and the colour band go on the paint context, unclipped.
+// Each function takes the graphics context clipped to the plot and leaves it so.
 #include "core/AppSettings.h"
 #include "core/GraphGeometry.h"
 #include "core/GraphOverlayLayout.h"
@@ -38,11 +39,12 @@ void PaintDopplerShifts(wxDC& dc, wxGraphicsContext& gc, const OverlayFrame& fra
                         const std::vector<PlottedDopplerShift>& shifts);
 
 // The colour key at `offset` from the plot's top-left corner.
-void PaintLegend(wxDC& dc, const OverlayFrame& frame, const std::vector<LegendEntry>& entries,
-                 const wxPoint& offset);
+void PaintLegend(wxDC& dc, wxGraphicsContext& gc, const OverlayFrame& frame,
+                 const std::vector<LegendEntry>& entries, const wxPoint& offset);
 
 // The strip under the x-axis title; `layout` from LayoutColourBand.
-void PaintColourBand(wxDC& dc, const OverlayFrame& frame, const ColourBandLayout& layout);
+void PaintColourBand(wxDC& dc, wxGraphicsContext& gc, const OverlayFrame& frame,
+                     const ColourBandLayout& layout);
 
 // The strip the colour band covers: the plot's x and width, the last three character heights
 // of the client area.

@@ -449,7 +449,7 @@ void GraphViewer::DrawOverlaysAfterCurves(wxDC& dc, wxGraphicsContext& gc, bool 
         legend.hasReference = m_series[SLOT_REFERENCE].HasData();
         legend.hasIRCurve = m_series[SLOT_IR_CURVE].HasData();
         legend.showIRCurve = m_showIRCurve;
-        PaintLegend(dc, frame, LegendEntries(legend), m_legendOffset);
+        PaintLegend(dc, gc, frame, LegendEntries(legend), m_legendOffset);
     }
     if (wavelengthMode) {
         const Spectrum& calibrated = m_series[SLOT_CALIBRATED];
@@ -460,7 +460,7 @@ void GraphViewer::DrawOverlaysAfterCurves(wxDC& dc, wxGraphicsContext& gc, bool 
             ColourBandFeatures(calibrated, m_settings->colorBandWindow), yMax,
             m_settings->yMaxReduction, m_scale[AXIS_WAVELENGTH], m_view, ColourBandStrip(frame),
             m_settings->marginColor, size.x);
-        PaintColourBand(dc, frame, band);
+        PaintColourBand(dc, gc, frame, band);
     }
 }
 
