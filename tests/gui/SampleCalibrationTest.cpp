@@ -2,10 +2,16 @@
 // the Balmer lines in its profile, calibrate, and compare with the sample's ground truth.
 #include "gui/AppFixture.h"
 
+#include "core/ReferenceSpectrum.h"
 #include "core/SampleProfile.h"
+#include "views/ColourFromBytes.h"
 #include "views/GraphViewer.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dataview.h>
+#include <wx/listbox.h>
+#include <wx/treelist.h>
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
 
@@ -110,6 +116,69 @@ TEST_F(SampleCalibration, DispersionRecoveredWithinOnePercent) {
     EXPECT_NEAR(session->GetSettings().dispersion, profile.Dispersion(), 1e-6);
     // The zero order lands near wavelength 0.
     EXPECT_NEAR(profile.Samples()[zeroOrder].wavelength, 0.0, 3 * dispersion);
+}
+
+// The user's road after a calibration: tick the Balmer lines, overlay the A-class reference
+// with its letter button, read the spectrum against both.
+TEST_F(SampleCalibration, BalmerLinesAndTheAReferenceOnTheCalibratedSample) {
+    const SampleProfile& profile = session->GetProfile();
+    const int zeroOrder = BrightestColumn(profile);
+    const int hAlpha = DeepestColumnNear(profile, std::stod(truth["h_alpha_column"]), 15);
+    Calibrate(zeroOrder, "0 - Zero order", hAlpha, "6562.8 - H-alpha");
+    GraphViewer* graph = frame->GetGraph();
+    // The cut-offs of the settings file installed with the program (read at every load).
+    session->GetSettings().referenceSpectrumLowerCutoff = 3500.0f;
+    session->GetSettings().referenceSpectrumUpperCutoff = 10000.0f;
+
+    wxTreeListCtrl* tree = frame->GetElementTree();
+    const wxTreeListItem balmer = tree->GetFirstChild(tree->GetRootItem());
+    ASSERT_EQ(tree->GetItemText(balmer), "Hydrogen Balmer");
+    wxDataViewCheckIconText value(tree->GetItemText(balmer));
+    value.SetCheckedState(wxCHK_CHECKED);
+    wxVariant variant;
+    variant << value;
+    ASSERT_TRUE(
+        tree->GetDataView()->GetModel()->ChangeValue(variant, wxDataViewItem(balmer.GetID()), 0));
+    ASSERT_EQ(graph->GetElementLines().size(), 13u);
+    EXPECT_EQ(graph->GetElementLines()[0].name, "H-alpha");
+    EXPECT_FLOAT_EQ(graph->GetElementLines()[0].wavelength, 6562.8f);
+
+    const wxColour reference = ColourFromBytes(session->GetSettings().referenceSpectrumColor);
+    auto referencePixels = [&] {
+        const wxImage image = guitest::RenderView(*graph);
+        const PlotRect r = graph->GetPlotRect();
+        int n = 0;
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x)
+                n += image.GetRed(x, y) == reference.Red() &&
+                             image.GetGreen(x, y) == reference.Green() &&
+                             image.GetBlue(x, y) == reference.Blue()
+                         ? 1
+                         : 0;
+        return n;
+    };
+    const int before = referencePixels();
+
+    wxCheckBox* overlay = frame->GetOverlayCheckBox();
+    overlay->SetValue(true);
+    wxCommandEvent toggled(wxEVT_CHECKBOX, overlay->GetId());
+    toggled.SetEventObject(overlay);
+    toggled.SetInt(1);
+    overlay->GetEventHandler()->ProcessEvent(toggled);
+    for (wxButton* b : frame->GetTypeButtons())
+        if (b->GetLabel() == "A")
+            guitest::SendCommand(b, b->GetId(), wxEVT_BUTTON);
+    EXPECT_EQ(frame->GetReferenceList()->GetStringSelection(), "A");
+
+    const Spectrum* ref = graph->GetSeries(SLOT_REFERENCE);
+    ASSERT_GT(ref->count(), 3000);
+    float lo = 0.0f;
+    float hi = 0.0f;
+    ref->GetYRange(lo, hi);
+    EXPECT_FLOAT_EQ(hi, ReferenceTargetLevel(*graph->GetSeries(SLOT_CALIBRATED)));
+    ref->GetXRange(lo, hi);
+    EXPECT_GE(lo, session->GetSettings().referenceSpectrumLowerCutoff);
+    EXPECT_GT(referencePixels(), before + 300) << "the reference curve is drawn";
 }
 
 } // namespace
