@@ -347,4 +347,15 @@ TEST_F(GraphOverlays, ColourBandIsAGradientDarkenedAtAbsorption) {
     EXPECT_TRUE(Near(image, x + 4, yc, expected(x + 4), 3)) << "the continuum beside it";
 }
 
+TEST_F(GraphOverlays, LongNamesAreCutBetweenCharacters) {
+    // 14 ASCII bytes and a two-byte letter: the letter would end on byte 16, beyond 15.
+    graph->AddDopplerShift("Shift of H-alp\xce\xb1 line", 6563.0f, 6570.0f);
+    EXPECT_EQ(graph->GetDopplerShifts()[0].label, "Shift of H-alp");
+    // 30 ASCII bytes and a two-byte letter for the element name (31 bytes).
+    AddLine("012345678901234567890123456789\xc3\xa9 and more", 6563.0f);
+    EXPECT_EQ(graph->GetElementLines()[0].name, "012345678901234567890123456789");
+    AddLine("H\xce\xb1", 4861.0f);
+    EXPECT_EQ(graph->GetElementLines()[1].name, "H\xce\xb1");
+}
+
 } // namespace
