@@ -351,6 +351,7 @@ TEST_F(GraphViewerTest, WavelengthsPickedForTheDialogs) {
 TEST_F(GraphViewerTest, DisplayLimitsCutTheCurveUntilReset) {
     FillProfile(profile, StepIntensities());
     Calibrate(10.0f); // 0 ... 2000 A over -250 ... 2000
+    graph->ShowLegend(false); // its "Calibrated" square has the curve's colour
     Render();
     const PlotRect r = graph->GetPlotRect();
     const AxisScale full = graph->GetAxisScale(AXIS_WAVELENGTH);
