@@ -23,7 +23,8 @@ void ReferenceCommands::FillElementTree() {
     wxTreeListCtrl* tree = m_frame->GetElementTree();
     const CatalogSet& catalogs = m_frame->GetSession()->GetCatalogs();
     const wxTreeListItem root = tree->GetRootItem();
-    for (const ElementGroup& group : ReadElementTree(catalogs.wavelengths, catalogs.userWavelengths)) {
+    for (const ElementGroup& group :
+         ReadElementTree(catalogs.wavelengths, catalogs.userWavelengths)) {
         const wxTreeListItem parent = tree->AppendItem(root, wxString::FromUTF8(group.title));
         for (const std::string& line : group.lines)
             tree->AppendItem(parent, wxString::FromUTF8(line));

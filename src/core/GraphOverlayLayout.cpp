@@ -172,8 +172,7 @@ ColourBytes ChangeLightness(const ColourBytes& colour, int g) {
             return ClampChannel(c * g / 100.0);
         return ClampChannel(255.0 + (200 - g) / 100.0 * (c - 255.0));
     };
-    return ColourBytes{change(colour.red), change(colour.green), change(colour.blue),
-                       colour.alpha};
+    return ColourBytes{change(colour.red), change(colour.green), change(colour.blue), colour.alpha};
 }
 
 ColourBytes GradientColourAt(const ColourBytes& a, const ColourBytes& b, int x0, int x1, int x) {

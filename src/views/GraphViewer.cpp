@@ -429,15 +429,16 @@ void GraphViewer::DrawCurves(wxGraphicsContext& gc, bool wavelengthMode) {
 void GraphViewer::DrawOverlaysBeforeCurves(wxDC& dc, wxGraphicsContext& gc, bool wavelengthMode) {
     if (!wavelengthMode)
         return;
-    const OverlayFrame frame{*m_settings, m_scale[AXIS_WAVELENGTH], m_view, m_plotRect,
-                             m_charHeight, m_smallFont, dc.GetSize()};
+    const OverlayFrame frame{
+        *m_settings, m_scale[AXIS_WAVELENGTH], m_view, m_plotRect, m_charHeight, m_smallFont,
+        dc.GetSize()};
     PaintElementLines(dc, gc, frame, m_elementLines, m_series[SLOT_CALIBRATED]);
 }
 
 void GraphViewer::DrawOverlaysAfterCurves(wxDC& dc, wxGraphicsContext& gc, bool wavelengthMode,
                                           const wxSize& size) {
-    const OverlayFrame frame{*m_settings, m_scale[AXIS_WAVELENGTH], m_view, m_plotRect,
-                             m_charHeight, m_smallFont, size};
+    const OverlayFrame frame{
+        *m_settings, m_scale[AXIS_WAVELENGTH], m_view, m_plotRect, m_charHeight, m_smallFont, size};
     if (wavelengthMode)
         PaintDopplerShifts(dc, gc, frame, m_dopplerShifts);
     if (m_showLegend) {
@@ -456,10 +457,10 @@ void GraphViewer::DrawOverlaysAfterCurves(wxDC& dc, wxGraphicsContext& gc, bool 
         float yMin = 0.0f;
         float yMax = 0.0f;
         calibrated.GetYRange(yMin, yMax);
-        const ColourBandLayout band = LayoutColourBand(
-            ColourBandFeatures(calibrated, m_settings->colorBandWindow), yMax,
-            m_settings->yMaxReduction, m_scale[AXIS_WAVELENGTH], m_view, ColourBandStrip(frame),
-            m_settings->marginColor, size.x);
+        const ColourBandLayout band =
+            LayoutColourBand(ColourBandFeatures(calibrated, m_settings->colorBandWindow), yMax,
+                             m_settings->yMaxReduction, m_scale[AXIS_WAVELENGTH], m_view,
+                             ColourBandStrip(frame), m_settings->marginColor, size.x);
         PaintColourBand(dc, gc, frame, band);
     }
 }

@@ -175,15 +175,15 @@ TEST(GraphOverlayLayout, ColourBandFeatures) {
     twice.Init("", 2);
     twice.AddPoint(5500.0f, -300.0f);
     twice.AddPoint(5500.1f, -300.0f);
-    const ColourBandLayout compound = LayoutColourBand(twice, 1000.0f, 0.75f, scale, GraphView{},
-                                                       strip, ColourBytes{}, 900);
+    const ColourBandLayout compound =
+        LayoutColourBand(twice, 1000.0f, 0.75f, scale, GraphView{}, strip, ColourBytes{}, 900);
     ASSERT_EQ(compound.lines.size(), 1u);
     const int g = FeatureLightness(-300.0f, 750.0f);
     EXPECT_EQ(compound.lines[0].colour, ChangeLightness(ChangeLightness(expected, g), g));
     // Off the window: left out.
-    EXPECT_TRUE(LayoutColourBand(twice, 1000.0f, 0.75f, scale, GraphView{}, strip, ColourBytes{},
-                                 100)
-                    .lines.empty());
+    EXPECT_TRUE(
+        LayoutColourBand(twice, 1000.0f, 0.75f, scale, GraphView{}, strip, ColourBytes{}, 100)
+            .lines.empty());
 }
 
 } // namespace

@@ -135,8 +135,8 @@ TEST(ReferenceSpectrum, AnyContentLoadsSafely) {
 
 TEST(ReferenceSpectrum, ShippedReferencesLoadScaled) {
     const std::string folder = std::string(STARLUME_SOURCE_DIR) + "/Resources/ReferenceSpectra/";
-    for (const char* file : {"uko.dat", "ukb.dat", "uka.dat", "ukf.dat", "ukg.dat", "ukk.dat",
-                             "ukm1.dat"}) {
+    for (const char* file :
+         {"uko.dat", "ukb.dat", "uka.dat", "ukf.dat", "ukg.dat", "ukk.dat", "ukm1.dat"}) {
         SCOPED_TRACE(file);
         Spectrum ref;
         ASSERT_EQ(LoadReferenceSeries(folder + file, 3500.0f, 10000.0f, 5000.0f, ref), 0);

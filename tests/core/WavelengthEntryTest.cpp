@@ -73,11 +73,11 @@ TEST(WavelengthEntry, ParseElementTreeLine) {
 TEST(WavelengthEntry, ElementTreeLineRoundTrip) {
     XmlDocument doc;
     ASSERT_EQ(doc.ParseText("<wavelengths><group name=\"g\">"
-                        "<l name=\"H alpha\" value=\"6562.8\"/>"
-                        "<l name=\"G band\" value=\"4300\" to=\"4310\"/>"
-                        "<l value=\"5000\" name=\"\"/>"
-                        "<l name=\"Fe-I : blend\" value=\"5270\"/>"
-                        "</group></wavelengths>"),
+                            "<l name=\"H alpha\" value=\"6562.8\"/>"
+                            "<l name=\"G band\" value=\"4300\" to=\"4310\"/>"
+                            "<l value=\"5000\" name=\"\"/>"
+                            "<l name=\"Fe-I : blend\" value=\"5270\"/>"
+                            "</group></wavelengths>"),
               0);
     const std::vector<ElementGroup> groups = ReadElementGroups(doc);
     ASSERT_EQ(groups.size(), 1u);

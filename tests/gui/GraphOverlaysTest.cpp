@@ -244,9 +244,8 @@ TEST_F(GraphOverlays, DopplerBracketsPointTowardTheShift) {
         EXPECT_TRUE(AnyLineColour(image, wxRect(mid + back * 4 - 1, y0 - 30, 3, 3)));
         EXPECT_FALSE(AnyLineColour(image, wxRect(mid - back * 4 - 1, y0 - 30, 3, 3)));
         // The text above the bracket.
-        EXPECT_GE(TopTextRow(image, wxRect(std::min(b.xa, b.xb), y0 - 50, std::abs(b.xb - b.xa),
-                                           25)),
-                  0);
+        EXPECT_GE(
+            TopTextRow(image, wxRect(std::min(b.xa, b.xb), y0 - 50, std::abs(b.xb - b.xa), 25)), 0);
     }
     graph->ClearDopplerShifts();
     EXPECT_FALSE(IsLineColour(Render(), X(3500.0f), y0 - 40));
@@ -343,7 +342,8 @@ TEST_F(GraphOverlays, ColourBandIsAGradientDarkenedAtAbsorption) {
     const ColourBytes darker = ChangeLightness(expected(x), FeatureLightness(residual, 525.0f));
     EXPECT_TRUE(Near(image, x, yc, darker, 3));
     EXPECT_TRUE(Near(image, x, stripY + 2, darker, 3));
-    EXPECT_LT(image.GetRed(x, yc) + image.GetGreen(x, yc), 0.7 * (expected(x).red + expected(x).green));
+    EXPECT_LT(image.GetRed(x, yc) + image.GetGreen(x, yc),
+              0.7 * (expected(x).red + expected(x).green));
     EXPECT_TRUE(Near(image, x + 4, yc, expected(x + 4), 3)) << "the continuum beside it";
 }
 

@@ -33,9 +33,10 @@ const char* const kWavelengths =
     "</group>"
     "<group name=\"Molecules\"><band name=\"G band\" value=\"4300\" to=\"4310\"/></group>"
     "</wavelengths>";
-const char* const kUserLines = "<wavelengths><group name=\"mine\">"
-                               "<line value=\"5000\"/><line name=\"Swan\" value=\"4700\" to=\"5165\"/>"
-                               "</group></wavelengths>";
+const char* const kUserLines =
+    "<wavelengths><group name=\"mine\">"
+    "<line value=\"5000\"/><line name=\"Swan\" value=\"4700\" to=\"5165\"/>"
+    "</group></wavelengths>";
 
 // "header" lines and points (x, 1 + x / 1000) from 4000 to 6000 A.
 std::string ReferenceText() {
@@ -100,8 +101,8 @@ protected:
         value.SetCheckedState(checked ? wxCHK_UNCHECKED : wxCHK_CHECKED);
         wxVariant variant;
         variant << value;
-        ASSERT_TRUE(tree->GetDataView()->GetModel()->ChangeValue(
-            variant, wxDataViewItem(item.GetID()), 0));
+        ASSERT_TRUE(
+            tree->GetDataView()->GetModel()->ChangeValue(variant, wxDataViewItem(item.GetID()), 0));
     }
     std::vector<std::string> MarkedLines() const {
         std::vector<std::string> texts;
@@ -146,7 +147,8 @@ protected:
 TEST_F(References, ElementTreeFromBothCatalogs) {
     const wxTreeListItem root = tree->GetRootItem();
     EXPECT_EQ(TreeTexts(root), (std::vector<std::string>{"Balmer", "Molecules", "User defined"}));
-    EXPECT_EQ(TreeTexts(Child(root, 0)), (std::vector<std::string>{"6563 : H alpha", "4861 : H beta"}));
+    EXPECT_EQ(TreeTexts(Child(root, 0)),
+              (std::vector<std::string>{"6563 : H alpha", "4861 : H beta"}));
     EXPECT_EQ(TreeTexts(Child(root, 1)), (std::vector<std::string>{"4300-4310 : G band"}));
     EXPECT_EQ(TreeTexts(Child(root, 2)), (std::vector<std::string>{"5000", "4700-5165 : Swan"}));
     for (wxTreeListItem g = tree->GetFirstChild(root); g.IsOk(); g = tree->GetNextSibling(g)) {
@@ -169,8 +171,8 @@ TEST_F(References, TicksBeforeCalibrationAreDrawnAtTheNextToggleAfterIt) {
     EXPECT_EQ(MarkedLines(),
               (std::vector<std::string>{"H alpha|6563|0", "H beta|4861|0", "Swan|4700|5165"}));
     ToggleCheck(Child(user, 0)); // no name: an empty label; tree order
-    EXPECT_EQ(MarkedLines(), (std::vector<std::string>{"H alpha|6563|0", "H beta|4861|0",
-                                                       "|5000|0", "Swan|4700|5165"}));
+    EXPECT_EQ(MarkedLines(), (std::vector<std::string>{"H alpha|6563|0", "H beta|4861|0", "|5000|0",
+                                                       "Swan|4700|5165"}));
 
     ToggleCheck(balmer); // clearing the group clears its lines
     EXPECT_EQ(tree->GetCheckedState(Child(balmer, 1)), wxCHK_UNCHECKED);

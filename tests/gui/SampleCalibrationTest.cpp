@@ -9,11 +9,11 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/dataview.h>
 #include <wx/listbox.h>
-#include <wx/treelist.h>
-#include <wx/combobox.h>
 #include <wx/textctrl.h>
+#include <wx/treelist.h>
 
 #include <cmath>
 #include <filesystem>
