@@ -2,6 +2,7 @@
 
 #include "app/ProfilePipeline.h"
 #include "core/CalibrationDecision.h"
+#include "core/ImageViewGeometry.h"
 #include "core/ProfileSeries.h"
 #include "core/Spectrum.h"
 
@@ -37,13 +38,16 @@ Without --raw or --calibrated the raw profile (pixel, intensity) goes to standar
 
 Options of profile:
   --frame N             frame N of a SER video, counted from 0 (default 0)
-  --band TOP:BOTTOM     the band's first and last picture row, inclusive; rows outside the
-                        picture are left out. Default: the 11 rows across the middle of the
-                        loaded picture, kept as they are through --rotate (as in the window)
-  --subtract-background remove the sky level measured 20 rows above the band from every row
+  --band TOP:BOTTOM     the band's first and last row of the loaded picture, inclusive;
+                        rows outside the picture are left out. Default: the 11 rows across
+                        the middle. Through --rotate the band moves with the picture's
+                        content, as in the window
+  --subtract-background remove the sky level from every row: a 10-row patch 20 rows above
+                        the band, or below it when the band is too near the top
   --fraction F          part of the sky level removed per row (default 0.85)
   --rotate DEG          rotate the picture about its centre first, counter-clockwise for
-                        positive degrees (the picture grows; corners are black)
+                        positive degrees (the picture grows; corners are black); columns
+                        and rows of --linear and --two-point are those of the turned picture
   --linear ZERO_PIXEL:DISPERSION
                         linear calibration from the zero-order image's column (1 or more)
                         and the dispersion in angstrom per pixel
@@ -337,10 +341,14 @@ private:
         if (LoadPictureFile(o.file, o.frame, picture, error) != 0) {
             return Fail(error);
         }
-        // The band is placed on the picture as loaded and keeps its rows through a rotation.
-        const SampleBand band = o.hasBand ? o.band : CentredBand(picture.GetHeight());
+        // The band is placed on the picture as loaded and moves with its content through a
+        // rotation, as in the window.
+        SampleBand band = o.hasBand ? o.band : CentredBand(picture.GetHeight());
         if (o.rotation != 0.0) {
-            RotatePicture(picture, o.rotation);
+            const int centreRow = picture.GetHeight() / 2;
+            wxPoint centre;
+            picture = RotatedPicture(picture, AddTurn(0.0, o.rotation), centre);
+            band = ShiftBand(band, centre.y - centreRow);
         }
         SampleProfile profile;
         if (ExtractProfile(picture, band, o.subtractBackground, o.fraction, profile) != 0) {

@@ -91,6 +91,7 @@ MainFrame::MainFrame(StarlumeSession* session)
               wxString::Format("%s - version %s", starlume::kProgramName, starlume::kVersion),
               wxPoint(50, 50), wxDefaultSize, wxDEFAULT_FRAME_STYLE, "frame"),
       m_session(session), m_shiftDown([] { return wxGetKeyState(WXK_SHIFT); }),
+      m_controlDown([] { return wxGetKeyState(WXK_CONTROL); }),
       m_calibration(std::make_unique<CalibrationCommands>(this)),
       m_references(std::make_unique<ReferenceCommands>(this)),
       m_spectrum(std::make_unique<SpectrumCommands>(this)) {
@@ -362,10 +363,11 @@ wxPanel* MainFrame::BuildImagePanel() {
         row->Add(b, 0, wxALL, kBorder);
         return b;
     };
+    m_bandButtons.push_back(button("CW", "Rotate clockwise by 1 degree, 10 degrees if the SHIFT "
+                                         "key is pressed or 0.1 degree if the CTRL key is pressed."));
     m_bandButtons.push_back(
-        button("CW", "Rotate clockwise by 1 degree or 10 degrees if the SHIFT key is pressed."));
-    m_bandButtons.push_back(button(
-        "CCW", "Rotate counter clockwise by 1 degree or 10 degrees if the SHIFT key is pressed."));
+        button("CCW", "Rotate counter clockwise by 1 degree, 10 degrees if the SHIFT key is "
+                      "pressed or 0.1 degree if the CTRL key is pressed."));
     m_bandButtons.push_back(button(
         "Squeeze", "Squeeze the sample area by 1 pixel or 10 pixels if the SHIFT key is pressed."));
     m_bandButtons.push_back(button(
@@ -706,15 +708,17 @@ void MainFrame::OnSubtractBackground(wxCommandEvent&) {
     m_image->SetSubtractBackground(m_backgroundCheck->GetValue());
 }
 
-// CW, CCW, Squeeze, Spread, Up, Down: one step, ten with Shift.
+// CW, CCW, Squeeze, Spread, Up, Down: one step, ten with Shift; a tenth of a degree with Ctrl
+// for the turns.
 void MainFrame::OnBandButton(wxCommandEvent& event) {
     const int step = BandStep(IsShiftDown());
+    const double turn = RotationStep(IsShiftDown(), m_controlDown());
     const wxObject* source = event.GetEventObject();
     const auto is = [&](size_t index) { return source == m_bandButtons[index]; };
     if (is(0))
-        m_image->RotatePicture(-step);
+        m_image->RotatePicture(-turn);
     else if (is(1))
-        m_image->RotatePicture(+step);
+        m_image->RotatePicture(+turn);
     else if (is(2))
         m_image->SpreadBand(-step);
     else if (is(3))

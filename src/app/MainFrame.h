@@ -57,6 +57,8 @@ public:
     // The keyboard's Shift state at the moment of a click; replaceable so tests can hold it.
     void SetShiftQuery(std::function<bool()> query) { m_shiftDown = std::move(query); }
     bool IsShiftDown() const { return m_shiftDown(); }
+    // The same for the Ctrl key (fine rotation steps).
+    void SetControlQuery(std::function<bool()> query) { m_controlDown = std::move(query); }
 
     // Enables or disables the seven sample-band controls together.
     void EnableBandControls(bool enable);
@@ -180,6 +182,7 @@ private:
 
     StarlumeSession* m_session;
     std::function<bool()> m_shiftDown;
+    std::function<bool()> m_controlDown;
     std::unique_ptr<CalibrationCommands> m_calibration;
     std::unique_ptr<ReferenceCommands> m_references;
     std::unique_ptr<SpectrumCommands> m_spectrum;
