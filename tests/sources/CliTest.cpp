@@ -18,6 +18,8 @@
 
 namespace {
 
+std::string BmpBytes(int width, int height);
+
 struct CliRun {
     int status = -1;
     std::string out;
@@ -95,6 +97,21 @@ TEST_F(Cli, InfoOfFitsAndSer) {
     run = Run({"info", dir.file("v.ser")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "kind: SER\nwidth: 7\nheight: 5\nframes: 3\nbit depth: 8\n");
+}
+
+// Folders whose names carry another kind's extension do not change how a file is read.
+TEST_F(Cli, FilesInDottedFoldersAreReadByTheirOwnNames) {
+    std::filesystem::create_directory(dir.path() / "obs.series");
+    std::filesystem::create_directory(dir.path() / "my.fitness");
+    const std::string fits = FitsFixture::Unsigned16(4, 3, std::vector<std::uint16_t>(12, 256))
+                                 .Write(dir.file("obs.series/m57.fits"));
+    CliRun run = Run({"info", fits});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "kind: FITS\nwidth: 4\nheight: 3\nbit depth: 16\n");
+    const std::string bmp = dir.write("my.fitness/streak.bmp", BmpBytes(5, 30));
+    run = Run({"info", bmp});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "kind: picture\nwidth: 5\nheight: 30\n");
 }
 
 TEST_F(Cli, InfoShowsTheReadersRefusal) {
