@@ -15,8 +15,10 @@ ViewPlacement FitToWidth(int clientWidth, int clientHeight, int pictureWidth, in
     if (!(zoom > 0.0f))
         zoom = kMinimumZoom;
     placement.zoom = zoom;
-    placement.offsetY =
-        static_cast<int>((clientHeight - static_cast<double>(pictureHeight) * zoom) * 0.5);
+    // Rounded: a float zoom such as 0.6 makes 200 rows 120.000005 pixels high, which must still
+    // leave 140 free above a 400-pixel panel's picture.
+    placement.offsetY = static_cast<int>(
+        std::lround((clientHeight - static_cast<double>(pictureHeight) * zoom) * 0.5));
     return placement;
 }
 

@@ -16,7 +16,7 @@ struct ViewPlacement {
 
 // The picture fitted to the panel's width and centred in its height: scale = client width /
 // picture width, left edge at 0, top edge (client height - picture height * zoom) / 2 panel
-// pixels down, truncated (negative when the fitted picture is taller than the panel). A picture
+// pixels down, rounded (negative when the fitted picture is taller than the panel). A picture
 // or panel without width keeps a positive scale (kMinimumZoom) so later divisions stay defined.
 ViewPlacement FitToWidth(int clientWidth, int clientHeight, int pictureWidth, int pictureHeight);
 

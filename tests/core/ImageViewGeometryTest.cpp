@@ -16,7 +16,9 @@ TEST(ImageViewGeometry, FitToWidthCentresThePictureInThePanel) {
         {500, 300, 1000, 200, 0.5f, 100}, // wide picture, small panel
         {400, 300, 200, 1000, 2.0f, -850}, // taller than the panel: centred, both ends cut
         {500, 300, 500, 300, 1.0f, 0},     // exactly the panel
-        {500, 301, 1000, 200, 0.5f, 100},  // an odd free height is truncated
+        {500, 301, 1000, 200, 0.5f, 101},  // half a pixel is rounded up
+        {500, 400, 1000, 200, 0.5f, 150},
+        {600, 400, 1000, 200, 0.6f, 140},  // 0.6 as a float: 120.000005 rows high
     };
     for (const auto& c : cases) {
         const ViewPlacement p = FitToWidth(c.clientWidth, c.clientHeight, c.width, c.height);
