@@ -363,8 +363,9 @@ wxPanel* MainFrame::BuildImagePanel() {
         row->Add(b, 0, wxALL, kBorder);
         return b;
     };
-    m_bandButtons.push_back(button("CW", "Rotate clockwise by 1 degree, 10 degrees if the SHIFT "
-                                         "key is pressed or 0.1 degree if the CTRL key is pressed."));
+    m_bandButtons.push_back(button("CW",
+                                   "Rotate clockwise by 1 degree, 10 degrees if the SHIFT "
+                                   "key is pressed or 0.1 degree if the CTRL key is pressed."));
     m_bandButtons.push_back(
         button("CCW", "Rotate counter clockwise by 1 degree, 10 degrees if the SHIFT key is "
                       "pressed or 0.1 degree if the CTRL key is pressed."));

@@ -1,8 +1,8 @@
 #include "core/GraphText.h"
 
 #include "core/Dates.h"
-#include "core/GraphGeometry.h"
 #include "core/FixedText.h"
+#include "core/GraphGeometry.h"
 #include "core/Version.h"
 
 #include <cstdio>

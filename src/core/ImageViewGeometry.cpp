@@ -38,8 +38,10 @@ ViewPlacement WheelZoom(const ViewPlacement& placement, int wheelRotation) {
 
 ViewPlacement PlacementAfterRotation(const ViewPlacement& placement, int shiftX, int shiftY) {
     ViewPlacement moved = placement;
-    moved.offsetX = static_cast<int>(placement.offsetX - static_cast<double>(shiftX) * placement.zoom);
-    moved.offsetY = static_cast<int>(placement.offsetY - static_cast<double>(shiftY) * placement.zoom);
+    moved.offsetX =
+        static_cast<int>(placement.offsetX - static_cast<double>(shiftX) * placement.zoom);
+    moved.offsetY =
+        static_cast<int>(placement.offsetY - static_cast<double>(shiftY) * placement.zoom);
     return moved;
 }
 

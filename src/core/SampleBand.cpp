@@ -53,8 +53,8 @@ SampleBand MoveBand(SampleBand band, int n, int height) {
 }
 
 SampleBand SpreadBand(SampleBand band, int n, int height) {
-    return KeepBandInside(
-        {AddRows(band.top, -static_cast<long long>(n)), AddRows(band.bottom, n)}, height);
+    return KeepBandInside({AddRows(band.top, -static_cast<long long>(n)), AddRows(band.bottom, n)},
+                          height);
 }
 
 bool ClampBandToPicture(SampleBand band, int height, SampleBand& rows) {

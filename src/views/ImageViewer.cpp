@@ -202,8 +202,8 @@ void ImageViewer::ShowPreviousFrame() {
         ShowNextFrame();
 }
 
-void ImageViewer::ShowPicture(wxImage picture, const wxString& label, bool newFile,
-                              bool setFrame, int frameIndex, int frameCount) {
+void ImageViewer::ShowPicture(wxImage picture, const wxString& label, bool newFile, bool setFrame,
+                              int frameIndex, int frameCount) {
     fileLabel_ = label.Left(kFileLabelCapacity);
     loaded_ = picture;
     if (newFile)

@@ -139,10 +139,10 @@ private:
     SampleProfile* profile_;
     int characterHeight_;
 
-    wxImage loaded_;       // the picture as read from the file or frame
-    double rotation_ = 0;  // total turn of image_ from loaded_, degrees
-    wxPoint centre_;       // where loaded_'s centre point lies in image_
-    wxImage image_;        // on show: loaded_ turned by rotation_
+    wxImage loaded_;      // the picture as read from the file or frame
+    double rotation_ = 0; // total turn of image_ from loaded_, degrees
+    wxPoint centre_;      // where loaded_'s centre point lies in image_
+    wxImage image_;       // on show: loaded_ turned by rotation_
     ViewPlacement placement_;
     bool fitted_ = true;
     int lastMouseX_ = -1;

@@ -13,12 +13,12 @@ TEST(ImageViewGeometry, FitToWidthCentresThePictureInThePanel) {
         float zoom;
         int offsetY;
     } cases[] = {
-        {500, 300, 1000, 200, 0.5f, 100}, // wide picture, small panel
+        {500, 300, 1000, 200, 0.5f, 100},  // wide picture, small panel
         {400, 300, 200, 1000, 2.0f, -850}, // taller than the panel: centred, both ends cut
         {500, 300, 500, 300, 1.0f, 0},     // exactly the panel
         {500, 301, 1000, 200, 0.5f, 101},  // half a pixel is rounded up
         {500, 400, 1000, 200, 0.5f, 150},
-        {600, 400, 1000, 200, 0.6f, 140},  // 0.6 as a float: 120.000005 rows high
+        {600, 400, 1000, 200, 0.6f, 140}, // 0.6 as a float: 120.000005 rows high
     };
     for (const auto& c : cases) {
         const ViewPlacement p = FitToWidth(c.clientWidth, c.clientHeight, c.width, c.height);
@@ -66,9 +66,9 @@ TEST(ImageViewGeometry, TurnsAddUpToABoundedTotal) {
     const struct {
         double total, step, expected;
     } cases[] = {
-        {0.0, 1.0, 1.0},      {1.0, -1.0, 0.0},     {0.0, -0.1, -0.1},
-        {0.3, -0.1, 0.2},     {170.0, 10.0, 180.0}, {180.0, 10.0, -170.0},
-        {-170.0, -10.0, 180.0}, {0.0, 370.0, 10.0}, {0.0, 1e300, 0.0},
+        {0.0, 1.0, 1.0},        {1.0, -1.0, 0.0},     {0.0, -0.1, -0.1},
+        {0.3, -0.1, 0.2},       {170.0, 10.0, 180.0}, {180.0, 10.0, -170.0},
+        {-170.0, -10.0, 180.0}, {0.0, 370.0, 10.0},   {0.0, 1e300, 0.0},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(AddTurn(c.total, c.step), c.expected) << c.total << " + " << c.step;
@@ -92,11 +92,12 @@ TEST(ImageViewGeometry, ScreenRowsOfAPictureRowMatchTheDrawing) {
         int offsetY;
         int row;
         int first, count;
-    } cases[] = {
-        {1.0f, 50, 24, 74, 1}, {4.0f, 10, 3, 22, 4},   {2.5f, 0, 1, 3, 2},
-        {2.5f, 0, 2, 5, 3},    {0.5f, 100, 95, 147, 1}, {0.5f, 100, 96, 148, 1},
-        {0.5f, 0, 3, 1, 1}, // at zoom 0.5 row 3 owns no screen row: the row where it begins
-    };
+    } cases[] =
+        {
+            {1.0f, 50, 24, 74, 1}, {4.0f, 10, 3, 22, 4},    {2.5f, 0, 1, 3, 2},
+            {2.5f, 0, 2, 5, 3},    {0.5f, 100, 95, 147, 1}, {0.5f, 100, 96, 148, 1},
+            {0.5f, 0, 3, 1, 1}, // at zoom 0.5 row 3 owns no screen row: the row where it begins
+        };
     for (const auto& c : cases) {
         const ScreenRows rows = ScreenRowsOfPictureRow(c.row, ViewPlacement{c.zoom, 0, c.offsetY});
         EXPECT_EQ(rows.first, c.first) << c.zoom << " row " << c.row;
@@ -131,13 +132,23 @@ TEST(ImageViewGeometry, PictureNames) {
     const struct {
         const char* name;
         bool accepted;
-    } cases[] = {{"a.jpg", true},        {"a.JPEG", true}, {"a.gif", true},
-                 {"dir.x/a.png", true},  {"a.bmp", true},  {"a.tif", true},
-                 {"a.TIFF", true},       {"a.pngx", true}, {"a.txt", false},
-                 {"a.png.txt", false},   {"png", true},    {"a.fits", false},
-                 {"noextension", false}, {"a.", false},
+    } cases[] = {{"a.jpg", true},
+                 {"a.JPEG", true},
+                 {"a.gif", true},
+                 {"dir.x/a.png", true},
+                 {"a.bmp", true},
+                 {"a.tif", true},
+                 {"a.TIFF", true},
+                 {"a.pngx", true},
+                 {"a.txt", false},
+                 {"a.png.txt", false},
+                 {"png", true},
+                 {"a.fits", false},
+                 {"noextension", false},
+                 {"a.", false},
                  // Only the file's own name counts, not its folders'.
-                 {"my.pngs/readme", false}, {"/data/my.fitness/a.png", true},
+                 {"my.pngs/readme", false},
+                 {"/data/my.fitness/a.png", true},
                  {"shots.jpg/notes.txt", false}};
     for (const auto& c : cases)
         EXPECT_EQ(IsPictureName(c.name), c.accepted) << c.name;

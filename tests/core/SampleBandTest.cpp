@@ -75,7 +75,7 @@ TEST(SampleBand, KeepInsideAndShift) {
     EXPECT_EQ(KeepBandInside({26, 24}, 50), (SampleBand{25, 25}));
     EXPECT_EQ(KeepBandInside({-7, -9}, 50), (SampleBand{0, 0}));
     EXPECT_EQ(KeepBandInside({1, 3}, 0), (SampleBand{1, 3})); // no picture: unchanged
-    EXPECT_EQ(ShiftBand({20, 30}, -25), (SampleBand{-5, 5}));  // not clamped
+    EXPECT_EQ(ShiftBand({20, 30}, -25), (SampleBand{-5, 5})); // not clamped
     EXPECT_EQ(ShiftBand({20, INT_MAX - 1}, 5), (SampleBand{25, INT_MAX}));
 }
 

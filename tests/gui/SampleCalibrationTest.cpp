@@ -81,9 +81,7 @@ protected:
         ASSERT_TRUE(guitest::WaitFor([&] { return frame->GetGraph()->HasRawSpectrum(); }));
     }
 
-    void Click(wxWindow* control) {
-        guitest::SendCommand(control, control->GetId(), wxEVT_BUTTON);
-    }
+    void Click(wxWindow* control) { guitest::SendCommand(control, control->GetId(), wxEVT_BUTTON); }
     wxButton* Band(const char* label) const {
         for (wxButton* b : frame->GetBandButtons())
             if (b->GetLabel() == label)
