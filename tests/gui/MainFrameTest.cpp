@@ -128,8 +128,10 @@ TEST_F(MainWindow, LabelsAndToolTips) {
         EXPECT_EQ(ToolTipOf(window), tip);
 
     const char* const band[][2] = {
-        {"CW", "Rotate clockwise by 1 degree or 10 degrees if the SHIFT key is pressed."},
-        {"CCW", "Rotate counter clockwise by 1 degree or 10 degrees if the SHIFT key is pressed."},
+        {"CW", "Rotate clockwise by 1 degree, 10 degrees if the SHIFT key is pressed or 0.1 "
+               "degree if the CTRL key is pressed."},
+        {"CCW", "Rotate counter clockwise by 1 degree, 10 degrees if the SHIFT key is pressed or "
+                "0.1 degree if the CTRL key is pressed."},
         {"Squeeze", "Squeeze the sample area by 1 pixel or 10 pixels if the SHIFT key is pressed."},
         {"Spread", "Widen the sample area by 1 pixel or 10 pixels if the SHIFT key is pressed."},
         {"Up", "Move the sample area up by 1 pixel or 10 pixels if the SHIFT key is pressed."},
