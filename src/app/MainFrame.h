@@ -126,6 +126,7 @@ public:
     wxButton* GetNextButton() const { return m_nextButton; }
     GraphViewer* GetGraph() const { return m_graph; }
     ImageViewer* GetImage() const { return m_image; }
+    SpectrumCommands& GetSpectrumCommands() const { return *m_spectrum; }
 
 private:
     void BuildMenus();
@@ -184,9 +185,9 @@ private:
     std::unique_ptr<ReferenceCommands> m_references;
     std::unique_ptr<SpectrumCommands> m_spectrum;
 
-    // Modeless tool dialogs (none exist in this build; each is at most one window).
+    // Modeless tool dialogs (each is at most one window; the IR dialog is kept by the spectrum
+    // commands).
     wxWindow* m_preferencesDialog = nullptr;
-    wxWindow* m_irDialog = nullptr;
     wxWindow* m_dopplerDialog = nullptr;
     wxWindow* m_polynomialDialog = nullptr;
 
