@@ -4,10 +4,10 @@
 #include "core/AppSettings.h"
 #include "core/CalibrationDecision.h"
 #include "core/InstrumentResponse.h"
-#include "core/ReferenceSpectrum.h"
-#include "core/TextFiles.h"
 #include "core/ProfileSeries.h"
+#include "core/ReferenceSpectrum.h"
 #include "core/Spectrum.h"
+#include "core/TextFiles.h"
 
 #include <cfloat>
 #include <charconv>
@@ -483,8 +483,9 @@ private:
             if (value.empty()) {
                 return Usage(name + " needs a file name");
             }
-            (name == "--ir" ? c.curvePath : name == "--corrected" ? c.correctedPath
-                                                                  : c.settingsPath) = value;
+            (name == "--ir"          ? c.curvePath
+             : name == "--corrected" ? c.correctedPath
+                                     : c.settingsPath) = value;
         }
         return kCliOk;
     }
@@ -582,7 +583,7 @@ private:
                 value = name.substr(eq + 1);
                 name = name.substr(0, eq);
             }
-            std::string* field = name == "--calibrated" ? &calibratedPath
+            std::string* field = name == "--calibrated"  ? &calibratedPath
                                  : name == "--reference" ? &referencePath
                                  : name == "--start"     ? &startText
                                  : name == "--stop"      ? &stopText

@@ -36,9 +36,9 @@ TEST(FileNames, FileAddressesAreEncoded) {
 TEST(FileNames, OnlyWebAddressesGoToTheBrowser) {
     for (const char* good : {"http://www.astrosurf.com/aras/", "HTTPS://example.org/a?b=c"})
         EXPECT_TRUE(IsWebAddress(good)) << good;
-    for (const char* bad : {"", "http://", "file:///etc/passwd", "javascript:alert(1)",
-                            "ftp://x.org", "/usr/bin/xterm", "http://a b", "http://a\nb",
-                            "www.example.org"})
+    for (const char* bad :
+         {"", "http://", "file:///etc/passwd", "javascript:alert(1)", "ftp://x.org",
+          "/usr/bin/xterm", "http://a b", "http://a\nb", "www.example.org"})
         EXPECT_FALSE(IsWebAddress(bad)) << bad;
 }
 

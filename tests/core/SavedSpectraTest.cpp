@@ -92,8 +92,7 @@ TEST_F(SavedSpectra, ObjectNames) {
     EXPECT_EQ(CheckObjectName("  "), kNoObjectNameMessage);
     for (const char* bad : {"../M57", "M/57", "..", "M\t57"})
         EXPECT_EQ(CheckObjectName(bad), kBadObjectNameMessage) << bad;
-    EXPECT_EQ(SavedSpectrumPath("/data", "M 57", SavedKind::Corrected),
-              "/data/M 57_corrected.dat");
+    EXPECT_EQ(SavedSpectrumPath("/data", "M 57", SavedKind::Corrected), "/data/M 57_corrected.dat");
 }
 
 } // namespace

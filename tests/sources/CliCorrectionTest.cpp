@@ -80,9 +80,9 @@ TEST_F(CliCorrection, IrMakesTheCurveOfTheChosenRange) {
     // the graph scales it: the curve is 1 from 4000 to 7000 A.
     const std::string c = DataFile("c.dat", 3800, 7200, 10, "6.0000");
     const std::string out = dir.file("Vega.dat");
-    const Result run = Run({"ir", "--calibrated", c, "--reference", Reference(3500, 9000),
-                            "--start", "4000", "--stop", "7000", "--out", out, "--settings",
-                            Settings()});
+    const Result run =
+        Run({"ir", "--calibrated", c, "--reference", Reference(3500, 9000), "--start", "4000",
+             "--stop", "7000", "--out", out, "--settings", Settings()});
     ASSERT_EQ(run.status, 0) << run.err;
     std::string expected;
     for (int x = 4000; x <= 7000; x += 10)
@@ -129,8 +129,8 @@ TEST_F(CliCorrection, IrRefusesWhatTheDialogRefuses) {
         EXPECT_FALSE(fs::exists(out));
     }
     EXPECT_EQ(Run({"ir", "--calibrated", c, "--reference", r, "--start", "4000"}).status, 2);
-    EXPECT_EQ(Run({"ir", "--calibrated", c, "--reference", r, "--start", "4000", "--stop",
-                   "7000", "--out", c})
+    EXPECT_EQ(Run({"ir", "--calibrated", c, "--reference", r, "--start", "4000", "--stop", "7000",
+                   "--out", c})
                   .status,
               2);
     EXPECT_EQ(TempDir::read(c).substr(0, 9), "3800\t6\r\n3");
@@ -174,9 +174,8 @@ TEST_F(CliCorrection, SmoothActsOnTheCurveTheWindowWouldSmooth) {
     ASSERT_EQ(Run({"profile", pic, "--smooth", "2", "--raw", dir.file("a.dat")}).status, 0);
     EXPECT_EQ(TempDir::read(dir.file("a.dat")), expected.DataFileText());
     const std::string ini = Settings("smoothingWindowSize=2\r\n");
-    ASSERT_EQ(Run({"profile", "--smooth", pic, "--raw", dir.file("b.dat"), "--settings", ini})
-                  .status,
-              0);
+    ASSERT_EQ(
+        Run({"profile", "--smooth", pic, "--raw", dir.file("b.dat"), "--settings", ini}).status, 0);
     EXPECT_EQ(TempDir::read(dir.file("b.dat")), expected.DataFileText());
 
     // Calibrated: the calibrated spectrum is smoothed, the raw profile is not.
