@@ -321,6 +321,13 @@ TEST_F(SpectrumCommandsTest, CreateFromTheGraphSavesAndApplies) {
     EXPECT_EQ(dialog->GetTitle(), "Create instrument response curve");
     Menu(MainFrame::ID_IR_CREATE); // a second request raises the same dialog
     EXPECT_EQ(commands->GetIRDialog(), dialog);
+    auto offersIR = [&] {
+        for (const GraphMenuItem& item : Graph()->ContextMenuItems())
+            if (item.id == ID_GRAPH_IR_START || item.id == ID_GRAPH_IR_STOP)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(offersIR());
 
     const float start = PickOnGraph(4000, ID_GRAPH_IR_START);
     const float stop = PickOnGraph(6000, ID_GRAPH_IR_STOP);
@@ -354,6 +361,7 @@ TEST_F(SpectrumCommandsTest, CreateFromTheGraphSavesAndApplies) {
     EXPECT_EQ(Ys(Series(SLOT_CORRECTED)), Ys(corrected));
 
     // The graph's menu no longer offers the IR items; picks for a closed dialog are ignored.
+    EXPECT_FALSE(offersIR());
     frame->SetIRStartWavelength(5000);
 }
 
