@@ -93,7 +93,13 @@ protected:
     }
 
     void OpenSampleAndCalibrate() {
-        frame->OpenFile(kResources + "/Samples/sample_a0v.fits");
+        // Opened by a name relative to the working folder, so the picture's label shows a
+        // plain file name rather than the path of a scratch folder.
+        fs::copy_file(kResources + "/Samples/sample_a0v.fits", dir.path() / "work" / "vega.fits");
+        const fs::path previous = fs::current_path();
+        fs::current_path(dir.path() / "work");
+        frame->OpenFile("vega.fits");
+        fs::current_path(previous);
         ASSERT_TRUE(guitest::WaitFor([&] { return frame->GetGraph()->HasRawSpectrum(); }));
         frame->GetObjectBox()->SetValue("Vega");
         frame->GetSpectralTypeBox()->SetValue("A0V");
