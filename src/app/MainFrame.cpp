@@ -622,16 +622,20 @@ void MainFrame::SetCalibrationPixel(int which, int pixel) {
     GetPixelBox(which == 2 ? 2 : 1)->SetValue(wxString::Format("%d", pixel));
 }
 
-// The Doppler and instrument-response dialogs are not part of this build: never open.
+// The Doppler dialog is not part of this build: never open.
 void MainFrame::SetDopplerRestWavelength(float) {}
 void MainFrame::SetDopplerShiftedWavelength(float) {}
-void MainFrame::SetIRStartWavelength(float) {}
-void MainFrame::SetIRStopWavelength(float) {}
+void MainFrame::SetIRStartWavelength(float wavelength) {
+    m_spectrum->SetIRStartWavelength(wavelength);
+}
+void MainFrame::SetIRStopWavelength(float wavelength) {
+    m_spectrum->SetIRStopWavelength(wavelength);
+}
 bool MainFrame::IsDopplerDialogOpen() const {
     return m_dopplerDialog != nullptr;
 }
 bool MainFrame::IsIRDialogOpen() const {
-    return m_irDialog != nullptr;
+    return m_spectrum->IsIRDialogOpen();
 }
 bool MainFrame::IsPolynomialCalibrationOpen() const {
     return m_polynomialDialog != nullptr;
@@ -658,15 +662,7 @@ void MainFrame::OnFlatten(wxCommandEvent&) {
     m_spectrum->Flatten();
 }
 void MainFrame::OnCreateIR(wxCommandEvent&) {
-    const Spectrum* reference = m_graph->GetSeries(SLOT_REFERENCE);
-    if (!m_session->GetProfile().IsCalibrated() || reference == nullptr ||
-        reference->count() == 0) {
-        ShowWarning(this,
-                    "You must have a calibrated spectrum AND a reference spectrum displayed.");
-        return;
-    }
-    // The instrument-response creation dialog is not part of this build.
-    RefuseNotAvailable(this);
+    m_spectrum->CreateIRCurve();
 }
 void MainFrame::OnLoadIR(wxCommandEvent&) {
     m_spectrum->LoadIRCurve();

@@ -131,6 +131,7 @@ public:
     // The scrolled left column that holds the study, calibration and reference controls.
     wxScrolledWindow* GetLeftColumn() const { return m_leftColumn; }
     ImageViewer* GetImage() const { return m_image; }
+    SpectrumCommands& GetSpectrumCommands() const { return *m_spectrum; }
 
 private:
     void BuildMenus();
@@ -191,9 +192,9 @@ private:
     std::unique_ptr<ReferenceCommands> m_references;
     std::unique_ptr<SpectrumCommands> m_spectrum;
 
-    // Modeless tool dialogs (none exist in this build; each is at most one window).
+    // Modeless tool dialogs (each is at most one window; the IR dialog is kept by the spectrum
+    // commands).
     wxWindow* m_preferencesDialog = nullptr;
-    wxWindow* m_irDialog = nullptr;
     wxWindow* m_dopplerDialog = nullptr;
     wxWindow* m_polynomialDialog = nullptr;
 

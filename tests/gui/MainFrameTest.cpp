@@ -164,16 +164,8 @@ TEST_F(MainWindow, LabelsAndToolTips) {
 }
 
 TEST_F(MainWindow, CommandsNotBuiltRefuse) {
-    const int ids[] = {MainFrame::ID_PREFERENCES,
-                       MainFrame::ID_SAVE,
-                       MainFrame::ID_SCREEN_CAPTURE,
-                       MainFrame::ID_SMOOTH,
-                       MainFrame::ID_FLATTEN,
-                       MainFrame::ID_IR_LOAD,
-                       MainFrame::ID_STELLAR_PROPERTIES,
-                       MainFrame::ID_ABOUT,
-                       MainFrame::ID_USERS_MANUAL,
-                       MainFrame::ID_ONLINE_REFERENCE};
+    const int ids[] = {MainFrame::ID_PREFERENCES, MainFrame::ID_STELLAR_PROPERTIES,
+                       MainFrame::ID_ABOUT};
     for (int id : ids) {
         SCOPED_TRACE(id);
         wxTEST_DIALOG(guitest::SendCommand(frame, id), ExpectMessage("Not available yet."));
