@@ -664,7 +664,7 @@ void GraphViewer::OnMenu(wxCommandEvent& event) {
     switch (id) {
     case ID_GRAPH_CALIBRATION_POINT_1:
     case ID_GRAPH_CALIBRATION_POINT_2: {
-        const int pixel = TruncToPixel(PickedValue(AXIS_PIXEL));
+        const int pixel = NearestPixel(PickedValue(AXIS_PIXEL)); // the column the readout shows
         if (m_host != nullptr)
             m_host->SetCalibrationPixel(id == ID_GRAPH_CALIBRATION_POINT_1 ? 1 : 2, pixel);
         break;
