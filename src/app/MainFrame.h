@@ -60,6 +60,8 @@ public:
     // The keyboard's Shift state at the moment of a click; replaceable so tests can hold it.
     void SetShiftQuery(std::function<bool()> query) { m_shiftDown = std::move(query); }
     bool IsShiftDown() const { return m_shiftDown(); }
+    // The same for the Ctrl key (fine rotation steps).
+    void SetControlQuery(std::function<bool()> query) { m_controlDown = std::move(query); }
 
     // Enables or disables the seven sample-band controls together.
     void EnableBandControls(bool enable);
@@ -132,6 +134,7 @@ public:
     // The scrolled left column that holds the study, calibration and reference controls.
     wxScrolledWindow* GetLeftColumn() const { return m_leftColumn; }
     ImageViewer* GetImage() const { return m_image; }
+    SpectrumCommands& GetSpectrumCommands() const { return *m_spectrum; }
 
 private:
     void BuildMenus();
@@ -187,13 +190,14 @@ private:
 
     StarlumeSession* m_session;
     std::function<bool()> m_shiftDown;
+    std::function<bool()> m_controlDown;
     std::unique_ptr<CalibrationCommands> m_calibration;
     std::unique_ptr<ReferenceCommands> m_references;
     std::unique_ptr<SpectrumCommands> m_spectrum;
 
-    // Modeless tool dialogs, each at most one window (only preferences exist in this build).
+    // Modeless tool dialogs (each is at most one window; the IR dialog is kept by the spectrum
+    // commands).
     SingleInstance<PreferencesTabbedDialog> m_preferences;
-    wxWindow* m_irDialog = nullptr;
     wxWindow* m_dopplerDialog = nullptr;
     wxWindow* m_polynomialDialog = nullptr;
 
