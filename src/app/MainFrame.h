@@ -12,6 +12,7 @@
 #include <vector>
 
 class StarlumeSession;
+class AnalysisCommands;
 class CalibrationCommands;
 class GraphViewer;
 class ImageViewer;
@@ -183,12 +184,12 @@ private:
     std::unique_ptr<CalibrationCommands> m_calibration;
     std::unique_ptr<ReferenceCommands> m_references;
     std::unique_ptr<SpectrumCommands> m_spectrum;
+    std::unique_ptr<AnalysisCommands> m_analysis; // Doppler and stellar calculators
 
-    // Modeless tool dialogs (none exist in this build; each is at most one window).
+    // Modeless tool dialogs not in this build (each is at most one window). The polynomial
+    // calibration and Doppler dialogs are kept by m_calibration and m_analysis.
     wxWindow* m_preferencesDialog = nullptr;
     wxWindow* m_irDialog = nullptr;
-    wxWindow* m_dopplerDialog = nullptr;
-    wxWindow* m_polynomialDialog = nullptr;
 
     int m_charUnit = 10;
     int m_charHeight = 0;

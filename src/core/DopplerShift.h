@@ -5,7 +5,7 @@
 #include <string>
 
 inline constexpr float kSpeedOfLightKmPerS = 299792.0f;
-inline constexpr float kHubbleConstant = 73.0f;  // km/s per megaparsec
+inline constexpr float kHubbleConstant = 73.0f; // km/s per megaparsec
 inline constexpr double kLightYearsPerParsec = 3.26;
 
 inline constexpr const char* kDopplerNeedsWavelengthsMessage =
@@ -13,10 +13,10 @@ inline constexpr const char* kDopplerNeedsWavelengthsMessage =
 inline constexpr const char* kDopplerNeedsLabelMessage = "Please provide a label for this shift.";
 
 struct DopplerResult {
-    bool valid = false;      // both wavelengths > 0; otherwise every text is empty
-    float shift = 0.0f;      // shifted - rest, A
-    float z = 0.0f;          // shift / rest, with its sign
-    float velocity = 0.0f;   // km/s, negative toward shorter wavelengths
+    bool valid = false;       // both wavelengths > 0; otherwise every text is empty
+    float shift = 0.0f;       // shifted - rest, A
+    float z = 0.0f;           // shift / rest, with its sign
+    float velocity = 0.0f;    // km/s, negative toward shorter wavelengths
     float distanceMpc = 0.0f; // |velocity / 73|
     float distanceMly = 0.0f; // distanceMpc x 3.26
     std::string shiftText;    // "%.1f"

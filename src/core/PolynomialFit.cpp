@@ -3,10 +3,10 @@
 #include "core/TextFiles.h"
 
 #include <algorithm>
-#include <utility>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -89,8 +89,8 @@ double DifferenceBound(const std::vector<double>& a, const std::vector<double>& 
 
 std::string FormatSignificant(double value, int digits) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::general, digits);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
     if (result.ec != std::errc()) {
         return "0";
     }
@@ -135,8 +135,7 @@ int FitPolynomial(const std::vector<double>& x, const std::vector<double>& y, in
         }
     }
     std::vector<Real> a;
-    if (!SolveLeastSquares(std::move(v), n, cols, std::vector<Real>(y.begin(), y.begin() + n),
-                           a)) {
+    if (!SolveLeastSquares(std::move(v), n, cols, std::vector<Real>(y.begin(), y.begin() + n), a)) {
         message = "You need at least " + std::to_string(order + 1) +
                   " points at different pixels for this Order!";
         return -1;
@@ -215,9 +214,9 @@ std::vector<double> ParseCoefficientText(const std::string& text) {
 
 std::vector<double> StoredPolynomial(const std::string& text) {
     std::vector<double> values = ParseCoefficientText(text);
-    const bool usable = values.size() >= 2 && values.size() <= kMaxFitOrder + 1 &&
-                        std::all_of(values.begin(), values.end(),
-                                    [](double v) { return std::isfinite(v); });
+    const bool usable =
+        values.size() >= 2 && values.size() <= kMaxFitOrder + 1 &&
+        std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
     return usable ? values : std::vector<double>();
 }
 
@@ -252,9 +251,9 @@ CalibrationFit FitCalibrationRows(const std::array<CalibrationRowText, kCalibrat
     fit.text = FormatCoefficients(fit.coefficients);
     for (size_t r = 0; r < rows.size(); ++r) {
         if (RowCounts(rows[r])) {
-            const double residual = ReadCellNumber(rows[r].wavelength) -
-                                    EvaluatePolynomial(fit.coefficients,
-                                                       ReadCellNumber(rows[r].pixel));
+            const double residual =
+                ReadCellNumber(rows[r].wavelength) -
+                EvaluatePolynomial(fit.coefficients, ReadCellNumber(rows[r].pixel));
             fit.residual[r] = FormatFixed(residual, 6);
         }
     }

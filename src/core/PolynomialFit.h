@@ -77,7 +77,7 @@ struct CalibrationFit {
     int status = -1;     // 0 fitted; -1 refused (message set, nothing else meaningful)
     std::string message; // why it was refused
     std::vector<double> coefficients;
-    std::string text;                                  // FormatCoefficients of them
+    std::string text;                                   // FormatCoefficients of them
     std::array<std::string, kCalibrationRows> residual; // "%.6f" of y - P(x), or empty
 };
 CalibrationFit FitCalibrationRows(const std::array<CalibrationRowText, kCalibrationRows>& rows,

@@ -9,7 +9,7 @@
 inline constexpr const char* kSpectralTypeNotFoundMessage =
     "Cannot find the luminosity or temperature for this spectral type!";
 inline constexpr double kSunAbsoluteMagnitude = 4.83;
-inline constexpr double kMagnitudeStep = 2.512; // magnitudes per decade of luminosity
+inline constexpr double kMagnitudeStep = 2.512;   // magnitudes per decade of luminosity
 inline constexpr float kSunTemperature = 5800.0f; // K
 
 // The five result texts; empty when not shown.

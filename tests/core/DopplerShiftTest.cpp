@@ -50,7 +50,8 @@ TEST(DopplerShift, MissingInputsGiveNoResults) {
 }
 
 TEST(DopplerShift, AddChecks) {
-    EXPECT_EQ(CheckDopplerPlot("6570", "", "Ha"), "You must specify a rest and shifted wavelength.");
+    EXPECT_EQ(CheckDopplerPlot("6570", "", "Ha"),
+              "You must specify a rest and shifted wavelength.");
     EXPECT_EQ(CheckDopplerPlot("0", "6563", ""), "You must specify a rest and shifted wavelength.");
     EXPECT_EQ(CheckDopplerPlot("6570", "6563", ""), "Please provide a label for this shift.");
     EXPECT_EQ(CheckDopplerPlot("6570", "6563", "Ha"), "");

@@ -147,10 +147,14 @@ TEST(PolynomialFit, AgreesWithAnIndependentSolver) {
         std::vector<double> x;
     };
     std::vector<Case> cases = {
-        {4, {3800, 422, 433, 3761, 432}}, {4, {3321, 3228, 3185, 3579, 3334}},
-        {4, {0, 20, 40, 60, 4000}},       {3, {3940, 3960, 3980, 4000}},
-        {2, {0, 4000, 2000}},             {1, {1999, 2000}},
-        {4, {0, 1000, 2000, 3000, 4000}}, {3, {10, 20, 3990, 4000, 2000}},
+        {4, {3800, 422, 433, 3761, 432}},
+        {4, {3321, 3228, 3185, 3579, 3334}},
+        {4, {0, 20, 40, 60, 4000}},
+        {3, {3940, 3960, 3980, 4000}},
+        {2, {0, 4000, 2000}},
+        {1, {1999, 2000}},
+        {4, {0, 1000, 2000, 3000, 4000}},
+        {3, {10, 20, 3990, 4000, 2000}},
     };
     std::mt19937 random(20261215);
     std::uniform_int_distribution<int> pixel(0, 4000);
@@ -180,8 +184,8 @@ TEST(PolynomialFit, AgreesWithAnIndependentSolver) {
 
 TEST(PolynomialFit, RecoversExactPolynomials) {
     // Noiseless pairs of each order's law, at the fewest pixels and at five, up to 4000.
-    const std::vector<double> pixels[] = {{150, 4000}, {0, 1333, 4000}, {90, 1200, 2600, 3990},
-                                          {10, 800, 1900, 3100, 4000}};
+    const std::vector<double> pixels[] = {
+        {150, 4000}, {0, 1333, 4000}, {90, 1200, 2600, 3990}, {10, 800, 1900, 3100, 4000}};
     for (int order = 1; order <= kMaxFitOrder; ++order) {
         for (const std::vector<double>& x :
              {pixels[order - 1], std::vector<double>{0, 1000, 2000, 3000, 4000}}) {
@@ -292,8 +296,8 @@ TEST(CoefficientText, Parsing) {
         {"\t 4000\t\t2  ", {4000, 2}, {4000, 2}},
         {"", {}, {}},
         {"   ", {}, {}},
-        {"4000", {4000}, {}},                            // a constant is no calibration
-        {"1 2 3 4 5 6", {1, 2, 3, 4, 5, 6}, {}},         // more terms than the dialog offers
+        {"4000", {4000}, {}},                                   // a constant is no calibration
+        {"1 2 3 4 5 6", {1, 2, 3, 4, 5, 6}, {}},                // more terms than the dialog offers
         {"4000 abc 0.001", {4000, 0, 0.001}, {4000, 0, 0.001}}, // like atof
         {"4000 2x 1e-3", {4000, 2, 0.001}, {4000, 2, 0.001}},
     };
@@ -353,17 +357,14 @@ TEST(CalibrationRows, OrderAndPixelTargets) {
         const std::array<std::string, kCalibrationRows>& pixels;
         int target;
     } cases[] = {
-        {2, 1, someFull, 2},  // the selected Pixel cell, even when full
-        {2, 2, someFull, 1},  // another column: the first empty Pixel
-        {0, 0, someFull, 1},
-        {-1, -1, someFull, 1},
-        {4, 1, allFull, 4},
-        {4, 3, allFull, -1},  // nothing selected, nothing empty
+        {2, 1, someFull, 2}, // the selected Pixel cell, even when full
+        {2, 2, someFull, 1}, // another column: the first empty Pixel
+        {0, 0, someFull, 1}, {-1, -1, someFull, 1},
+        {4, 1, allFull, 4},  {4, 3, allFull, -1}, // nothing selected, nothing empty
         {5, 1, someFull, 1},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ChoosePixelRow(c.row, c.column, c.pixels), c.target)
-            << c.row << "," << c.column;
+        EXPECT_EQ(ChoosePixelRow(c.row, c.column, c.pixels), c.target) << c.row << "," << c.column;
     }
 }
 

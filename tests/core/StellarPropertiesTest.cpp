@@ -27,9 +27,9 @@ TEST(StellarProperties, Results) {
     const struct {
         const char *type, *magnitude, *temperature, *absolute, *luminosity, *distance, *radius;
     } cases[] = {
-        {"G2v", "4.83", "5800", "4.83", "1.000", "10.00", "1.00"},   // the Sun; first G2v
-        {"A0v", "5", "10000", "-0.19", "100.000", "109.35", "3.36"}, // factor 2.512, not 2.5
-        {"B0i", "", "26000", "", "1200.000", "", ""},                // commas; no magnitude
+        {"G2v", "4.83", "5800", "4.83", "1.000", "10.00", "1.00"},    // the Sun; first G2v
+        {"A0v", "5", "10000", "-0.19", "100.000", "109.35", "3.36"},  // factor 2.512, not 2.5
+        {"B0i", "", "26000", "", "1200.000", "", ""},                 // commas; no magnitude
         {"A0v", "abc", "10000", "-0.19", "100.000", "10.93", "3.36"}, // not a number reads 0
     };
     for (const auto& c : cases) {
@@ -48,9 +48,9 @@ TEST(StellarProperties, UnknownTypes) {
     const std::vector<SpectralType> types = Types(kCatalog);
     // Not in the catalog, another letter case, partial text, no Temp; then a negative Lum and
     // a Temp of 0, whose luminosity is shown with the message.
-    const std::pair<const char*, const char*> cases[] = {
-        {"X9v", "-1.000"}, {"g2v", "-1.000"},  {"G", "-1.000"},
-        {"K0iii", "-1.000"}, {"dark", "-2.000"}, {"cold", "2.000"}};
+    const std::pair<const char*, const char*> cases[] = {{"X9v", "-1.000"},  {"g2v", "-1.000"},
+                                                         {"G", "-1.000"},    {"K0iii", "-1.000"},
+                                                         {"dark", "-2.000"}, {"cold", "2.000"}};
     for (const auto& [type, luminosity] : cases) {
         SCOPED_TRACE(type);
         const StellarProperties p = ComputeStellarProperties(types, type, "5");
@@ -70,8 +70,8 @@ TEST(StellarProperties, EmptyTypeShowsNothing) {
 }
 
 TEST(StellarProperties, ZeroLuminosityPasses) {
-    const StellarProperties p =
-        ComputeStellarProperties(Types("<t><s class=\"n\" Lum=\"0\" Temp=\"5800\"/></t>"), "n", "1");
+    const StellarProperties p = ComputeStellarProperties(
+        Types("<t><s class=\"n\" Lum=\"0\" Temp=\"5800\"/></t>"), "n", "1");
     EXPECT_FALSE(p.notFound);
     EXPECT_EQ(p.luminosity, "0.000");
     EXPECT_EQ(p.distance, "0.00");

@@ -165,7 +165,6 @@ TEST_F(MainWindow, CommandsNotBuiltRefuse) {
                        MainFrame::ID_SMOOTH,
                        MainFrame::ID_FLATTEN,
                        MainFrame::ID_IR_LOAD,
-                       MainFrame::ID_STELLAR_PROPERTIES,
                        MainFrame::ID_ABOUT,
                        MainFrame::ID_USERS_MANUAL,
                        MainFrame::ID_ONLINE_REFERENCE};
