@@ -14,6 +14,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -118,6 +119,12 @@ void NonLinearCalibrationDialog::BuildGrid(const std::vector<std::string>& wavel
     for (int r = 0; r < kCalibrationRows; ++r) {
         m_grid->SetCellValue(r, COL_USE, "1");
     }
+    // 150 pixels high, or enough for the five rows where the theme's rows are taller.
+    int height = m_grid->GetColLabelSize();
+    for (int r = 0; r < kCalibrationRows; ++r) {
+        height += m_grid->GetRowSize(r);
+    }
+    m_grid->SetMinSize(wxSize(29 * charUnit, std::max(150, height + 2)));
     m_grid->SetCellValue(0, COL_WAVELENGTH,
                          wavelengthEntries.empty() ? wxString(kZeroOrderEntry)
                                                    : FromUtf8(wavelengthEntries.front()));

@@ -50,8 +50,9 @@ StellarPropertiesDialog::StellarPropertiesDialog(wxWindow* parent, std::vector<S
     m_typeBox->SetSelection(0);
     m_magnitude = field(8, 0);
     m_magnitude->SetToolTip("Enter the apparent magnitude");
+    // Eight character widths, as the inputs: five cut a luminosity such as 347000.000.
     for (wxTextCtrl*& result : m_results) {
-        result = field(5, wxTE_READONLY);
+        result = field(8, wxTE_READONLY);
     }
     m_okButton = new wxButton(this, wxID_OK, "Ok");
     m_okButton->SetDefault();

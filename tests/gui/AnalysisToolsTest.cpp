@@ -19,6 +19,7 @@
 #include <wx/textctrl.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -398,6 +399,69 @@ TEST_F(AnalysisTools, StellarPropertiesForACatalogType) {
 
     Click(dialog->GetOkButton());
     ASSERT_TRUE(guitest::WaitFor([&] { return Open<StellarPropertiesDialog>().size() == 1; }));
+}
+
+// ---- The three tools on the bundled sample -----------------------------------------------
+
+class SampleTools : public AnalysisTools {
+protected:
+    void SetUp() override {
+        const std::string source = STARLUME_SOURCE_DIR;
+        const std::string sample = source + "/Resources/Samples/sample_a0v.png";
+        if (!std::filesystem::exists(sample))
+            GTEST_SKIP() << "no bundled sample";
+        // A scratch application folder whose Resources are the shipped ones.
+        const std::filesystem::path app = install.dir.path() / "installed";
+        std::filesystem::create_directories(app);
+        std::filesystem::create_directory_symlink(source + "/Resources", app / "Resources");
+        session = std::make_unique<StarlumeSession>();
+        ASSERT_TRUE(session->Start(install.WorkFolder(), (app / "starlume").string()));
+        frame = new MainFrame(session.get());
+        frame->Show();
+        frame->OpenFile(sample);
+        ASSERT_TRUE(guitest::WaitFor([&] { return frame->GetGraph()->HasRawSpectrum(); }));
+    }
+};
+
+TEST_F(SampleTools, PolynomialDopplerAndStellarFromTheMenus) {
+    // The sample's ground truth: zero order at column 150, 8 A per pixel; H-beta and H-alpha
+    // fall at columns 757.66 and 970.35.
+    NonLinearCalibrationDialog* dialog = ShiftCalibrate();
+    ASSERT_NE(dialog, nullptr);
+    for (int column : {150, 758, 970})
+        frame->SetCalibrationPixel(1, column); // as "Add a calibration point" does
+    wxGrid* grid = dialog->GetGrid();
+    EXPECT_EQ(Cell(dialog, 2, 1), "970");
+    grid->SetCellValue(1, NonLinearCalibrationDialog::COL_WAVELENGTH, "4861.33 - H-beta");
+    grid->SetCellValue(2, NonLinearCalibrationDialog::COL_WAVELENGTH, "6562.8 - H-alpha");
+    Click(dialog->GetFitButton()); // first order
+    Click(dialog->GetCalibrateButton());
+    ASSERT_TRUE(Profile().IsCalibrated());
+    EXPECT_NEAR(Profile().Samples()[970].wavelength, 6562.8 - 0.35 * 8, 4.0);
+    EXPECT_NEAR(Profile().Samples()[758].wavelength, 4861.3 + 0.34 * 8, 4.0);
+    EXPECT_NEAR(Profile().Samples()[150].wavelength, 0.0, 8.0);
+    EXPECT_EQ(frame->GetDispersionBox()->GetValue(), "NL");
+
+    guitest::SendCommand(frame, MainFrame::ID_DOPPLER);
+    ASSERT_EQ(Open<DopplerShiftDialog>().size(), 1u);
+    DopplerShiftDialog* doppler = Open<DopplerShiftDialog>()[0];
+    frame->SetDopplerRestWavelength(6562.8f);
+    frame->SetDopplerShiftedWavelength(6570.0f);
+    EXPECT_EQ(doppler->GetRestInput()->GetValue(), "6562.8");
+    EXPECT_EQ(doppler->GetResult(0)->GetValue(), "7.2");
+    EXPECT_EQ(doppler->GetResult(2)->GetValue(), "329");
+    doppler->GetLabelInput()->SetValue("Ha");
+    Click(doppler->GetAddButton());
+    EXPECT_EQ(frame->GetGraph()->GetDopplerShifts().size(), 1u);
+
+    guitest::SendCommand(frame, MainFrame::ID_STELLAR_PROPERTIES);
+    ASSERT_EQ(Open<StellarPropertiesDialog>().size(), 1u);
+    StellarPropertiesDialog* stellar = Open<StellarPropertiesDialog>()[0];
+    stellar->GetTypeBox()->SetValue("A0v");
+    stellar->GetMagnitudeInput()->SetValue("0.03");
+    EXPECT_EQ(stellar->GetResult(0)->GetValue(), "9700");
+    EXPECT_EQ(stellar->GetResult(2)->GetValue(), "38.400");
+    EXPECT_EQ(stellar->GetResult(1)->GetValue(), "0.85"); // 4.83 - 2.512 log10(38.4)
 }
 
 } // namespace
