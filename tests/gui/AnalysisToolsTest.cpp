@@ -378,12 +378,15 @@ TEST_F(AnalysisTools, StellarPropertiesForACatalogType) {
         return out;
     };
     using Texts = std::vector<std::string>;
+    // A pick from the list: the box reports the new text and then the selection.
     auto select = [&](int index) {
         types->SetSelection(index);
-        wxCommandEvent event(wxEVT_COMBOBOX, types->GetId());
-        event.SetEventObject(types);
-        event.SetInt(index);
-        types->GetEventHandler()->ProcessEvent(event);
+        for (wxEventType type : {wxEVT_TEXT, wxEVT_COMBOBOX}) {
+            wxCommandEvent event(type, types->GetId());
+            event.SetEventObject(types);
+            event.SetInt(index);
+            types->GetEventHandler()->ProcessEvent(event);
+        }
     };
     select(1);
     EXPECT_EQ(results(), (Texts{"10000", "", "100.000", "", ""}));
