@@ -510,7 +510,7 @@ private:
         text += '\n';
         for (size_t i = 0; i < x.size(); ++i) {
             text += FormatFixed(x[i], 6) + '\t' + FormatFixed(y[i], 6) + '\t' +
-                    FormatFixed(y[i] - EvaluatePolynomial(c, x[i]), 6) + '\n';
+                    FormatResidual(y[i] - EvaluatePolynomial(c, x[i])) + '\n';
         }
         std::fputs(text.c_str(), out_);
         return Flush();

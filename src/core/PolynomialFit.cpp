@@ -229,6 +229,11 @@ double ReadCellNumber(const std::string& text) {
     return std::isfinite(value) ? value : 0.0;
 }
 
+std::string FormatResidual(double residual) {
+    const std::string text = FormatFixed(residual, 6);
+    return text == "-0.000000" ? text.substr(1) : text;
+}
+
 int OrderFromChoice(int index) {
     return index >= 0 && index < kMaxFitOrder ? index + 1 : kMaxFitOrder;
 }
@@ -254,7 +259,7 @@ CalibrationFit FitCalibrationRows(const std::array<CalibrationRowText, kCalibrat
             const double residual =
                 ReadCellNumber(rows[r].wavelength) -
                 EvaluatePolynomial(fit.coefficients, ReadCellNumber(rows[r].pixel));
-            fit.residual[r] = FormatFixed(residual, 6);
+            fit.residual[r] = FormatResidual(residual);
         }
     }
     return fit;

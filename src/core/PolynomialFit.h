@@ -69,6 +69,9 @@ bool RowCounts(const CalibrationRowText& row);
 // range read as 0 like any other text that is not a usable number.
 double ReadCellNumber(const std::string& text);
 
+// A residual in A with six decimals; one that rounds to zero is "0.000000", never "-0.000000".
+std::string FormatResidual(double residual);
+
 // Order of the dialog's order box: index 0 "First order" ... 3 "Fourth order"; anything else 4.
 int OrderFromChoice(int index);
 

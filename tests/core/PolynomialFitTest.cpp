@@ -228,8 +228,7 @@ TEST(CalibrationRows, FitShowsCoefficientsAndResiduals) {
     ASSERT_EQ(fit.status, 0) << fit.message;
     EXPECT_EQ(fit.text, "4000.000000 2.000000 0.001000 ");
     for (int r : {0, 1, 3}) {
-        EXPECT_NEAR(std::stod(fit.residual[r]), 0.0, 1e-9) << fit.residual[r];
-        EXPECT_EQ(fit.residual[r].size(), fit.residual[r][0] == '-' ? 9u : 8u);
+        EXPECT_EQ(fit.residual[r], "0.000000");
     }
     EXPECT_EQ(fit.residual[2], "");
     EXPECT_EQ(fit.residual[4], "");
@@ -249,6 +248,13 @@ TEST(CalibrationRows, FitShowsCoefficientsAndResiduals) {
     const CalibrationFit refused = FitCalibrationRows(rows, OrderFromChoice(3));
     EXPECT_EQ(refused.status, -1);
     EXPECT_EQ(refused.message, "You haven't defined enough points for this Order!");
+}
+
+TEST(CalibrationRows, ResidualTexts) {
+    EXPECT_EQ(FormatResidual(-1e-12), "0.000000");
+    EXPECT_EQ(FormatResidual(1e-12), "0.000000");
+    EXPECT_EQ(FormatResidual(-0.0000006), "-0.000001");
+    EXPECT_EQ(FormatResidual(-6.6666666), "-6.666667");
 }
 
 TEST(CalibrationRows, OrderAndPixelTargets) {

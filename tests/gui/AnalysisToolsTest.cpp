@@ -184,10 +184,8 @@ TEST_F(AnalysisTools, FitThenCalibrateShowsTheCalibratedCurve) {
     dialog->GetOrderChoice()->SetSelection(1);
     Click(dialog->GetFitButton());
     EXPECT_EQ(dialog->GetCoefficientText()->GetValue(), "4000.000000 2.000000 0.001000 ");
-    for (int r = 0; r < 3; ++r) {
-        const std::string residual = Cell(dialog, r, 3);
-        EXPECT_TRUE(residual == "0.000000" || residual == "-0.000000") << residual;
-    }
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(Cell(dialog, r, 3), "0.000000");
     EXPECT_EQ(Cell(dialog, 3, 3), "");
 
     // Too few pairs for the fourth order: refused, the last fit stays shown and usable.
