@@ -26,6 +26,7 @@ class wxGenericHyperlinkCtrl;
 class wxHyperlinkEvent;
 class wxListBox;
 class wxPanel;
+class wxScrolledWindow;
 class wxTextCtrl;
 class wxTreeListCtrl;
 class wxTreeListEvent;
@@ -126,11 +127,14 @@ public:
     wxButton* GetPrevButton() const { return m_prevButton; }
     wxButton* GetNextButton() const { return m_nextButton; }
     GraphViewer* GetGraph() const { return m_graph; }
+    // The scrolled left column that holds the study, calibration and reference controls.
+    wxScrolledWindow* GetLeftColumn() const { return m_leftColumn; }
     ImageViewer* GetImage() const { return m_image; }
 
 private:
     void BuildMenus();
     void KeepOnDisplay();
+    void FitToScreen();
     void BuildLeftColumn(wxSizer* into);
     wxPanel* BuildDisplayPanel();
     wxPanel* BuildImagePanel();
@@ -224,4 +228,6 @@ private:
     wxButton* m_nextButton = nullptr;
     GraphViewer* m_graph = nullptr;
     ImageViewer* m_image = nullptr;
+    wxScrolledWindow* m_leftColumn = nullptr;
+    bool m_fittedWhenShown = false;
 };

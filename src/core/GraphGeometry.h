@@ -85,6 +85,9 @@ int TruncToPixel(float value);
 
 int MapX(const AxisScale& scale, const GraphView& view, const PlotRect& rect, float x);
 int MapY(const AxisScale& scale, const GraphView& view, const PlotRect& rect, float y);
+// The same mapping before truncation, for clipping a curve to the plot first.
+float MapXExact(const AxisScale& scale, const GraphView& view, const PlotRect& rect, float x);
+float MapYExact(const AxisScale& scale, const GraphView& view, const PlotRect& rect, float y);
 // The inverse mapping for a mouse position.
 float UnmapX(const AxisScale& scale, const GraphView& view, const PlotRect& rect, int mx);
 float UnmapY(const AxisScale& scale, const GraphView& view, const PlotRect& rect, int my);

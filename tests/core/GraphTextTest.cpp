@@ -63,10 +63,12 @@ TEST(GraphMenuItems, PerModeAndOpenDialogs) {
     const GraphMenuItem left{ID_GRAPH_DISPLAY_LEFT, "Set lefthand wavelength to start display"};
     const GraphMenuItem right{ID_GRAPH_DISPLAY_RIGHT, "Set righthand wavelength to end display"};
     const GraphMenuItem reset{ID_GRAPH_RESET_RANGE, "Reset wavelength range"};
-    const GraphMenuItem irStart{5062, "Set start wavelength for IR response curve"};
-    const GraphMenuItem irStop{5063, "Set stop wavelength for IR response curve"};
-    const GraphMenuItem shifted{5064, "Set the shifted wavelength for Doppler shift calculation"};
-    const GraphMenuItem rest{5065, "Set the rest wavelength for Doppler shift calculation"};
+    const GraphMenuItem irStart{ID_GRAPH_IR_START, "Set start wavelength for IR response curve"};
+    const GraphMenuItem irStop{ID_GRAPH_IR_STOP, "Set stop wavelength for IR response curve"};
+    const GraphMenuItem shifted{ID_GRAPH_DOPPLER_SHIFTED,
+                                "Set the shifted wavelength for Doppler shift calculation"};
+    const GraphMenuItem rest{ID_GRAPH_DOPPLER_REST,
+                             "Set the rest wavelength for Doppler shift calculation"};
     const struct {
         bool wavelength;
         OpenToolDialogs open;
@@ -74,8 +76,9 @@ TEST(GraphMenuItems, PerModeAndOpenDialogs) {
     } cases[] = {
         {false,
          {},
-         {{5034, "Add as 1st calibration point"}, {5035, "Add as 2nd calibration point"}}},
-        {false, {true, true, true}, {{5034, "Add a calibration point"}}},
+         {{ID_GRAPH_CALIBRATION_POINT_1, "Add as 1st calibration point"},
+          {ID_GRAPH_CALIBRATION_POINT_2, "Add as 2nd calibration point"}}},
+        {false, {true, true, true}, {{ID_GRAPH_CALIBRATION_POINT_1, "Add a calibration point"}}},
         {true, {}, {sep, left, right, reset}},
         {true, {true, false, false}, {sep, left, right, reset}},
         {true, {false, true, false}, {irStart, irStop, sep, left, right, reset}},

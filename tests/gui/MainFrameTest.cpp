@@ -4,6 +4,7 @@
 #include "gui/Expectations.h"
 
 #include "controls/wxDateEditCtrl.h"
+#include "views/GraphViewer.h"
 #include "views/ImageViewer.h"
 
 #include <wx/button.h>
@@ -66,6 +67,8 @@ TEST_F(MainWindow, TitleMenusAndStatusBar) {
 TEST_F(MainWindow, InitialState) {
     EXPECT_EQ(frame->GetDateBox()->wxTextCtrl::GetValue(), wxDateTime::Today().Format("%Y-%m-%d"));
     EXPECT_EQ(frame->GetObjectBox()->GetValue(), "");
+    // The graph's title shows the object box's text, "Spectrum" while it is empty.
+    EXPECT_EQ(frame->GetGraph()->GetHeaderTexts().title, "Spectrum");
     EXPECT_TRUE(frame->GetObjectBox()->HasFocus() || !frame->IsActive());
     EXPECT_EQ(frame->GetSpectralTypeBox()->GetSelection(), 0);
     EXPECT_EQ(frame->GetSpectralTypeBox()->GetValue(), "");

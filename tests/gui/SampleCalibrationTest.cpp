@@ -1,6 +1,7 @@
 // End to end on the bundled FITS sample: open it as "starlume FILE" does, find the zero order and
 // the Balmer lines in its profile, calibrate, and compare with the sample's ground truth.
 #include "gui/AppFixture.h"
+#include "gui/TickLabelChecks.h"
 
 #include "core/SampleProfile.h"
 #include "views/GraphViewer.h"
@@ -10,6 +11,7 @@
 #include <wx/textctrl.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -110,6 +112,57 @@ TEST_F(SampleCalibration, DispersionRecoveredWithinOnePercent) {
     EXPECT_NEAR(session->GetSettings().dispersion, profile.Dispersion(), 1e-6);
     // The zero order lands near wavelength 0.
     EXPECT_NEAR(profile.Samples()[zeroOrder].wavelength, 0.0, 3 * dispersion);
+}
+
+// The sample's graph raw, calibrated (after a zoom in pixel mode), zoomed and limited: only
+// whole, round labels at their values, and the whole calibrated curve right after Calibrate.
+// STARLUME_SCREENSHOT_DIR, when set, receives the four pictures.
+TEST_F(SampleCalibration, GraphReadableRawCalibratedZoomedLimited) {
+    GraphViewer* graph = frame->GetGraph();
+    const AppSettings& settings = session->GetSettings();
+    const char* dir = std::getenv("STARLUME_SCREENSHOT_DIR");
+    const auto look = [&](const char* name) {
+        const wxImage image = guitest::RenderView(*graph);
+        guitest::ExpectWholeRoundLabels(*graph, image, settings, name);
+        if (dir != nullptr)
+            image.SaveFile(wxString::Format("%s/sample-%s.png", dir, name), wxBITMAP_TYPE_PNG);
+    };
+    const auto wheel = [&](int notches) {
+        for (int i = 0; i < notches; ++i) {
+            wxMouseEvent e(wxEVT_MOUSEWHEEL);
+            e.m_wheelRotation = 120;
+            graph->GetEventHandler()->ProcessEvent(e);
+        }
+    };
+    const auto pickLimit = [&](float wavelength, int id) {
+        const PlotRect r = graph->GetPlotRect();
+        const int x = MapX(graph->GetAxisScale(AXIS_WAVELENGTH), graph->GetView(), r, wavelength);
+        ASSERT_TRUE(graph->BeginContextMenu(wxPoint(x, r.y + r.height / 2)));
+        guitest::SendCommand(graph, id);
+    };
+    EXPECT_EQ(graph->GetHeaderTexts().title, "Spectrum");
+    look("raw");
+
+    wheel(3);
+    const SampleProfile& profile = session->GetProfile();
+    const int zeroOrder = BrightestColumn(profile);
+    const int hAlpha = DeepestColumnNear(profile, std::stod(truth["h_alpha_column"]), 15);
+    Calibrate(zeroOrder, "0 - Zero order", hAlpha, "6562.8 - H-alpha");
+    look("calibrated");
+    const ShownRange shown =
+        ShownXRange(graph->GetAxisScale(AXIS_WAVELENGTH), graph->GetView(), graph->GetPlotRect());
+    EXPECT_LE(shown.low, kWavelengthAxisStart + 0.01); // the full axis, from -250 A
+    EXPECT_GE(shown.high, profile.Samples()[profile.Count() - 1].wavelength);
+
+    wheel(4);
+    look("zoomed");
+
+    wxMouseEvent reset(wxEVT_LEFT_DCLICK);
+    graph->GetEventHandler()->ProcessEvent(reset);
+    pickLimit(3743.0f, ID_GRAPH_DISPLAY_LEFT);
+    guitest::RenderView(*graph); // the axis now starts at the limit
+    pickLimit(9000.0f, ID_GRAPH_DISPLAY_RIGHT);
+    look("limited");
 }
 
 } // namespace
