@@ -112,6 +112,7 @@ MainFrame::MainFrame(StarlumeSession* session)
               wxString::Format("%s - version %s", starlume::kProgramName, starlume::kVersion),
               wxPoint(50, 50), wxDefaultSize, wxDEFAULT_FRAME_STYLE, "frame"),
       m_session(session), m_shiftDown([] { return wxGetKeyState(WXK_SHIFT); }),
+      m_controlDown([] { return wxGetKeyState(WXK_CONTROL); }),
       m_calibration(std::make_unique<CalibrationCommands>(this)),
       m_references(std::make_unique<ReferenceCommands>(this)),
       m_spectrum(std::make_unique<SpectrumCommands>(this)),
@@ -171,6 +172,8 @@ MainFrame::MainFrame(StarlumeSession* session)
         event.Skip();
     });
 
+    m_references->FillElementTree();
+    m_references->FillReferenceList();
     BindCommands();
     m_objectBox->SetFocus();
 }
@@ -434,10 +437,12 @@ wxPanel* MainFrame::BuildImagePanel() {
         row->Add(b, 0, wxALL, kBorder);
         return b;
     };
+    m_bandButtons.push_back(button("CW",
+                                   "Rotate clockwise by 1 degree, 10 degrees if the SHIFT "
+                                   "key is pressed or 0.1 degree if the CTRL key is pressed."));
     m_bandButtons.push_back(
-        button("CW", "Rotate clockwise by 1 degree or 10 degrees if the SHIFT key is pressed."));
-    m_bandButtons.push_back(button(
-        "CCW", "Rotate counter clockwise by 1 degree or 10 degrees if the SHIFT key is pressed."));
+        button("CCW", "Rotate counter clockwise by 1 degree, 10 degrees if the SHIFT key is "
+                      "pressed or 0.1 degree if the CTRL key is pressed."));
     m_bandButtons.push_back(button(
         "Squeeze", "Squeeze the sample area by 1 pixel or 10 pixels if the SHIFT key is pressed."));
     m_bandButtons.push_back(button(
@@ -627,14 +632,17 @@ void MainFrame::SetDopplerRestWavelength(float wavelength) {
 void MainFrame::SetDopplerShiftedWavelength(float wavelength) {
     m_analysis->SetDopplerShiftedWavelength(wavelength);
 }
-// The instrument-response dialog is not part of this build: never open.
-void MainFrame::SetIRStartWavelength(float) {}
-void MainFrame::SetIRStopWavelength(float) {}
+void MainFrame::SetIRStartWavelength(float wavelength) {
+    m_spectrum->SetIRStartWavelength(wavelength);
+}
+void MainFrame::SetIRStopWavelength(float wavelength) {
+    m_spectrum->SetIRStopWavelength(wavelength);
+}
 bool MainFrame::IsDopplerDialogOpen() const {
     return m_analysis->IsDopplerOpen();
 }
 bool MainFrame::IsIRDialogOpen() const {
-    return m_irDialog != nullptr;
+    return m_spectrum->IsIRDialogOpen();
 }
 bool MainFrame::IsPolynomialCalibrationOpen() const {
     return m_calibration->GetPolynomialDialog() != nullptr;
@@ -661,15 +669,7 @@ void MainFrame::OnFlatten(wxCommandEvent&) {
     m_spectrum->Flatten();
 }
 void MainFrame::OnCreateIR(wxCommandEvent&) {
-    const Spectrum* reference = m_graph->GetSeries(SLOT_REFERENCE);
-    if (!m_session->GetProfile().IsCalibrated() || reference == nullptr ||
-        reference->count() == 0) {
-        ShowWarning(this,
-                    "You must have a calibrated spectrum AND a reference spectrum displayed.");
-        return;
-    }
-    // The instrument-response creation dialog is not part of this build.
-    RefuseNotAvailable(this);
+    m_spectrum->CreateIRCurve();
 }
 void MainFrame::OnLoadIR(wxCommandEvent&) {
     m_spectrum->LoadIRCurve();
@@ -736,16 +736,16 @@ void MainFrame::OnDispersionChanged(wxCommandEvent&) {
 
 // ---- References --------------------------------------------------------------------------
 
-void MainFrame::OnElementChecked(wxTreeListEvent&) {
-    m_references->ElementToggled();
+void MainFrame::OnElementChecked(wxTreeListEvent& event) {
+    m_references->ElementToggled(event.GetItem());
 }
 
 void MainFrame::OnOverlayToggled(wxCommandEvent&) {
-    m_overlayCheck->SetValue(m_references->OverlayToggled(m_overlayCheck->GetValue()));
+    m_references->ShowSelectedReference();
 }
 
 void MainFrame::OnReferenceSelected(wxCommandEvent&) {
-    m_references->ReferenceSelected();
+    m_references->ShowSelectedReference();
 }
 void MainFrame::OnBrowseForFile(wxHyperlinkEvent&) {
     m_references->BrowseForFile();
@@ -779,15 +779,17 @@ void MainFrame::OnSubtractBackground(wxCommandEvent&) {
     m_image->SetSubtractBackground(m_backgroundCheck->GetValue());
 }
 
-// CW, CCW, Squeeze, Spread, Up, Down: one step, ten with Shift.
+// CW, CCW, Squeeze, Spread, Up, Down: one step, ten with Shift; a tenth of a degree with Ctrl
+// for the turns.
 void MainFrame::OnBandButton(wxCommandEvent& event) {
     const int step = BandStep(IsShiftDown());
+    const double turn = RotationStep(IsShiftDown(), m_controlDown());
     const wxObject* source = event.GetEventObject();
     const auto is = [&](size_t index) { return source == m_bandButtons[index]; };
     if (is(0))
-        m_image->RotatePicture(-step);
+        m_image->RotatePicture(-turn);
     else if (is(1))
-        m_image->RotatePicture(+step);
+        m_image->RotatePicture(+turn);
     else if (is(2))
         m_image->SpreadBand(-step);
     else if (is(3))

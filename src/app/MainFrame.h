@@ -59,6 +59,8 @@ public:
     // The keyboard's Shift state at the moment of a click; replaceable so tests can hold it.
     void SetShiftQuery(std::function<bool()> query) { m_shiftDown = std::move(query); }
     bool IsShiftDown() const { return m_shiftDown(); }
+    // The same for the Ctrl key (fine rotation steps).
+    void SetControlQuery(std::function<bool()> query) { m_controlDown = std::move(query); }
 
     // Enables or disables the seven sample-band controls together.
     void EnableBandControls(bool enable);
@@ -130,6 +132,7 @@ public:
     // The scrolled left column that holds the study, calibration and reference controls.
     wxScrolledWindow* GetLeftColumn() const { return m_leftColumn; }
     ImageViewer* GetImage() const { return m_image; }
+    SpectrumCommands& GetSpectrumCommands() const { return *m_spectrum; }
 
 private:
     void BuildMenus();
@@ -185,15 +188,15 @@ private:
 
     StarlumeSession* m_session;
     std::function<bool()> m_shiftDown;
+    std::function<bool()> m_controlDown;
     std::unique_ptr<CalibrationCommands> m_calibration;
     std::unique_ptr<ReferenceCommands> m_references;
     std::unique_ptr<SpectrumCommands> m_spectrum;
     std::unique_ptr<AnalysisCommands> m_analysis; // Doppler and stellar calculators
 
-    // Modeless tool dialogs not in this build (each is at most one window). The polynomial
-    // calibration and Doppler dialogs are kept by m_calibration and m_analysis.
+    // Modeless tool dialogs (each is at most one window; the IR dialog is kept by the spectrum
+    // commands, the polynomial calibration and Doppler dialogs by m_calibration and m_analysis).
     wxWindow* m_preferencesDialog = nullptr;
-    wxWindow* m_irDialog = nullptr;
 
     int m_charUnit = 10;
     int m_charHeight = 0;

@@ -1,17 +1,32 @@
 #pragma once
 // Element lines and reference spectra of the main window: the element tree, the overlay box,
 // the reference list, "Browse for file" and the spectral-class buttons.
+//
+// Nothing here is drawn before the profile is calibrated: ticks and selections made earlier
+// take effect at the next toggle or selection once it is.
+#include <wx/treelist.h>
+
 class MainFrame;
 
 class ReferenceCommands {
 public:
     explicit ReferenceCommands(MainFrame* frame) : m_frame(frame) {}
 
-    void ElementToggled();
-    // Returns the state the overlay box must show afterwards.
-    bool OverlayToggled(bool checked);
-    void ReferenceSelected();
+    // Called once while the window is built: the catalog's groups and "User defined" in the
+    // element tree (unchecked, collapsed), the reference folder's display names in the list.
+    void FillElementTree();
+    void FillReferenceList();
+
+    // The user ticked or cleared `item`: its lines follow it; once calibrated, the graph marks
+    // every checked line.
+    void ElementToggled(wxTreeListItem item);
+    // "Overlay reference" toggled or the list's selection changed: the selected reference on
+    // the graph, or none.
+    void ShowSelectedReference();
+    // "Browse for file": any calibrated data file as the reference (the overlay box is not
+    // consulted).
     void BrowseForFile();
+    // The first reference of the class, selected and shown as a selection would be.
     void GoToType(char spectralClass);
 
 private:

@@ -90,6 +90,10 @@ int TruncToPixel(float value) {
     return static_cast<int>(value);
 }
 
+int NearestPixel(float value) {
+    return TruncToPixel(std::round(value));
+}
+
 float MapXExact(const AxisScale& scale, const GraphView& view, const PlotRect& rect, float x) {
     return (view.zoom * x - scale.xMin) / scale.xSpan * static_cast<float>(rect.width) +
            static_cast<float>(rect.x) + static_cast<float>(view.panX) * view.zoom;

@@ -44,6 +44,10 @@ int LoadReferenceSeries(const std::string& path, float lo, float hi, float targe
             continue; // a single field
         const float x = ParseLeadingFloat(text.c_str() + xStart);
         const float y = ParseLeadingFloat(text.c_str() + yStart);
+        // "nan", "inf" and numbers beyond the float range would poison the scale and the
+        // curve: such a line is skipped like a line with one field.
+        if (!std::isfinite(x) || !std::isfinite(y))
+            continue;
         if (x < lo || x > hi)
             continue;
         taken.push_back(SpectrumPoint{x, y});

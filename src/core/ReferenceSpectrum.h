@@ -15,7 +15,8 @@
 float ReferenceTargetLevel(const Spectrum& calibrated);
 
 // Replaces `series` (empty name) with the file's points whose x lies in lo ... hi, y scaled so
-// that the largest of them becomes targetLevel. A line with a single field is skipped. When no
+// that the largest of them becomes targetLevel. A line with a single field, or with a value
+// that is not a finite number (nan, inf, beyond the float range), is skipped. When no
 // point in range has a positive y the series is left empty (there is nothing to scale).
 // Returns 1, series untouched, when the file cannot be read; 0 otherwise.
 int LoadReferenceSeries(const std::string& path, float lo, float hi, float targetLevel,

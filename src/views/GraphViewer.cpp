@@ -8,6 +8,7 @@
 #include "core/SampleProfile.h"
 #include "views/ColourFromBytes.h"
 #include "views/DrawAlignedText.h"
+#include "views/GraphOverlayPainter.h"
 #include "views/ViewerHosts.h"
 
 #include <wx/dcbuffer.h>
@@ -482,12 +483,43 @@ void GraphViewer::DrawCurves(wxGraphicsContext& gc, bool wavelengthMode) {
     }
 }
 
-void GraphViewer::DrawOverlaysBeforeCurves(wxDC&, wxGraphicsContext&, bool) {
-    // Element lines and bands go here (wavelength mode), under the curves.
+void GraphViewer::DrawOverlaysBeforeCurves(wxDC& dc, wxGraphicsContext& gc, bool wavelengthMode) {
+    if (!wavelengthMode)
+        return;
+    const OverlayFrame frame{
+        *m_settings, m_scale[AXIS_WAVELENGTH], m_view, m_plotRect, m_charHeight, m_smallFont,
+        dc.GetSize()};
+    PaintElementLines(dc, gc, frame, m_elementLines, m_series[SLOT_CALIBRATED]);
 }
 
-void GraphViewer::DrawOverlaysAfterCurves(wxDC&, wxGraphicsContext&, bool, const wxSize&) {
-    // Doppler brackets, the legend and the colour band go here, over the curves.
+void GraphViewer::DrawOverlaysAfterCurves(wxDC& dc, wxGraphicsContext& gc, bool wavelengthMode,
+                                          const wxSize& size) {
+    const OverlayFrame frame{
+        *m_settings, m_scale[AXIS_WAVELENGTH], m_view, m_plotRect, m_charHeight, m_smallFont, size};
+    if (wavelengthMode)
+        PaintDopplerShifts(dc, gc, frame, m_dopplerShifts);
+    if (m_showLegend) {
+        LegendState legend;
+        legend.hasCalibrated = m_series[SLOT_CALIBRATED].HasData();
+        legend.showCalibrated = m_showCalibrated;
+        legend.hasCorrected = m_series[SLOT_CORRECTED].HasData();
+        legend.showCorrected = m_showCorrected;
+        legend.hasReference = m_series[SLOT_REFERENCE].HasData();
+        legend.hasIRCurve = m_series[SLOT_IR_CURVE].HasData();
+        legend.showIRCurve = m_showIRCurve;
+        PaintLegend(dc, gc, frame, LegendEntries(legend), m_legendOffset);
+    }
+    if (wavelengthMode) {
+        const Spectrum& calibrated = m_series[SLOT_CALIBRATED];
+        float yMin = 0.0f;
+        float yMax = 0.0f;
+        calibrated.GetYRange(yMin, yMax);
+        const ColourBandLayout band =
+            LayoutColourBand(ColourBandFeatures(calibrated, m_settings->colorBandWindow), yMax,
+                             m_settings->yMaxReduction, m_scale[AXIS_WAVELENGTH], m_view,
+                             ColourBandStrip(frame), m_settings->marginColor, size.x);
+        PaintColourBand(dc, gc, frame, band);
+    }
 }
 
 void GraphViewer::OnPaint(wxPaintEvent&) {
@@ -632,7 +664,7 @@ void GraphViewer::OnMenu(wxCommandEvent& event) {
     switch (id) {
     case ID_GRAPH_CALIBRATION_POINT_1:
     case ID_GRAPH_CALIBRATION_POINT_2: {
-        const int pixel = TruncToPixel(PickedValue(AXIS_PIXEL));
+        const int pixel = NearestPixel(PickedValue(AXIS_PIXEL)); // the column the readout shows
         if (m_host != nullptr)
             m_host->SetCalibrationPixel(id == ID_GRAPH_CALIBRATION_POINT_1 ? 1 : 2, pixel);
         break;

@@ -20,8 +20,8 @@
 //    LoadReferenceSpectrum(path) or ClearReferenceSpectrum, then Refresh().
 //  - Smooth / flatten commands: SmoothSeries(slot), FlattenSeries(slot).
 //  - Element lines and Doppler shifts: AddElementLine, ClearElementLines, AddDopplerShift,
-//    ClearDopplerShifts. The records are kept; drawing them (and the legend and colour band)
-//    has its place in the paint but is not built yet.
+//    ClearDopplerShifts. In wavelength mode the lines and bands are drawn under the curves,
+//    the Doppler brackets, the legend (both modes) and the colour band over them.
 //  - Screen capture: Draw(memoryDC) paints the graph into a bitmap of any size.
 // The right-click menu calls back into the host: calibration pixels (1 or 2), the IR and
 // Doppler wavelengths, and the Is...Open queries that decide which items are offered.
@@ -174,8 +174,8 @@ private:
                           const AxisTicks& yTicks);
     void DrawHeader(wxDC& dc);
     void DrawCurves(wxGraphicsContext& gc, bool wavelengthMode);
-    // Overlays painted after the curves; room for the element lines, Doppler brackets, legend
-    // and colour band.
+    // Element lines and bands under the curves; Doppler brackets, legend and colour band over
+    // them (views/GraphOverlayPainter.h).
     void DrawOverlaysBeforeCurves(wxDC& dc, wxGraphicsContext& gc, bool wavelengthMode);
     void DrawOverlaysAfterCurves(wxDC& dc, wxGraphicsContext& gc, bool wavelengthMode,
                                  const wxSize& size);

@@ -1,4 +1,5 @@
 #include "core/GraphText.h"
+#include "core/GraphGeometry.h"
 #include "core/GraphMenu.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,13 @@ TEST(GraphText, AxisTitlesNotesAndReadout) {
     EXPECT_EQ(GraphNotesText(""), "");
     EXPECT_EQ(GraphNotesText("clouds"), "Notes: clouds");
     EXPECT_EQ(ReadoutXText(42.2f, false), "00042 px");
+    // The readout names the column the calibration pick takes: the nearest one.
+    for (const float x : {146.5f, 146.7f, 147.4f, 147.0f}) {
+        EXPECT_EQ(ReadoutXText(x, false), "00147 px") << x;
+        EXPECT_EQ(NearestPixel(x), 147) << x;
+    }
+    EXPECT_EQ(ReadoutXText(-2.6f, false), "-0003 px");
+    EXPECT_EQ(NearestPixel(-2.6f), -3);
     EXPECT_EQ(ReadoutXText(6562.8f, true), "06563 A");
     EXPECT_EQ(ReadoutYText(1234.4f), "01234");
 }

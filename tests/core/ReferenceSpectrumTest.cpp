@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 namespace {
@@ -86,6 +87,65 @@ TEST(ReferenceSpectrum, NothingToScaleOrNoFile) {
     ref = Series({{1, 1}});
     EXPECT_EQ(LoadReferenceSeries((dir.path() / "missing.dat").string(), 0, 1e4f, 1, ref), 1);
     EXPECT_EQ(ref.count(), 1); // untouched
+}
+
+TEST(ReferenceSpectrum, NoPositivePointShowsNoReference) {
+    TempDir dir;
+    const std::string path = WriteText(dir, "r.dat", "a\nb\nc\n5000 0\n5100 -2\n9000 5\n");
+    Spectrum ref = Series({{1, 1}});
+    ASSERT_EQ(LoadReferenceSeries(path, 3500.0f, 8000.0f, 50.0f, ref), 0);
+    EXPECT_FALSE(ref.HasData());
+}
+
+// Whatever a chosen file holds, the load ends and leaves a series of finite points.
+TEST(ReferenceSpectrum, AnyContentLoadsSafely) {
+    TempDir dir;
+    std::string binary;
+    for (int i = 0; i < 4096; ++i)
+        binary += static_cast<char>((i * 7919) % 256);
+    std::string many = "a\nb\nc\n";
+    for (int i = 0; i < 1000000; ++i)
+        many += std::to_string(4000 + i % 3000) + " 1.5\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        int count;
+    };
+    const Case cases[] = {
+        {"binary", binary, -1},
+        {"one column", "a\nb\nc\n5000.0\n5100.0\n", 0},
+        {"nan and inf", "a\nb\nc\n5000 nan\n5100 inf\nnan 5\n5200 2\n", 1},
+        {"huge", "a\nb\nc\n5000 1e39\n5100 3e38\n5200 1e-30\n", 2},
+        {"million lines", many, 1000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = WriteText(dir, "r.dat", c.text);
+        Spectrum ref;
+        ASSERT_EQ(LoadReferenceSeries(path, 3500.0f, 10000.0f, 100.0f, ref), 0);
+        if (c.count >= 0) {
+            EXPECT_EQ(ref.count(), c.count);
+        }
+        for (int i = 0; i < ref.count(); ++i) {
+            ASSERT_TRUE(std::isfinite(ref.points()[i].x) && std::isfinite(ref.points()[i].y));
+            ASSERT_LE(ref.points()[i].y, 100.0f);
+        }
+    }
+}
+
+TEST(ReferenceSpectrum, ShippedReferencesLoadScaled) {
+    const std::string folder = std::string(STARLUME_SOURCE_DIR) + "/Resources/ReferenceSpectra/";
+    for (const char* file :
+         {"uko.dat", "ukb.dat", "uka.dat", "ukf.dat", "ukg.dat", "ukk.dat", "ukm1.dat"}) {
+        SCOPED_TRACE(file);
+        Spectrum ref;
+        ASSERT_EQ(LoadReferenceSeries(folder + file, 3500.0f, 10000.0f, 5000.0f, ref), 0);
+        EXPECT_GT(ref.count(), 3000);
+        float lo = 0.0f;
+        float hi = 0.0f;
+        ref.GetYRange(lo, hi);
+        EXPECT_FLOAT_EQ(hi, 5000.0f);
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "core/WavelengthEntry.h"
 
+#include "core/Catalogs.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,5 +66,32 @@ TEST(WavelengthEntry, ParseElementTreeLine) {
     };
     for (const Case& c : cases) {
         Check(c, ParseElementTreeLine(c.text));
+    }
+}
+
+// The element tree's line text, built from a catalog line, reads back into the same record.
+TEST(WavelengthEntry, ElementTreeLineRoundTrip) {
+    XmlDocument doc;
+    ASSERT_EQ(doc.ParseText("<wavelengths><group name=\"g\">"
+                            "<l name=\"H alpha\" value=\"6562.8\"/>"
+                            "<l name=\"G band\" value=\"4300\" to=\"4310\"/>"
+                            "<l value=\"5000\" name=\"\"/>"
+                            "<l name=\"Fe-I : blend\" value=\"5270\"/>"
+                            "</group></wavelengths>"),
+              0);
+    const std::vector<ElementGroup> groups = ReadElementGroups(doc);
+    ASSERT_EQ(groups.size(), 1u);
+    const std::vector<std::string>& lines = groups[0].lines;
+    ASSERT_EQ(lines, (std::vector<std::string>{"6562.8 : H alpha", "4300-4310 : G band", "5000",
+                                               "5270 : Fe-I : blend"}));
+    const Case cases[] = {
+        {"", "H alpha", 6562.8f, 0.0f},
+        {"", "G band", 4300.0f, 4310.0f},
+        {"", "", 5000.0f, 0.0f},
+        {"", "Fe-I : blend", 5270.0f, 0.0f},
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        Check(Case{lines[i].c_str(), cases[i].name, cases[i].wavelength, cases[i].second},
+              ParseElementTreeLine(lines[i]));
     }
 }

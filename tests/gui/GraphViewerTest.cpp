@@ -355,6 +355,27 @@ TEST_F(GraphViewerTest, CalibrationPointAtTheLeftEdgeIsPixelZero) {
     EXPECT_EQ(host.pixels, expected);
 }
 
+// Wherever the mouse is, "Add as 1st calibration point" takes the column the readout shows.
+TEST_F(GraphViewerTest, TheReadoutNamesThePickedColumn) {
+    FillProfile(profile, StepIntensities());
+    graph->SetProfile(&profile);
+    Render();
+    const PlotRect r = graph->GetPlotRect();
+    int checked = 0;
+    for (int x = r.x; x < r.x + r.width; ++x) {
+        wxMouseEvent move(wxEVT_MOTION);
+        move.SetPosition(wxPoint(x, r.y + r.height / 2));
+        graph->GetEventHandler()->ProcessEvent(move);
+        ASSERT_TRUE(graph->BeginContextMenu(wxPoint(x, r.y + r.height / 2)));
+        guitest::SendCommand(graph, ID_GRAPH_CALIBRATION_POINT_1);
+        ASSERT_FALSE(host.pixels.empty());
+        EXPECT_EQ(graph->GetReadoutX(), wxString::Format("%05d px", host.pixels.back().second))
+            << "mouse x " << x;
+        ++checked;
+    }
+    EXPECT_GT(checked, 200);
+}
+
 TEST_F(GraphViewerTest, WavelengthsPickedForTheDialogs) {
     FillProfile(profile, StepIntensities());
     Calibrate(10.0f);
@@ -374,6 +395,7 @@ TEST_F(GraphViewerTest, WavelengthsPickedForTheDialogs) {
 TEST_F(GraphViewerTest, DisplayLimitsCutTheCurveUntilReset) {
     FillProfile(profile, StepIntensities());
     Calibrate(10.0f); // 0 ... 2000 A over -250 ... 2000
+    graph->ShowLegend(false); // its "Calibrated" square has the curve's colour
     Render();
     const PlotRect r = graph->GetPlotRect();
     const AxisScale full = graph->GetAxisScale(AXIS_WAVELENGTH);

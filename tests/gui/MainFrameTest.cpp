@@ -131,8 +131,10 @@ TEST_F(MainWindow, LabelsAndToolTips) {
         EXPECT_EQ(ToolTipOf(window), tip);
 
     const char* const band[][2] = {
-        {"CW", "Rotate clockwise by 1 degree or 10 degrees if the SHIFT key is pressed."},
-        {"CCW", "Rotate counter clockwise by 1 degree or 10 degrees if the SHIFT key is pressed."},
+        {"CW", "Rotate clockwise by 1 degree, 10 degrees if the SHIFT key is pressed or 0.1 "
+               "degree if the CTRL key is pressed."},
+        {"CCW", "Rotate counter clockwise by 1 degree, 10 degrees if the SHIFT key is pressed or "
+                "0.1 degree if the CTRL key is pressed."},
         {"Squeeze", "Squeeze the sample area by 1 pixel or 10 pixels if the SHIFT key is pressed."},
         {"Spread", "Widen the sample area by 1 pixel or 10 pixels if the SHIFT key is pressed."},
         {"Up", "Move the sample area up by 1 pixel or 10 pixels if the SHIFT key is pressed."},
@@ -162,15 +164,7 @@ TEST_F(MainWindow, LabelsAndToolTips) {
 }
 
 TEST_F(MainWindow, CommandsNotBuiltRefuse) {
-    const int ids[] = {MainFrame::ID_PREFERENCES,
-                       MainFrame::ID_SAVE,
-                       MainFrame::ID_SCREEN_CAPTURE,
-                       MainFrame::ID_SMOOTH,
-                       MainFrame::ID_FLATTEN,
-                       MainFrame::ID_IR_LOAD,
-                       MainFrame::ID_ABOUT,
-                       MainFrame::ID_USERS_MANUAL,
-                       MainFrame::ID_ONLINE_REFERENCE};
+    const int ids[] = {MainFrame::ID_PREFERENCES, MainFrame::ID_ABOUT};
     for (int id : ids) {
         SCOPED_TRACE(id);
         wxTEST_DIALOG(guitest::SendCommand(frame, id), ExpectMessage("Not available yet."));
@@ -187,16 +181,6 @@ TEST_F(MainWindow, CreatingAnIRCurveNeedsCalibrationAndReference) {
     wxTEST_DIALOG(
         guitest::SendCommand(frame, MainFrame::ID_IR_CREATE),
         ExpectMessage("You must have a calibrated spectrum AND a reference spectrum displayed."));
-}
-
-TEST_F(MainWindow, OverlayRefusalLeavesTheBoxUnchecked) {
-    frame->GetOverlayCheckBox()->SetValue(true);
-    wxCommandEvent event(wxEVT_CHECKBOX, frame->GetOverlayCheckBox()->GetId());
-    event.SetEventObject(frame->GetOverlayCheckBox());
-    event.SetInt(1);
-    wxTEST_DIALOG(frame->GetOverlayCheckBox()->GetEventHandler()->ProcessEvent(event),
-                  ExpectMessage("Not available yet."));
-    EXPECT_FALSE(frame->GetOverlayCheckBox()->GetValue());
 }
 
 TEST_F(MainWindow, CalibrateWithoutPictureRefuses) {
