@@ -4,6 +4,7 @@
 #include "app/Messages.h"
 #include "app/StarlumeApp.h"
 #include "core/CalibrationDecision.h"
+#include "core/Catalogs.h"
 #include "core/SampleProfile.h"
 
 #include <wx/combobox.h>
@@ -21,8 +22,7 @@ void CalibrationCommands::Calibrate() {
         return;
     }
     if (m_frame->IsShiftDown()) {
-        // The polynomial calibration dialog is not part of this build.
-        RefuseNotAvailable(m_frame);
+        OpenPolynomialDialog();
         return;
     }
 
@@ -63,4 +63,23 @@ void CalibrationCommands::ApplyPolynomial(const std::vector<double>& coefficient
     m_frame->ShowProfileOnGraph();
     m_frame->GetDispersionBox()->SetValue("NL");
     m_frame->EnableBandControls(false);
+}
+
+void CalibrationCommands::OpenPolynomialDialog() {
+    m_polynomialDialog.ShowOrRaise([this] {
+        StarlumeSession* session = m_frame->GetSession();
+        return new NonLinearCalibrationDialog(
+            m_frame, this, &session->GetSettings(),
+            ReadCalibrationBoxEntries(session->GetCatalogs().wavelengths).first,
+            session->GetCharUnit());
+    });
+}
+
+bool CalibrationCommands::InsertPolynomialPixel(int pixel) {
+    NonLinearCalibrationDialog* dialog = m_polynomialDialog.Get();
+    if (dialog == nullptr) {
+        return false;
+    }
+    dialog->InsertPixel(pixel);
+    return true;
 }

@@ -1,12 +1,16 @@
 #pragma once
 // "Calibrate", "Reset" and the polynomial calibration of the main window. The decision which
 // calibration the boxes ask for is made by core code; this class reads the boxes, applies
-// the result to the application's profile and the graph, and shows the refusals.
+// the result to the application's profile and the graph, and shows the refusals. It keeps the
+// polynomial calibration dialog (Shift with "Calibrate"), which exists at most once.
+#include "dialogs/NonLinearCalibrationDialog.h"
+#include "dialogs/SingleInstance.h"
+
 #include <vector>
 
 class MainFrame;
 
-class CalibrationCommands {
+class CalibrationCommands : public NonLinearCalibrationHost {
 public:
     explicit CalibrationCommands(MainFrame* frame) : m_frame(frame) {}
 
@@ -15,6 +19,20 @@ public:
     // Polynomial from the polynomial calibration dialog: c0 + c1*p + ... per sample pixel p.
     void ApplyPolynomial(const std::vector<double>& coefficients);
 
+    // The polynomial calibration dialog while it is open, else nullptr.
+    NonLinearCalibrationDialog* GetPolynomialDialog() const { return m_polynomialDialog.Get(); }
+    // Hands a pixel picked on the graph to the polynomial dialog; false when it is not open.
+    bool InsertPolynomialPixel(int pixel);
+
+    // NonLinearCalibrationHost
+    void ApplyPolynomialCalibration(const std::vector<double>& coefficients) override {
+        ApplyPolynomial(coefficients);
+    }
+    void ResetCalibration() override { Reset(); }
+
 private:
+    void OpenPolynomialDialog();
+
     MainFrame* m_frame;
+    SingleInstance<NonLinearCalibrationDialog> m_polynomialDialog;
 };

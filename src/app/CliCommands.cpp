@@ -5,6 +5,7 @@
 #include "core/CalibrationDecision.h"
 #include "core/ImageViewGeometry.h"
 #include "core/InstrumentResponse.h"
+#include "core/PolynomialFit.h"
 #include "core/ProfileSeries.h"
 #include "core/ReferenceSpectrum.h"
 #include "core/Spectrum.h"
@@ -29,6 +30,7 @@ const char kUsage[] =
     R"(Usage:
   starlume-cli info FILE
   starlume-cli profile FILE [options]
+  starlume-cli fit --order N P:W [P:W ...]
   starlume-cli ir --calibrated C.dat --reference R.dat --start S --stop E --out IR.dat
   starlume-cli --help
 
@@ -61,9 +63,12 @@ Options of profile:
                         linear calibration through two columns and their wavelengths in
                         angstrom (W1 = 0 marks P1 as the zero-order image)
   --poly C0,C1,...      polynomial calibration: wavelength = C0 + C1 x + C2 x^2 + ...
+  --fit-order N --pairs P:W,P:W,...
+                        polynomial calibration fitted as by fit (below) through up to five
+                        pixels P and their wavelengths W in angstrom
   --raw OUT.dat         write the raw profile (pixel, intensity) to OUT.dat
   --calibrated OUT.dat  write the calibrated spectrum (wavelength, intensity) to OUT.dat;
-                        needs one of --linear, --two-point, --poly
+                        needs one of --linear, --two-point, --poly, --fit-order
 
   --smooth [N]          smooth once as "Smooth curve" does: the calibrated spectrum when
                         calibrated, else the raw profile, averaged over N points on either
@@ -81,6 +86,13 @@ graph does), each smoothed over 15 points on either side and restricted to S ...
 C divided by R, smoothed once more, is written to IR.dat. Options of ir: --calibrated,
 --reference, --start, --stop, --out (all needed) and --settings INI.
 
+fit fits a polynomial of order N (1 to 4) by least squares through up to five pairs of a
+pixel P and its wavelength W in angstrom, as the window's non-linear calibration does. The
+first line holds the coefficients, constant term first, separated by one blank (each with
+17 significant digits); then one line per pair: pixel, wavelength and residual (W minus the
+polynomial at P), each with six decimals, separated by tabs. Fewer pairs at different pixels
+than N + 1 are refused (status 1).
+
 Messages go to standard error and the exit status is not 0 when the file, the band or the
 calibration is refused (status 1) or the command line is wrong (status 2, also for an output
 that names the input FILE); no output file is then written.
@@ -90,7 +102,10 @@ Example:
       --two-point 500:4861:700:6563 --raw m57_raw.dat --calibrated m57_calibrated.dat
 )";
 
-enum class CalibrationOption { None, Linear, TwoPoint, Polynomial };
+enum class CalibrationOption { None, Linear, TwoPoint, Polynomial, Fitted };
+
+// Most pairs a fit takes, as the window's non-linear calibration holds.
+constexpr size_t kMaxFitPairs = 5;
 
 // The options of profile that act on the extracted spectra: "Smooth curve" and "Load" of an
 // instrument-response curve.
@@ -114,6 +129,9 @@ struct ProfileOptions {
     CalibrationOption calibration = CalibrationOption::None;
     CalibrationInputs inputs;
     std::vector<double> coefficients;
+    int fitOrder = 0;              // --fit-order, 0 when not given
+    std::vector<double> fitPixels; // --pairs
+    std::vector<double> fitWavelengths;
     std::string rawPath;
     std::string calibratedPath;
 };
@@ -181,6 +199,9 @@ public:
         }
         if (command == "profile") {
             return Profile(args);
+        }
+        if (command == "fit") {
+            return FitCommand(args);
         }
         if (command == "ir") {
             return MakeCurve(args);
@@ -261,6 +282,7 @@ private:
             for (const char* k : kWithValue) {
                 known = known || name == k;
             }
+            known = known || name == "--fit-order" || name == "--pairs";
             if (!known) {
                 return Usage("unknown option '" + name + "'");
             }
@@ -276,6 +298,9 @@ private:
         }
         if (o.file.empty()) {
             return Usage("profile needs a FILE");
+        }
+        if ((o.fitOrder != 0) != (o.calibration == CalibrationOption::Fitted)) {
+            return Usage("--fit-order and --pairs go together");
         }
         if (!o.calibratedPath.empty() && o.calibration == CalibrationOption::None) {
             return Usage("--calibrated needs --linear, --two-point or --poly");
@@ -349,6 +374,20 @@ private:
                 o.coefficients.push_back(v);
             }
             return SetCalibration(o, CalibrationOption::Polynomial);
+        } else if (name == "--fit-order") {
+            if (!ParseFitOrder(value, o.fitOrder)) {
+                return Usage("--fit-order needs an order from 1 to " +
+                             std::to_string(kMaxFitOrder) + ", not '" + value + "'");
+            }
+        } else if (name == "--pairs") {
+            o.fitPixels.clear();
+            o.fitWavelengths.clear();
+            for (const std::string& pair : Split(value, ',')) {
+                if (int status = ParsePair(pair, o.fitPixels, o.fitWavelengths); status != kCliOk) {
+                    return status;
+                }
+            }
+            return SetCalibration(o, CalibrationOption::Fitted);
         } else if (name == "--raw") {
             o.rawPath = value;
         } else if (name == "--calibrated") {
@@ -419,6 +458,15 @@ private:
             profile.CalibratePolynomial(static_cast<int>(o.coefficients.size()),
                                         o.coefficients.data());
             break;
+        case CalibrationOption::Fitted: {
+            std::vector<double> c;
+            std::string message;
+            if (FitPolynomial(o.fitPixels, o.fitWavelengths, o.fitOrder, c, message) != 0) {
+                return Fail(message);
+            }
+            profile.CalibratePolynomial(static_cast<int>(c.size()), c.data());
+            break;
+        }
         }
 
         Spectrum raw;
@@ -447,6 +495,84 @@ private:
             outputs.emplace_back(&corrected, c.correctedPath);
         }
         return WriteAll(outputs);
+    }
+
+    static bool ParseFitOrder(const std::string& text, int& order) {
+        return ParseInt(text, order) && order >= 1 && order <= kMaxFitOrder;
+    }
+
+    // One "P:W" pair (pixel, wavelength in angstrom), appended to x and y.
+    int ParsePair(const std::string& text, std::vector<double>& x, std::vector<double>& y) {
+        const std::vector<std::string> f = Split(text, ':');
+        double pixel = 0.0;
+        double wavelength = 0.0;
+        if (f.size() != 2 || !ParseDouble(f[0], pixel) || !ParseDouble(f[1], wavelength)) {
+            return Usage("a pair is a pixel and a wavelength P:W, not '" + text + "'");
+        }
+        if (x.size() == kMaxFitPairs) {
+            return Usage("a fit takes at most " + std::to_string(kMaxFitPairs) + " pairs");
+        }
+        x.push_back(pixel);
+        y.push_back(wavelength);
+        return kCliOk;
+    }
+
+    // fit --order N P:W [P:W ...]
+    int FitCommand(const std::vector<std::string>& args) {
+        int order = 0;
+        std::vector<double> x;
+        std::vector<double> y;
+        for (size_t i = 0; i < args.size(); ++i) {
+            const std::string& a = args[i];
+            if (a == "--help") {
+                std::fputs(kUsage, out_);
+                return kCliOk;
+            }
+            if (a == "--order" || a.rfind("--order=", 0) == 0) {
+                std::string value;
+                if (a == "--order") {
+                    if (i + 1 >= args.size()) {
+                        return Usage("--order needs a value");
+                    }
+                    value = args[++i];
+                } else {
+                    value = a.substr(std::string("--order=").size());
+                }
+                if (!ParseFitOrder(value, order)) {
+                    return Usage("--order needs an order from 1 to " +
+                                 std::to_string(kMaxFitOrder) + ", not '" + value + "'");
+                }
+                continue;
+            }
+            if (a.rfind("--", 0) == 0) {
+                return Usage("unknown option '" + a + "'");
+            }
+            if (int status = ParsePair(a, x, y); status != kCliOk) {
+                return status;
+            }
+        }
+        if (order == 0) {
+            return Usage("fit needs --order N");
+        }
+        std::vector<double> c;
+        std::string message;
+        if (FitPolynomial(x, y, order, c, message) != 0) {
+            return Fail(message);
+        }
+        std::string text;
+        for (size_t k = 0; k < c.size(); ++k) {
+            char number[64];
+            const auto result =
+                std::to_chars(number, number + sizeof number, c[k], std::chars_format::general, 17);
+            text += (k > 0 ? " " : "") + std::string(number, result.ptr);
+        }
+        text += '\n';
+        for (size_t i = 0; i < x.size(); ++i) {
+            text += FormatFixed(x[i], 6) + '\t' + FormatFixed(y[i], 6) + '\t' +
+                    FormatResidual(y[i] - EvaluatePolynomial(c, x[i])) + '\n';
+        }
+        std::fputs(text.c_str(), out_);
+        return Flush();
     }
 
     // ---- Smoothing, instrument response -------------------------------------------------

@@ -4,6 +4,7 @@
 //
 //   starlume-cli info FILE
 //   starlume-cli profile FILE [options]
+//   starlume-cli fit --order N P:W [P:W ...]
 //   starlume-cli --help
 //
 // Needs the toolkit initialised with its image handlers; needs no display.

@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include "app/AnalysisCommands.h"
 #include "app/CalibrationCommands.h"
 #include "app/DialogRoutes.h"
 #include "app/MainIcon.h"
@@ -115,7 +116,8 @@ MainFrame::MainFrame(StarlumeSession* session)
       m_controlDown([] { return wxGetKeyState(WXK_CONTROL); }),
       m_calibration(std::make_unique<CalibrationCommands>(this)),
       m_references(std::make_unique<ReferenceCommands>(this)),
-      m_spectrum(std::make_unique<SpectrumCommands>(this)) {
+      m_spectrum(std::make_unique<SpectrumCommands>(this)),
+      m_analysis(std::make_unique<AnalysisCommands>(this)) {
     // The character cell of the window's font sizes every control.
     const wxSize w = GetTextExtent("W");
     m_charUnit = w.GetWidth() - 1;
@@ -620,14 +622,17 @@ void MainFrame::LogMessage(const std::string& text) {
 }
 
 void MainFrame::SetCalibrationPixel(int which, int pixel) {
-    if (IsPolynomialCalibrationOpen())
+    if (m_calibration->InsertPolynomialPixel(pixel))
         return; // the polynomial dialog takes the pixels while it is open
     GetPixelBox(which == 2 ? 2 : 1)->SetValue(wxString::Format("%d", pixel));
 }
 
-// The Doppler dialog is not part of this build: never open.
-void MainFrame::SetDopplerRestWavelength(float) {}
-void MainFrame::SetDopplerShiftedWavelength(float) {}
+void MainFrame::SetDopplerRestWavelength(float wavelength) {
+    m_analysis->SetDopplerRestWavelength(wavelength);
+}
+void MainFrame::SetDopplerShiftedWavelength(float wavelength) {
+    m_analysis->SetDopplerShiftedWavelength(wavelength);
+}
 void MainFrame::SetIRStartWavelength(float wavelength) {
     m_spectrum->SetIRStartWavelength(wavelength);
 }
@@ -635,13 +640,13 @@ void MainFrame::SetIRStopWavelength(float wavelength) {
     m_spectrum->SetIRStopWavelength(wavelength);
 }
 bool MainFrame::IsDopplerDialogOpen() const {
-    return m_dopplerDialog != nullptr;
+    return m_analysis->IsDopplerOpen();
 }
 bool MainFrame::IsIRDialogOpen() const {
     return m_spectrum->IsIRDialogOpen();
 }
 bool MainFrame::IsPolynomialCalibrationOpen() const {
-    return m_polynomialDialog != nullptr;
+    return m_calibration->GetPolynomialDialog() != nullptr;
 }
 
 // ---- Menus -------------------------------------------------------------------------------
@@ -672,16 +677,11 @@ void MainFrame::OnLoadIR(wxCommandEvent&) {
 }
 
 void MainFrame::OnDoppler(wxCommandEvent&) {
-    if (!m_session->GetProfile().IsCalibrated()) {
-        ShowWarning(this, "You must first calibrate your spectrum.");
-        return;
-    }
-    // The Doppler shift calculator is not part of this build.
-    RefuseNotAvailable(this);
+    m_analysis->OpenDopplerShift();
 }
 
 void MainFrame::OnStellarProperties(wxCommandEvent&) {
-    RefuseNotAvailable(this);
+    m_analysis->OpenStellarProperties();
 }
 void MainFrame::OnAbout(wxCommandEvent&) {
     ShowAboutBox(this);

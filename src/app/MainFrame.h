@@ -14,6 +14,7 @@
 #include <vector>
 
 class StarlumeSession;
+class AnalysisCommands;
 class CalibrationCommands;
 class GraphViewer;
 class ImageViewer;
@@ -194,12 +195,11 @@ private:
     std::unique_ptr<CalibrationCommands> m_calibration;
     std::unique_ptr<ReferenceCommands> m_references;
     std::unique_ptr<SpectrumCommands> m_spectrum;
+    std::unique_ptr<AnalysisCommands> m_analysis; // Doppler and stellar calculators
 
     // Modeless tool dialogs (each is at most one window; the IR dialog is kept by the spectrum
-    // commands).
+    // commands, the polynomial calibration and Doppler dialogs by m_calibration and m_analysis).
     SingleInstance<PreferencesTabbedDialog> m_preferences;
-    wxWindow* m_dopplerDialog = nullptr;
-    wxWindow* m_polynomialDialog = nullptr;
 
     int m_charUnit = 10;
     int m_charHeight = 0;

@@ -113,12 +113,12 @@ TEST_F(Calibration, RefusalsChangeNothing) {
     }
 }
 
-TEST_F(Calibration, ShiftIsReservedForThePolynomialDialog) {
+TEST_F(Calibration, ShiftOpensThePolynomialDialogInstead) {
     Fill("100", "0 - Zero order", "600", "5000", "");
     frame->SetShiftQuery([] { return true; });
-    wxTEST_DIALOG(ClickCalibrate(), ExpectMessage("Not available yet."));
+    ClickCalibrate();
     EXPECT_FALSE(Profile().IsCalibrated());
-    EXPECT_FALSE(frame->IsPolynomialCalibrationOpen());
+    EXPECT_TRUE(frame->IsPolynomialCalibrationOpen());
 }
 
 TEST_F(Calibration, ResetKeepsTheBoxesAndEnablesTheBand) {
@@ -156,11 +156,11 @@ TEST_F(Calibration, PolynomialShowsNLAndClearsTheSetting) {
     EXPECT_TRUE(BandControlsDisabled());
 }
 
-TEST_F(Calibration, DopplerAfterCalibrationIsNotRefusedForCalibration) {
+TEST_F(Calibration, DopplerOpensAfterCalibration) {
     Fill("100", "0 - Zero order", "600", "5000", "");
     ClickCalibrate();
-    wxTEST_DIALOG(guitest::SendCommand(frame, MainFrame::ID_DOPPLER),
-                  ExpectMessage("Not available yet."));
+    guitest::SendCommand(frame, MainFrame::ID_DOPPLER);
+    EXPECT_TRUE(frame->IsDopplerDialogOpen());
 }
 
 } // namespace

@@ -163,14 +163,6 @@ TEST_F(MainWindow, LabelsAndToolTips) {
     EXPECT_EQ(frame->GetBrowseLink()->GetLabel(), "Browse for file");
 }
 
-TEST_F(MainWindow, CommandsNotBuiltRefuse) {
-    const int ids[] = {MainFrame::ID_STELLAR_PROPERTIES};
-    for (int id : ids) {
-        SCOPED_TRACE(id);
-        wxTEST_DIALOG(guitest::SendCommand(frame, id), ExpectMessage("Not available yet."));
-    }
-}
-
 TEST_F(MainWindow, DopplerNeedsACalibration) {
     wxTEST_DIALOG(guitest::SendCommand(frame, MainFrame::ID_DOPPLER),
                   ExpectMessage("You must first calibrate your spectrum."));

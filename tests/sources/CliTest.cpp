@@ -1,12 +1,14 @@
 // starlume-cli end to end: the program is run on FITS files and SER videos written here, and
 // its standard output, standard error, exit status and output files are checked.
 #include "support/FitsFixture.h"
+#include "support/LeastSquaresReference.h"
 #include "support/SerWriter.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -437,6 +439,135 @@ TEST_F(Cli, UsageErrors) {
     const CliRun help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--two-point P1:W1:P2:W2"), std::string::npos);
+}
+
+TEST_F(Cli, FitPrintsCoefficientsAndResiduals) {
+    const CliRun run = Run({"fit", "--order", "2", "100:4210", "200:4440", "300:4690"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "4000 2 0.001\n"
+                       "100.000000\t4210.000000\t0.000000\n"
+                       "200.000000\t4440.000000\t0.000000\n"
+                       "300.000000\t4690.000000\t0.000000\n");
+    EXPECT_EQ(run.err, "");
+
+    const CliRun line = Run({"fit", "--order=1", "50:0", "550:5000", "1050:10020"});
+    EXPECT_EQ(line.status, 0) << line.err;
+    EXPECT_EQ(line.out.substr(line.out.find('\n') + 1), "50.000000\t0.000000\t3.333333\n"
+                                                        "550.000000\t5000.000000\t-6.666667\n"
+                                                        "1050.000000\t10020.000000\t3.333333\n");
+}
+
+TEST_F(Cli, FitAgreesWithAnIndependentSolver) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"1", "758:4861.3", "970:6562.8"},
+        {"2", "150:0", "758:4861.3", "970:6562.8", "1480:10650.2"},
+        {"3", "12:3607.1", "1020:5688.4", "2210:8321.9", "3390:11190.3", "3999:12802.6"},
+        {"4", "120:3830.4", "900:5345.1", "1800:7048.9", "2900:9103.7", "3950:11085.2"},
+        {"4", "3800:11330", "422:4380", "433:4398", "3761:11275", "1432:6301"},
+        {"3", "0:3600", "1333:6310.5", "2666:9330.25", "4000:12675"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[1]);
+        std::vector<std::string> args = {"fit", "--order", c[0]};
+        args.insert(args.end(), c.begin() + 1, c.end());
+        const CliRun run = Run(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<double> x;
+        std::vector<double> y;
+        for (size_t i = 1; i < c.size(); ++i) {
+            x.push_back(std::stod(c[i].substr(0, c[i].find(':'))));
+            y.push_back(std::stod(c[i].substr(c[i].find(':') + 1)));
+        }
+        // The first line's coefficients, constant term first.
+        std::vector<double> coefficients;
+        const std::string first = run.out.substr(0, run.out.find('\n'));
+        for (size_t at = 0; at != std::string::npos;) {
+            const size_t blank = first.find(' ', at);
+            coefficients.push_back(std::stod(first.substr(at, blank - at)));
+            at = blank == std::string::npos ? blank : blank + 1;
+        }
+        ASSERT_EQ(coefficients.size(), static_cast<size_t>(std::stoi(c[0]) + 1)) << first;
+        const lsq::ReferenceFit reference = lsq::ReferenceLeastSquares(x, y, std::stoi(c[0]));
+        double largest = 0;
+        for (int p = 0; p <= 4000; ++p) {
+            double w = 0;
+            for (size_t k = 0; k < coefficients.size(); ++k) {
+                w += coefficients[k] * std::pow(p, k);
+            }
+            largest = std::max(largest, static_cast<double>(lsq::Abs(w - reference(p))));
+        }
+        EXPECT_LE(largest, 1e-6);
+    }
+}
+
+TEST_F(Cli, FitRefusals) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* message; // first line of standard error
+    } cases[] = {
+        {{"fit", "--order", "2", "100:4210", "200:4440"},
+         1,
+         "You haven't defined enough points for this Order!"},
+        {{"fit", "--order", "1", "100:0", "100:5000"},
+         1,
+         "You need at least 2 points at different pixels for this Order!"},
+        {{"fit", "--order", "5", "1:1", "2:2", "3:3", "4:4", "5:5"},
+         2,
+         "starlume-cli: --order needs an order from 1 to 4, not '5'"},
+        {{"fit", "100:4210", "200:4440"}, 2, "starlume-cli: fit needs --order N"},
+        {{"fit", "--order", "1", "100:4210", "200"},
+         2,
+         "starlume-cli: a pair is a pixel and a wavelength P:W, not '200'"},
+        {{"fit", "--order", "1", "100:4210", "2e999:1"},
+         2,
+         "starlume-cli: a pair is a pixel and a wavelength P:W, not '2e999:1'"},
+        {{"fit", "--order", "1", "1:1", "2:2", "3:3", "4:4", "5:5", "6:6"},
+         2,
+         "starlume-cli: a fit takes at most 5 pairs"},
+        {{"fit", "--order"}, 2, "starlume-cli: --order needs a value"},
+        {{"fit", "--order", "1", "--pairs", "1:1"}, 2, "starlume-cli: unknown option '--pairs'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const CliRun run = Run(c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.message);
+    }
+}
+
+TEST_F(Cli, ProfileCalibratedWithAFittedPolynomial) {
+    const std::string fits = GradientFits();
+    const CliRun fitted = Run({"profile", fits, "--fit-order", "2", "--pairs",
+                               "10:4020,50:4102.5,90:4190.2", "--calibrated", dir.file("f.dat")});
+    ASSERT_EQ(fitted.status, 0) << fitted.err;
+    const CliRun fit = Run({"fit", "--order", "2", "10:4020", "50:4102.5", "90:4190.2"});
+    ASSERT_EQ(fit.status, 0) << fit.err;
+    std::string poly = fit.out.substr(0, fit.out.find('\n'));
+    std::replace(poly.begin(), poly.end(), ' ', ',');
+    const CliRun direct = Run({"profile", fits, "--poly", poly, "--calibrated", dir.file("p.dat")});
+    ASSERT_EQ(direct.status, 0) << direct.err;
+    const std::string bytes = TempDir::read(dir.file("f.dat"));
+    EXPECT_EQ(SplitLines(bytes).size(), 100u);
+    EXPECT_EQ(bytes, TempDir::read(dir.file("p.dat")));
+
+    // A fit the pairs cannot define writes nothing; a half-given fit is a usage error.
+    const CliRun refused = Run({"profile", fits, "--fit-order", "3", "--pairs", "10:4020,50:4102",
+                                "--calibrated", dir.file("r.dat")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "You haven't defined enough points for this Order!\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("r.dat")));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"profile", fits, "--fit-order", "2"},
+          {"profile", fits, "--pairs", "1:2,3:4"},
+          {"profile", fits, "--fit-order", "0", "--pairs", "1:2,3:4"},
+          {"profile", fits, "--fit-order", "1", "--pairs", "1:2,,3:4"},
+          {"profile", fits, "--fit-order", "1", "--pairs", "1:2,3:4", "--poly", "1,2"}}) {
+        const CliRun run = Run(args);
+        EXPECT_EQ(run.status, 2) << args.back();
+        EXPECT_NE(run.err.find("starlume-cli --help"), std::string::npos) << run.err;
+    }
 }
 
 } // namespace

@@ -1,0 +1,230 @@
+#include "dialogs/NonLinearCalibrationDialog.h"
+
+#include "core/AppSettings.h"
+#include "core/Catalogs.h"
+#include "core/FixedText.h"
+#include "core/PolynomialFit.h"
+
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/gbsizer.h>
+#include <wx/grid.h>
+#include <wx/msgdlg.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+const wxColour kDarkGrey(80, 80, 80);
+const wxColour kWhite(255, 255, 255);
+const wxColour kFieldGreen(135, 180, 100);
+constexpr int kBorder = 5;
+
+const char* const kOrders[] = {"First order", "Second order", "Third order", "Fourth order"};
+
+wxString FromUtf8(const std::string& text) {
+    return wxString::FromUTF8(text.c_str());
+}
+
+} // namespace
+
+NonLinearCalibrationDialog::NonLinearCalibrationDialog(
+    wxWindow* parent, NonLinearCalibrationHost* host, AppSettings* settings,
+    const std::vector<std::string>& wavelengthEntries, int charUnit)
+    : wxDialog(parent, wxID_ANY, "Non-linear calibration"), m_host(host), m_settings(settings),
+      m_shiftDown([] { return wxGetKeyState(WXK_SHIFT); }) {
+    SetBackgroundColour(kDarkGrey);
+    SetForegroundColour(kWhite);
+
+    BuildGrid(wavelengthEntries, charUnit);
+
+    auto label = [this](const char* text) {
+        auto* l = new wxStaticText(this, wxID_ANY, text);
+        l->SetForegroundColour(kWhite);
+        return l;
+    };
+    wxArrayString orders;
+    for (const char* order : kOrders) {
+        orders.Add(order);
+    }
+    m_orderChoice = new wxComboBox(this, wxID_ANY, kOrders[0], wxDefaultPosition,
+                                   wxSize(10 * charUnit, -1), orders, wxCB_READONLY);
+    m_orderChoice->SetSelection(0);
+    m_coefficientText =
+        new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(30 * charUnit, -1));
+    m_coefficientText->SetBackgroundColour(kFieldGreen);
+    m_coefficientText->SetForegroundColour(kWhite);
+    m_coefficientText->SetToolTip("The coefficents 0 1 2 3 4");
+    m_fitButton = new wxButton(this, wxID_ANY, "Fit");
+    m_calibrateButton = new wxButton(this, wxID_ANY, "Calibrate");
+    m_resetButton = new wxButton(this, wxID_ANY, "Reset");
+    m_resetButton->SetToolTip("Clear the current calibration. If you press the SHIFT key, then "
+                              "the pixel and wavelength values will also be cleared.");
+
+    auto* layout = new wxGridBagSizer();
+    const int flags = wxALL | wxALIGN_CENTER_VERTICAL;
+    layout->Add(m_grid, wxGBPosition(0, 0), wxGBSpan(1, 4), wxALL, kBorder);
+    layout->Add(label("Order"), wxGBPosition(1, 0), wxDefaultSpan, flags, kBorder);
+    layout->Add(m_orderChoice, wxGBPosition(1, 1), wxDefaultSpan, flags, kBorder);
+    layout->Add(label("Polynomial"), wxGBPosition(2, 0), wxDefaultSpan, flags, kBorder);
+    layout->Add(m_coefficientText, wxGBPosition(2, 1), wxGBSpan(1, 3), flags | wxEXPAND, kBorder);
+    layout->Add(m_fitButton, wxGBPosition(3, 1), wxDefaultSpan, flags, kBorder);
+    layout->Add(m_calibrateButton, wxGBPosition(3, 2), wxDefaultSpan, flags, kBorder);
+    layout->Add(m_resetButton, wxGBPosition(3, 3), wxDefaultSpan, flags, kBorder);
+    SetSizerAndFit(layout);
+    Centre();
+
+    ReadStoredCoefficients();
+
+    m_fitButton->Bind(wxEVT_BUTTON, &NonLinearCalibrationDialog::OnFit, this);
+    m_calibrateButton->Bind(wxEVT_BUTTON, &NonLinearCalibrationDialog::OnCalibrate, this);
+    m_resetButton->Bind(wxEVT_BUTTON, &NonLinearCalibrationDialog::OnReset, this);
+    m_grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &NonLinearCalibrationDialog::OnCellLeftClick, this);
+    Bind(wxEVT_CLOSE_WINDOW, &NonLinearCalibrationDialog::OnClose, this);
+}
+
+void NonLinearCalibrationDialog::BuildGrid(const std::vector<std::string>& wavelengthEntries,
+                                           int charUnit) {
+    m_grid = new wxGrid(this, wxID_ANY, wxDefaultPosition, wxSize(29 * charUnit, 150));
+    m_grid->CreateGrid(kCalibrationRows, 4);
+    m_grid->SetRowLabelSize(0);
+    const struct {
+        const char* label;
+        int width; // character widths
+    } columns[] = {{"", 3}, {"Pixel", 5}, {"Wavelength", 12}, {"Residual", 8}};
+    wxArrayString choices;
+    for (const std::string& entry : wavelengthEntries) {
+        choices.Add(FromUtf8(entry));
+    }
+    for (int c = 0; c < 4; ++c) {
+        m_grid->SetColLabelValue(c, columns[c].label);
+        m_grid->SetColSize(c, columns[c].width * charUnit);
+        auto* attr = new wxGridCellAttr;
+        attr->SetAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE);
+        if (c == COL_USE) {
+            // Toggled by a click (OnCellLeftClick), never edited as text.
+            attr->SetRenderer(new wxGridCellBoolRenderer);
+            attr->SetReadOnly();
+        } else if (c == COL_WAVELENGTH) {
+            attr->SetEditor(new wxGridCellChoiceEditor(choices, true));
+        } else if (c == COL_RESIDUAL) {
+            attr->SetReadOnly();
+        }
+        m_grid->SetColAttr(c, attr);
+    }
+    for (int r = 0; r < kCalibrationRows; ++r) {
+        m_grid->SetCellValue(r, COL_USE, "1");
+    }
+    // 150 pixels high, or enough for the five rows where the theme's rows are taller.
+    int height = m_grid->GetColLabelSize();
+    for (int r = 0; r < kCalibrationRows; ++r) {
+        height += m_grid->GetRowSize(r);
+    }
+    m_grid->SetMinSize(wxSize(29 * charUnit, std::max(150, height + 2)));
+    m_grid->SetCellValue(0, COL_WAVELENGTH,
+                         wavelengthEntries.empty() ? wxString(kZeroOrderEntry)
+                                                   : FromUtf8(wavelengthEntries.front()));
+}
+
+void NonLinearCalibrationDialog::ReadStoredCoefficients() {
+    const std::string text(FieldText(m_settings->nonLinearCoefficients));
+    if (text.empty()) {
+        return;
+    }
+    m_coefficientText->ChangeValue(FromUtf8(text));
+    // A text that is no usable polynomial is shown but gives no calibration until a fit.
+    const std::vector<double> stored = StoredPolynomial(text);
+    if (!stored.empty()) {
+        m_coefficients = stored;
+        m_fitOrder = static_cast<int>(stored.size()) - 1;
+        m_orderChoice->SetSelection(m_fitOrder - 1);
+    }
+}
+
+// A cell being typed in keeps its text in the editor until it is closed.
+void NonLinearCalibrationDialog::CommitCellEdit() {
+    if (m_grid->IsCellEditControlEnabled()) {
+        m_grid->DisableCellEditControl();
+    }
+}
+
+void NonLinearCalibrationDialog::Warn(const std::string& text) {
+    wxMessageBox(FromUtf8(text), "Starlume", wxOK | wxICON_EXCLAMATION, this);
+}
+
+void NonLinearCalibrationDialog::OnFit(wxCommandEvent&) {
+    CommitCellEdit();
+    std::array<CalibrationRowText, kCalibrationRows> rows;
+    for (int r = 0; r < kCalibrationRows; ++r) {
+        rows[r].use = m_grid->GetCellValue(r, COL_USE).utf8_string();
+        rows[r].pixel = m_grid->GetCellValue(r, COL_PIXEL).utf8_string();
+        rows[r].wavelength = m_grid->GetCellValue(r, COL_WAVELENGTH).utf8_string();
+    }
+    const int order = OrderFromChoice(m_orderChoice->GetSelection());
+    const CalibrationFit fit = FitCalibrationRows(rows, order);
+    if (fit.status != 0) {
+        // The last fit, its text and its residuals stay as they were: what is shown is what
+        // Calibrate applies.
+        Warn(fit.message);
+        return;
+    }
+    m_fitOrder = order;
+    m_coefficients = fit.coefficients;
+    m_coefficientText->ChangeValue(FromUtf8(fit.text));
+    for (int r = 0; r < kCalibrationRows; ++r) {
+        m_grid->SetCellValue(r, COL_RESIDUAL, FromUtf8(fit.residual[r]));
+    }
+}
+
+void NonLinearCalibrationDialog::OnCalibrate(wxCommandEvent&) {
+    // The text as shown (typed changes included) is what the next start reads.
+    CopyText(m_settings->nonLinearCoefficients, m_coefficientText->GetValue().utf8_string());
+    if (m_fitOrder < 1) {
+        Warn(kFitFirstMessage);
+        return;
+    }
+    m_host->ApplyPolynomialCalibration(m_coefficients);
+}
+
+void NonLinearCalibrationDialog::OnReset(wxCommandEvent&) {
+    m_host->ResetCalibration();
+    if (m_shiftDown()) {
+        CommitCellEdit();
+        for (int r = 0; r < kCalibrationRows; ++r) {
+            for (int c : {COL_PIXEL, COL_WAVELENGTH, COL_RESIDUAL}) {
+                m_grid->SetCellValue(r, c, wxEmptyString);
+            }
+        }
+    }
+}
+
+void NonLinearCalibrationDialog::InsertPixel(int pixel) {
+    CommitCellEdit();
+    std::array<std::string, kCalibrationRows> pixels;
+    for (int r = 0; r < kCalibrationRows; ++r) {
+        pixels[r] = m_grid->GetCellValue(r, COL_PIXEL).utf8_string();
+    }
+    const int row = ChoosePixelRow(m_grid->GetGridCursorRow(), m_grid->GetGridCursorCol(), pixels);
+    if (row < 0) {
+        Warn(kNoPixelCellMessage);
+        return;
+    }
+    m_grid->SetCellValue(row, COL_PIXEL, wxString::Format("%d", pixel));
+    m_grid->SetCellValue(row, COL_USE, "1");
+}
+
+void NonLinearCalibrationDialog::OnCellLeftClick(wxGridEvent& event) {
+    if (event.GetCol() == COL_USE) {
+        const int row = event.GetRow();
+        m_grid->SetCellValue(row, COL_USE, m_grid->GetCellValue(row, COL_USE) == "1" ? "0" : "1");
+    }
+    event.Skip(); // the click then selects the cell as usual
+}
+
+void NonLinearCalibrationDialog::OnClose(wxCloseEvent&) {
+    Destroy();
+}
