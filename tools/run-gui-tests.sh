@@ -10,4 +10,6 @@ export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$sc
        XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime" \
        GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 unset DISPLAY WAYLAND_DISPLAY
-exec xvfb-run -a -s "-screen 0 1280x1024x24" timeout 900 "$prog" "$@"
+# No exec: the shell must stay to run the exit trap that removes the scratch folder.
+xvfb-run -a -s "-screen 0 1280x1024x24" timeout 900 "$prog" "$@"
+exit $?

@@ -44,6 +44,10 @@ int LoadReferenceSeries(const std::string& path, float lo, float hi, float targe
             continue; // a single field
         const float x = ParseLeadingFloat(text.c_str() + xStart);
         const float y = ParseLeadingFloat(text.c_str() + yStart);
+        // "nan", "inf" and numbers beyond the float range are no points: a NaN wavelength slips
+        // through any range test, and an infinite intensity would scale the curve to 0.
+        if (!std::isfinite(x) || !std::isfinite(y))
+            continue;
         if (x < lo || x > hi)
             continue;
         taken.push_back(SpectrumPoint{x, y});

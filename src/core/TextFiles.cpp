@@ -15,6 +15,7 @@
 #include <memory>
 #include <new>
 #include <random>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -89,21 +90,115 @@ std::vector<TextLine> SplitLines(const std::string& bytes) {
     return lines;
 }
 
-int WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
-    std::error_code ec;
-    fs::path target(path);
-    if (fs::is_symlink(target, ec)) {
-        // Replace what the link points at, not the link itself.
-        fs::path resolved = fs::canonical(target, ec);
-        if (!ec) {
-            target = resolved;
+namespace {
+
+// Follows symbolic links to the path they end at, which need not exist yet (a dangling link
+// creates its target, as a shell redirection does). False with the reason on a loop.
+bool FollowLinks(fs::path& path, std::string& reason) {
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(path, ec);
+        if (ec || !fs::is_symlink(status)) {
+            return true;
         }
+        fs::path next = fs::read_symlink(path, ec);
+        if (ec) {
+            reason = ec.message();
+            return false;
+        }
+        if (next.is_relative()) {
+            next = path.parent_path() / next;
+        }
+        path = next;
     }
+    reason = std::strerror(ELOOP);
+    return false;
+}
+
+} // namespace
+
+OutputFile::OutputFile(std::string path) : path_(std::move(path)) {}
+
+OutputFile::~OutputFile() {
+    Discard();
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : path_(std::move(other.path_)), target_(std::move(other.target_)),
+      temporary_(std::move(other.temporary_)), bytes_(std::move(other.bytes_)),
+      inPlace_(other.inPlace_), prepared_(other.prepared_) {
+    other.temporary_.clear();
+    other.prepared_ = false;
+}
+
+void OutputFile::Discard() {
+    if (!temporary_.empty()) {
+        std::error_code ec;
+        fs::remove(temporary_, ec);
+        temporary_.clear();
+    }
+    prepared_ = false;
+}
+
+int OutputFile::Prepare(const std::string& bytes, std::string* error) {
+    Discard();
+    inPlace_ = false;
+    bytes_.clear();
+    fs::path target(path_);
+    std::string reason;
+    if (path_.empty()) {
+        SetError(error, "Cannot write a file without a name");
+        return 1;
+    }
+    if (!FollowLinks(target, reason)) {
+        SetError(error, "Cannot write " + path_ + ": " + reason);
+        return 1;
+    }
+    target_ = target.string();
+
+    std::error_code ec;
+    const fs::file_status status = fs::status(target, ec);
+    switch (status.type()) {
+    case fs::file_type::not_found:
+        break;
+    case fs::file_type::regular: {
+        // Refuse what the user may not write, as a plain open for writing would; renaming over
+        // it would need only the folder's permission.
+        FilePtr probe(std::fopen(target_.c_str(), "r+b"));
+        if (!probe) {
+            SetError(error, "Cannot write " + path_ + ": " + Reason());
+            return 1;
+        }
+        break;
+    }
+    case fs::file_type::fifo:
+    case fs::file_type::character:
+        // A pipe or a device is written in place: replacing it would break what it connects.
+        try {
+            bytes_ = bytes;
+        } catch (const std::bad_alloc&) {
+            SetError(error, "Not enough memory to write " + path_);
+            return 1;
+        }
+        inPlace_ = true;
+        prepared_ = true;
+        return 0;
+    case fs::file_type::directory:
+        SetError(error, "Cannot write " + path_ + ": it is a folder");
+        return 1;
+    default:
+        if (ec) {
+            SetError(error, "Cannot write " + path_ + ": " + ec.message());
+        } else {
+            SetError(error, "Cannot write " + path_ + ": it is not a regular file");
+        }
+        return 1;
+    }
+
     fs::path folder = target.parent_path();
     if (folder.empty()) {
         folder = ".";
     }
-
     std::random_device random;
     fs::path temp;
     FilePtr file;
@@ -117,32 +212,69 @@ int WriteFileAtomically(const std::string& path, const std::string& bytes, std::
         }
     }
     if (!file) {
-        SetError(error, "Cannot create " + path + ": " + Reason());
+        SetError(error, "Cannot create " + path_ + ": " + Reason());
         return 1;
     }
+    temporary_ = temp.string();
 
     bool written =
         bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
     written = std::fflush(file.get()) == 0 && written;
     const int closed = std::fclose(file.release());
     if (!written || closed != 0) {
-        SetError(error, "Cannot write " + path + ": " + Reason());
-        fs::remove(temp, ec);
+        SetError(error, "Cannot write " + path_ + ": " + Reason());
+        Discard();
         return 1;
     }
-
     // Keep the permissions of the file being replaced.
-    const fs::file_status old = fs::status(target, ec);
-    if (!ec && fs::exists(old)) {
-        fs::permissions(temp, old.permissions(), ec);
+    if (status.type() == fs::file_type::regular) {
+        fs::permissions(temp, status.permissions(), ec);
     }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        SetError(error, "Cannot replace " + path + ": " + ec.message());
-        fs::remove(temp, ec);
+    prepared_ = true;
+    return 0;
+}
+
+int OutputFile::Commit(std::string* error) {
+    if (!prepared_) {
+        SetError(error, "Cannot write " + path_ + ": nothing was prepared");
         return 1;
     }
+    if (inPlace_) {
+        prepared_ = false;
+        FilePtr file(std::fopen(target_.c_str(), "wb"));
+        if (!file) {
+            SetError(error, "Cannot write " + path_ + ": " + Reason());
+            return 1;
+        }
+        bool written = bytes_.empty() ||
+                       std::fwrite(bytes_.data(), 1, bytes_.size(), file.get()) == bytes_.size();
+        written = std::fflush(file.get()) == 0 && written;
+        const int closed = std::fclose(file.release());
+        bytes_.clear();
+        if (!written || closed != 0) {
+            SetError(error, "Cannot write " + path_ + ": " + Reason());
+            return 1;
+        }
+        return 0;
+    }
+    std::error_code ec;
+    fs::rename(temporary_, target_, ec);
+    if (ec) {
+        SetError(error, "Cannot replace " + path_ + ": " + ec.message());
+        Discard();
+        return 1;
+    }
+    temporary_.clear();
+    prepared_ = false;
     return 0;
+}
+
+int WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
+    OutputFile output(path);
+    if (output.Prepare(bytes, error) != 0) {
+        return 1;
+    }
+    return output.Commit(error);
 }
 
 double ParseLeadingDouble(const char* text) {

@@ -230,7 +230,7 @@ TEST(Catalogs, LoadingOrderAndLogLines) {
                        "\tUnable to open file: '" + userPath + "'"}),
               report.logLines);
     EXPECT_EQ(resources + "/Gear.xml", catalogs.gearPath);
-    EXPECT_EQ(userPath, catalogs.userWavelengthsPath);
+    EXPECT_EQ(userPath, catalogs.userWavelengthsPath) << "a missing file may be created";
     EXPECT_EQ(1u, ReadSpectralTypes(catalogs.spectralTypes).size());
     EXPECT_TRUE(ReadUserGroup(catalogs.userWavelengths).lines.empty());
 
@@ -245,6 +245,8 @@ TEST(Catalogs, LoadingOrderAndLogLines) {
     EXPECT_EQ((Strings{"Unable to load '" + resources + "/Wavelengths.xml'!",
                        "\tAttribute equal sign missing on line 3"}),
               report.logLines);
+    // The user lines file was never read, so nothing may overwrite it.
+    EXPECT_EQ("", catalogs.userWavelengthsPath);
     EXPECT_EQ(1u, ReadGearLists(catalogs.gear).optics.size());
     EXPECT_TRUE(ReadElementGroups(catalogs.wavelengths).empty()) << "partial tree cleared";
     EXPECT_TRUE(ReadSpectralTypes(catalogs.spectralTypes).empty());
@@ -258,6 +260,7 @@ TEST(Catalogs, LoadingOrderAndLogLines) {
     EXPECT_EQ((Strings{"WARNING: Unable to load '" + userPath + "'!",
                        "\tMismatched tags: open=2, close=0"}),
               report.logLines);
+    EXPECT_EQ("", catalogs.userWavelengthsPath);
 
     // No gear file: nothing after it is loaded.
     std::filesystem::remove(resources + "/Gear.xml");
@@ -266,9 +269,17 @@ TEST(Catalogs, LoadingOrderAndLogLines) {
     EXPECT_FALSE(report.wavelengthsLoaded);
     EXPECT_EQ(2u, report.logLines.size());
     EXPECT_TRUE(ReadElementGroups(catalogs.wavelengths).empty());
-    // The writers can still create both files.
+    // The writers can still create the missing gear file, but not replace the user lines file
+    // that was not read; once it is gone, it may be created again.
     EXPECT_EQ(resources + "/Gear.xml", catalogs.gearPath);
+    EXPECT_EQ("", catalogs.userWavelengthsPath);
+    std::filesystem::remove(userPath);
+    LoadCatalogs(app, catalogs);
     EXPECT_EQ(userPath, catalogs.userWavelengthsPath);
+    // A gear file that exists but cannot be read is never written either.
+    put("Gear.xml", "<gear><optics>");
+    LoadCatalogs(app, catalogs);
+    EXPECT_EQ("", catalogs.gearPath);
 }
 
 // The catalogs shipped in Resources load the way the program loads them at start-up.
