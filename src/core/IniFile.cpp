@@ -26,11 +26,19 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-// An argument as the store holds it: one line, cut to the field size minus one.
+// Text as a record field holds it: cut to the field size minus one (between characters), then
+// trimmed, so that what is stored reads back the same after a save (a section or key cut just
+// after a blank would otherwise lose that blank at the next load).
+std::string_view Fitted(std::string_view text, std::size_t fieldSize) {
+    return Trim(text.substr(0, Utf8PrefixLength(text, fieldSize - 1)));
+}
+
+// An argument as the store holds it: one line, fitted to its field. Only a line feed ends the
+// line: a bare CR is an ordinary character of the file's lines, so a key holding one is found.
 std::string_view AsField(const char* text, std::size_t fieldSize) {
     std::string_view view(text != nullptr ? text : "");
-    view = view.substr(0, view.find_first_of("\r\n"));
-    return view.substr(0, Utf8PrefixLength(view, fieldSize - 1));
+    view = view.substr(0, view.find('\n'));
+    return Fitted(view, fieldSize);
 }
 
 } // namespace
@@ -76,23 +84,26 @@ int IniFile::Load() {
     entries_.Clear();
     std::string section;
     for (const TextLine& line : lines) {
-        const std::string_view text = Trim(line.text.c_str());
+        std::string_view text = Trim(line.text.c_str());
+        if (&line == &lines.front() && text.substr(0, 3) == "\xEF\xBB\xBF") {
+            // A byte-order mark behind leading blanks would become the first bytes of the file
+            // at the next save, and be dropped by the load after it.
+            text = Trim(text.substr(3));
+        }
         int status = 0;
         if (!text.empty() && text.front() == '[') {
             const std::size_t close = text.find(']', 1);
             if (close == std::string_view::npos) {
                 continue; // an unclosed header is dropped
             }
-            section = std::string(Trim(text.substr(1, close - 1)));
-            char name[IniEntry::kSectionSize];
-            CopyText(name, section);
-            section = name; // keys of this section carry the name as stored
-            status = Append(name, "", "");
+            // Keys of this section carry the name as stored.
+            section = std::string(Fitted(text.substr(1, close - 1), IniEntry::kSectionSize));
+            status = Append(section.c_str(), "", "");
         } else if (const std::size_t equals = text.find('=');
                    !text.empty() && text.front() != ';' && equals != std::string_view::npos &&
                    !Trim(text.substr(0, equals)).empty()) {
-            const std::string key(Trim(text.substr(0, equals)));
-            const std::string value(Trim(text.substr(equals + 1)));
+            const std::string key(Fitted(text.substr(0, equals), IniEntry::kKeySize));
+            const std::string value(Fitted(text.substr(equals + 1), IniEntry::kValueSize));
             status = Append(section.c_str(), key.c_str(), value.c_str());
         } else {
             // Comments, blank lines, lines without '=' and lines with nothing before '=' are

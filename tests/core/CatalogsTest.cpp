@@ -179,6 +179,22 @@ TEST(Catalogs, WritersReplaceTheFileAndWhatTheyWriteReadsBack) {
     EXPECT_EQ((Strings{"4700-5165 : Swan", "5890 : Na"}), ReadUserGroup(user).lines);
 }
 
+// Fuzz-found: a label holding " : " lost its wavelength when written back and read again.
+TEST(Catalogs, UserLinesReadBackAsWritten) {
+    TempDir dir;
+    XmlDocument user;
+    ASSERT_EQ(0, user.Parse(std::string(STARLUME_SOURCE_DIR) +
+                            "/tests/data/reproducers/user-line-label-with-colon.xml"))
+        << user.GetError();
+    const Strings entries = ReadUserWavelengthEntries(user);
+    EXPECT_EQ((Strings{"Fe II : blend : 5169"}), entries);
+    std::string reason;
+    ASSERT_EQ(0, SaveUserWavelengths(dir.file("User.xml"), entries, reason)) << reason;
+    XmlDocument again;
+    ASSERT_EQ(0, again.Parse(dir.file("User.xml"))) << again.GetError();
+    EXPECT_EQ(entries, ReadUserWavelengthEntries(again));
+}
+
 TEST(Catalogs, WritersRefuseWhatTheReaderCouldNotTakeBack) {
     TempDir dir;
     const std::string gearPath = dir.write("Gear.xml", "old content");
@@ -187,6 +203,11 @@ TEST(Catalogs, WritersRefuseWhatTheReaderCouldNotTakeBack) {
     EXPECT_NE(std::string::npos, reason.find("double quote")) << reason;
     EXPECT_EQ(1, SaveGear(gearPath, {std::string(1001, 'n')}, {}, {}, reason));
     EXPECT_NE(std::string::npos, reason.find("too long")) << reason;
+    // Every list is checked, the scopes too.
+    EXPECT_EQ(1, SaveGear(gearPath, {}, {}, {"8\" SCT"}, reason));
+    EXPECT_EQ("The scope name '8\" SCT' cannot contain double quote characters.", reason);
+    EXPECT_EQ(1, SaveGear(gearPath, {}, {}, {"ok", std::string(1001, 's')}, reason));
+    EXPECT_EQ("The scope name '" + std::string(40, 's') + "...' is too long.", reason);
     EXPECT_EQ("old content", TempDir::read(gearPath)) << "a refusal leaves the file alone";
 
     const std::string userPath = dir.write("User.xml", "old user");
