@@ -41,9 +41,31 @@ std::string_view AsField(const char* text, std::size_t fieldSize) {
     return Fitted(view, fieldSize);
 }
 
+// The index key of a section and key: a line feed never occurs in either.
+std::string IndexKey(std::string_view section, std::string_view key) {
+    std::string text;
+    text.reserve(section.size() + key.size() + 1);
+    text.append(section);
+    text.push_back('\n');
+    text.append(key);
+    return text;
+}
+
 } // namespace
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {}
+
+IniEntry* IniFile::Find(std::string_view section, std::string_view key) const {
+    const auto found = index_.find(IndexKey(section, key));
+    return found != index_.end() ? found->second : nullptr;
+}
+
+void IniFile::Remember(IniEntry* entry) {
+    if (entry->key[0] != '\0') {
+        // The first record of a section and key answers lookups: a later one never replaces it.
+        index_.emplace(IndexKey(FieldText(entry->section), FieldText(entry->key)), entry);
+    }
+}
 
 void IniFile::EnsureLoaded() {
     if (!loaded_) {
@@ -57,7 +79,12 @@ int IniFile::Append(const char* section, const char* key, const char* value) {
         CopyText(entry->section, section);
         CopyText(entry->key, key);
         CopyText(entry->value, value);
-        return entries_.Add(std::move(entry));
+        IniEntry* const added = entry.get();
+        if (entries_.Add(std::move(entry)) != 0) {
+            return 1;
+        }
+        Remember(added);
+        return 0;
     } catch (const std::bad_alloc&) {
         return 1;
     }
@@ -82,6 +109,7 @@ int IniFile::Load() {
         return 1;
     }
     entries_.Clear();
+    index_.clear();
     std::string section;
     for (const TextLine& line : lines) {
         std::string_view text = Trim(line.text.c_str());
@@ -121,30 +149,18 @@ int IniFile::Load() {
 
 int IniFile::GetInt(const char* section, const char* key, int defaultValue) {
     EnsureLoaded();
-    const std::string_view wantedSection = AsField(section, IniEntry::kSectionSize);
     const std::string_view wantedKey = AsField(key, IniEntry::kKeySize);
-    if (wantedKey.empty()) {
-        return defaultValue;
-    }
-    for (int i = 0; i < entries_.count(); ++i) {
-        const IniEntry* entry = entries_.Get(i);
-        if (FieldText(entry->section) == wantedSection && FieldText(entry->key) == wantedKey) {
-            return ParseLeadingInt(entry->value);
-        }
-    }
-    return defaultValue;
+    const IniEntry* entry =
+        wantedKey.empty() ? nullptr : Find(AsField(section, IniEntry::kSectionSize), wantedKey);
+    return entry != nullptr ? ParseLeadingInt(entry->value) : defaultValue;
 }
 
 std::string IniFile::GetString(const char* section, const char* key, const char* defaultValue) {
     EnsureLoaded();
-    const std::string_view wantedSection = AsField(section, IniEntry::kSectionSize);
     const std::string_view wantedKey = AsField(key, IniEntry::kKeySize);
     if (!wantedKey.empty()) {
-        for (int i = 0; i < entries_.count(); ++i) {
-            const IniEntry* entry = entries_.Get(i);
-            if (FieldText(entry->section) == wantedSection && FieldText(entry->key) == wantedKey) {
-                return std::string(FieldText(entry->value));
-            }
+        if (const IniEntry* entry = Find(AsField(section, IniEntry::kSectionSize), wantedKey)) {
+            return std::string(FieldText(entry->value));
         }
     }
     const std::string_view fallback(defaultValue != nullptr ? defaultValue : "");
@@ -165,55 +181,53 @@ int IniFile::SetString(const char* section, const char* key, const char* value) 
         return 1;
     }
 
-    auto makeEntry = [&]() {
+    if (IniEntry* entry = Find(wantedSection, wantedKey)) {
+        CopyText(entry->value, newValue);
+        return 0;
+    }
+
+    // A new record: inserted at `at` (an item index), or appended when at is -1.
+    auto insert = [&](int at) {
         auto entry = std::make_unique<IniEntry>();
         CopyText(entry->section, wantedSection);
         CopyText(entry->key, wantedKey);
         CopyText(entry->value, newValue);
-        return entry;
+        IniEntry* const added = entry.get();
+        const int status = at < 0 ? entries_.Add(std::move(entry))
+                                  : (entries_.InsertAt(at, std::move(entry)) < 0 ? 1 : 0);
+        if (status == 0) {
+            Remember(added);
+        }
+        return status;
     };
 
     try {
         if (wantedSection.empty()) {
-            // Keys outside any section live above the first header: update one, or insert the
-            // new key just before the first header (appending when the file has none).
-            int firstHeader = -1;
-            for (int i = 0; i < entries_.count(); ++i) {
-                IniEntry* entry = entries_.Get(i);
-                if (entry->section[0] == '\0' && FieldText(entry->key) == wantedKey) {
-                    CopyText(entry->value, newValue);
-                    return 0;
-                }
-                if (firstHeader < 0 && entry->section[0] != '\0' && entry->key[0] == '\0') {
-                    firstHeader = i;
-                }
-            }
-            if (firstHeader >= 0) {
-                return entries_.InsertAt(firstHeader, makeEntry()) < 0 ? 1 : 0;
-            }
-            return entries_.Add(makeEntry());
+            // Keys outside any section live above the first header: the new key goes just
+            // before it (appended when the file has none).
+            const int firstHeader = entries_.ForEach([](int, const IniEntry* entry) {
+                return entry->section[0] != '\0' && entry->key[0] == '\0';
+            });
+            return insert(firstHeader < entries_.count() ? firstHeader : -1);
         }
 
+        // The end of the section: after its last key and any raw lines that follow it.
         bool seen = false;
-        for (int i = 0; i < entries_.count(); ++i) {
-            IniEntry* entry = entries_.Get(i);
+        const int end = entries_.ForEach([&](int, const IniEntry* entry) {
             const std::string_view entrySection = FieldText(entry->section);
             if (seen && !entrySection.empty() && entrySection != wantedSection) {
-                // The end of the section: after its last key and any raw lines that follow it.
-                return entries_.InsertAt(i, makeEntry()) < 0 ? 1 : 0;
+                return true;
             }
-            if (entrySection == wantedSection) {
-                seen = true;
-                if (FieldText(entry->key) == wantedKey) {
-                    CopyText(entry->value, newValue);
-                    return 0;
-                }
-            }
+            seen = seen || entrySection == wantedSection;
+            return false;
+        });
+        if (seen) {
+            return insert(end < entries_.count() ? end : -1);
         }
-        if (!seen && Append(wantedSection.c_str(), "", "") != 0) {
+        if (Append(wantedSection.c_str(), "", "") != 0) {
             return 1;
         }
-        return entries_.Add(makeEntry());
+        return insert(-1);
     } catch (const std::bad_alloc&) {
         error_ = "Not enough memory for the setting " + wantedKey;
         return 1;
@@ -227,8 +241,7 @@ int IniFile::WriteFile() {
         return 1;
     }
     std::string bytes;
-    for (int i = 0; i < entries_.count(); ++i) {
-        const IniEntry* entry = entries_.Get(i);
+    entries_.ForEach([&bytes](int, const IniEntry* entry) {
         if (entry->key[0] != '\0') {
             bytes += FieldText(entry->key);
             bytes += '=';
@@ -241,6 +254,7 @@ int IniFile::WriteFile() {
             bytes += FieldText(entry->value);
         }
         bytes += kLineEnd;
-    }
+        return false;
+    });
     return WriteFileAtomically(path_, bytes, &error_);
 }
