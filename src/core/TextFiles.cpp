@@ -93,12 +93,23 @@ std::vector<TextLine> SplitLines(const std::string& bytes) {
 namespace {
 
 // Follows symbolic links to the path they end at, which need not exist yet (a dangling link
-// creates its target, as a shell redirection does). False with the reason on a loop.
-bool FollowLinks(fs::path& path, std::string& reason) {
+// creates its target, as a shell redirection does). False with the reason on a loop. Stops at a
+// link of the process file system (/dev/stdout leads to /proc/self/fd/1): such a link names an
+// open file rather than a path, and `magic` is set.
+bool FollowLinks(fs::path& path, std::string& reason, bool& magic) {
+    magic = false;
     for (int hops = 0; hops < 40; ++hops) {
         std::error_code ec;
         const fs::file_status status = fs::symlink_status(path, ec);
         if (ec || !fs::is_symlink(status)) {
+            return true;
+        }
+        const fs::path folder = fs::weakly_canonical(path.parent_path().empty()
+                                                         ? fs::path(".")
+                                                         : path.parent_path(),
+                                                     ec);
+        if (!ec && folder.string().rfind("/proc/", 0) == 0) {
+            magic = true;
             return true;
         }
         fs::path next = fs::read_symlink(path, ec);
@@ -150,30 +161,10 @@ int OutputFile::Prepare(const std::string& bytes, std::string* error) {
         SetError(error, "Cannot write a file without a name");
         return 1;
     }
-    if (!FollowLinks(target, reason)) {
-        SetError(error, "Cannot write " + path_ + ": " + reason);
-        return 1;
-    }
-    target_ = target.string();
-
-    std::error_code ec;
-    const fs::file_status status = fs::status(target, ec);
-    switch (status.type()) {
-    case fs::file_type::not_found:
-        break;
-    case fs::file_type::regular: {
-        // Refuse what the user may not write, as a plain open for writing would; renaming over
-        // it would need only the folder's permission.
-        FilePtr probe(std::fopen(target_.c_str(), "r+b"));
-        if (!probe) {
-            SetError(error, "Cannot write " + path_ + ": " + Reason());
-            return 1;
-        }
-        break;
-    }
-    case fs::file_type::fifo:
-    case fs::file_type::character:
-        // A pipe or a device is written in place: replacing it would break what it connects.
+    auto inPlace = [&]() {
+        // Written through the name as given: the system resolves every link, also those of
+        // the process file system.
+        target_ = path_;
         try {
             bytes_ = bytes;
         } catch (const std::bad_alloc&) {
@@ -183,17 +174,50 @@ int OutputFile::Prepare(const std::string& bytes, std::string* error) {
         inPlace_ = true;
         prepared_ = true;
         return 0;
+    };
+
+    // What the name leads to once every link is followed, as an open would see it.
+    std::error_code ec;
+    const fs::file_status status = fs::status(target, ec);
+    switch (status.type()) {
+    case fs::file_type::not_found:
+    case fs::file_type::regular:
+        break;
+    case fs::file_type::fifo:
+    case fs::file_type::character:
+        // A pipe or a device is written in place: replacing it would break what it connects.
+        return inPlace();
     case fs::file_type::directory:
         SetError(error, "Cannot write " + path_ + ": it is a folder");
         return 1;
     default:
-        if (ec) {
+        if (ec && ec != std::errc::no_such_file_or_directory) {
             SetError(error, "Cannot write " + path_ + ": " + ec.message());
         } else {
             SetError(error, "Cannot write " + path_ + ": it is not a regular file");
         }
         return 1;
     }
+    if (status.type() == fs::file_type::regular) {
+        // Refuse what the user may not write, as a plain open for writing would; renaming over
+        // it would need only the folder's permission.
+        FilePtr probe(std::fopen(path_.c_str(), "r+b"));
+        if (!probe) {
+            SetError(error, "Cannot write " + path_ + ": " + Reason());
+            return 1;
+        }
+    }
+    bool magic = false;
+    if (!FollowLinks(target, reason, magic)) {
+        SetError(error, "Cannot write " + path_ + ": " + reason);
+        return 1;
+    }
+    if (magic) {
+        // /dev/stdout and the like: the file a process already holds open is written in place,
+        // or the holder would keep writing to a replaced file.
+        return inPlace();
+    }
+    target_ = target.string();
 
     fs::path folder = target.parent_path();
     if (folder.empty()) {

@@ -121,6 +121,13 @@ TEST_F(Cli, OutputsBehaveAsStandardToolsDo) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("-")));
     EXPECT_TRUE(std::filesystem::exists(dir.file("cal.dat")));
 
+    // /dev/stdout names the file the shell opened for the program: written in place, whatever
+    // that file is (here a regular file), and never replaced.
+    run = Run({"profile", fits, "--raw", "/dev/stdout"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Lines(100, "660.0000"));
+    EXPECT_TRUE(std::filesystem::is_symlink("/dev/stdout"));
+
     const std::string fifo = dir.file("pipe.dat");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::string received;
