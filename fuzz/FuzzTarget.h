@@ -12,7 +12,7 @@ using FuzzFunction = int (*)(const std::uint8_t* data, std::size_t size);
 #ifdef STARLUME_FUZZ_REPLAY
 bool RegisterFuzzTarget(const char* name, FuzzFunction function);
 #define STARLUME_FUZZ_TARGET(name)                                                                 \
-    static int FuzzOne_##name(const std::uint8_t* data, std::size_t size);                       \
+    static int FuzzOne_##name(const std::uint8_t* data, std::size_t size);                         \
     [[maybe_unused]] static const bool kRegistered_##name =                                        \
         RegisterFuzzTarget(#name, FuzzOne_##name);                                                 \
     static int FuzzOne_##name(const std::uint8_t* data, std::size_t size)

@@ -23,8 +23,8 @@ STARLUME_FUZZ_TARGET(catalogs) {
     if (SaveGear(gearPath, gear.optics, gear.cameras, gear.scopes, reason) == 0) {
         XmlDocument again;
         if (again.Parse(gearPath) != 0) {
-            FuzzFailure("catalogs", std::string("written gear file unreadable: ") +
-                                        again.GetError());
+            FuzzFailure("catalogs",
+                        std::string("written gear file unreadable: ") + again.GetError());
         }
         const GearLists back = ReadGearLists(again);
         if (back.optics != gear.optics || back.cameras != gear.cameras ||
@@ -38,8 +38,8 @@ STARLUME_FUZZ_TARGET(catalogs) {
     if (SaveUserWavelengths(userPath, user, reason) == 0) {
         XmlDocument again;
         if (again.Parse(userPath) != 0) {
-            FuzzFailure("catalogs", std::string("written user lines unreadable: ") +
-                                        again.GetError());
+            FuzzFailure("catalogs",
+                        std::string("written user lines unreadable: ") + again.GetError());
         }
         const std::vector<std::string> back = ReadUserWavelengthEntries(again);
         if (back.size() != user.size()) {

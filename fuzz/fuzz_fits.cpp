@@ -12,10 +12,9 @@ STARLUME_FUZZ_TARGET(fits) {
     // that much before it finds the data damaged: about half a second for a large claim in a
     // normal build, many seconds under the fuzzer's sanitizers. Such inputs are left out.
     if (size >= 18 && data[0] == 0x1F && data[1] == 0x8B) {
-        const std::uint32_t claimed = std::uint32_t{data[size - 4]} |
-                                      (std::uint32_t{data[size - 3]} << 8) |
-                                      (std::uint32_t{data[size - 2]} << 16) |
-                                      (std::uint32_t{data[size - 1]} << 24);
+        const std::uint32_t claimed =
+            std::uint32_t{data[size - 4]} | (std::uint32_t{data[size - 3]} << 8) |
+            (std::uint32_t{data[size - 2]} << 16) | (std::uint32_t{data[size - 1]} << 24);
         if (claimed > (std::uint32_t{16} << 20)) {
             return 0;
         }

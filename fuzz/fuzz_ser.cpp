@@ -4,9 +4,9 @@
 
 #include "sources/SerFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
-#include <algorithm>
 #include <vector>
 
 STARLUME_FUZZ_TARGET(ser) {

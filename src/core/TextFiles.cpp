@@ -104,10 +104,8 @@ bool FollowLinks(fs::path& path, std::string& reason, bool& magic) {
         if (ec || !fs::is_symlink(status)) {
             return true;
         }
-        const fs::path folder = fs::weakly_canonical(path.parent_path().empty()
-                                                         ? fs::path(".")
-                                                         : path.parent_path(),
-                                                     ec);
+        const fs::path folder = fs::weakly_canonical(
+            path.parent_path().empty() ? fs::path(".") : path.parent_path(), ec);
         if (!ec && folder.string().rfind("/proc/", 0) == 0) {
             magic = true;
             return true;

@@ -65,7 +65,8 @@ bool NextUnitIsSafeImage(fitsfile* file, LONGLONG start) {
     for (int n = 0; n < kMaxCards; ++n) {
         char card[kCard];
         int status = 0;
-        if (ffmbyt(file, start + LONGLONG{n} * kCard, 0 /* report the end of file */, &status) != 0 ||
+        if (ffmbyt(file, start + LONGLONG{n} * kCard, 0 /* report the end of file */, &status) !=
+                0 ||
             ffgbyt(file, kCard, card, &status) != 0) {
             return false;
         }

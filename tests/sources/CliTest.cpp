@@ -114,8 +114,8 @@ TEST_F(Cli, InfoOfFitsAndSer) {
 // stays a FIFO and its reader gets the data), and a failure gives the system's reason.
 TEST_F(Cli, OutputsBehaveAsStandardToolsDo) {
     const std::string fits = UniformFits();
-    CliRun run = Run({"profile", fits, "--linear", "20:2.5", "--raw", "-", "--calibrated",
-                      dir.file("cal.dat")});
+    CliRun run = Run(
+        {"profile", fits, "--linear", "20:2.5", "--raw", "-", "--calibrated", dir.file("cal.dat")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, Lines(100, "660.0000"));
     EXPECT_FALSE(std::filesystem::exists(dir.file("-")));

@@ -148,7 +148,8 @@ TEST(FitsImage, CubeIsReadAsItsFirstPlane) {
 // the size check sees the decompressed data.
 TEST(FitsImage, CompressedFilesOpen) {
     TempDir dir;
-    const FitsFixture plain = FitsFixture::Unsigned16(100, 100, std::vector<std::uint16_t>(10000, 512));
+    const FitsFixture plain =
+        FitsFixture::Unsigned16(100, 100, std::vector<std::uint16_t>(10000, 512));
     const std::string bytes = TempDir::read(plain.Write(dir.file("plain.fits")));
     const std::string gz = WriteGzipStored(dir.file("m57.fits.gz"), bytes);
     EXPECT_EQ(ReadGrey(gz, 100, 100), std::vector<int>(10000, 2));
@@ -156,7 +157,8 @@ TEST(FitsImage, CompressedFilesOpen) {
     FitsImage fits;
     fits.Init(WriteGzipStored(dir.file("cut.fits.gz"), bytes.substr(0, 13250)));
     EXPECT_EQ(fits.ReadHeader(), 1);
-    EXPECT_STREQ(fits.error, "The file is too short for its 100 x 100 image (13250 of 22880 bytes)");
+    EXPECT_STREQ(fits.error,
+                 "The file is too short for its 100 x 100 image (13250 of 22880 bytes)");
 
     FitsFixture tiled = FitsFixture::Signed16(3, 2, {-256, 255, 256, 0, 32767, 1000});
     tiled.tileCompressed = true;
