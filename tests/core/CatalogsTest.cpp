@@ -283,6 +283,15 @@ TEST(Catalogs, LoadingOrderAndLogLines) {
               report.logLines);
     EXPECT_EQ("", catalogs.userWavelengthsPath);
 
+    // A comment with an apostrophe is a comment: the whole chain loads.
+    put("UserDefinedWavelengths.xml", "<!-- the user's own lines -->\r\n<wavelengths><group>"
+                                      "<wavelength name=\"Na\" value=\"5890\"/></group>"
+                                      "</wavelengths>");
+    report = LoadCatalogs(app, catalogs);
+    EXPECT_TRUE(report.ok && report.userWavelengthsLoaded) << report.logLines.size();
+    EXPECT_EQ(1u, ReadSpectralTypes(catalogs.spectralTypes).size());
+    EXPECT_EQ((Strings{"Na : 5890"}), ReadUserWavelengthEntries(catalogs.userWavelengths));
+
     // No gear file: nothing after it is loaded.
     std::filesystem::remove(resources + "/Gear.xml");
     report = LoadCatalogs(app, catalogs);
