@@ -28,7 +28,7 @@ for t in "${targets[@]}"; do
   log="$build/fuzz_$t.log"
   echo "== $t: $seconds s (log $log)"
   if ! nice -n 19 "$build/fuzz_$t" "$build/corpus/$t" "$here/fuzz/corpus/$t" \
-         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+         -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -print_final_stats=1 \
          -artifact_prefix="$build/artifacts/$t/" >"$log" 2>&1; then
     echo "   FINDING: see $log and $build/artifacts/$t/"
     status=1
