@@ -270,6 +270,7 @@ TEST(IniFile, SavedFilesReadBackTheSame) {
         {"settings-key-with-cr.ini", "a\rb=1\r\n"},
         {"settings-bom-after-cr.ini", "x\r\n"},
         {"settings-section-trailing-blank.ini", "[" + std::string(30, 'A') + "]\r\nk=v\r\n"},
+        {"settings-bom-behind-dropped-header.ini", "k=1\r\n"},
     };
     for (const auto& [name, expected] : cases) {
         TempDir dir;
