@@ -1,12 +1,17 @@
 #include "app/CliCommands.h"
 
 #include "app/ProfilePipeline.h"
+#include "core/AppSettings.h"
 #include "core/CalibrationDecision.h"
+#include "core/ImageViewGeometry.h"
+#include "core/InstrumentResponse.h"
 #include "core/ProfileSeries.h"
+#include "core/ReferenceSpectrum.h"
 #include "core/Spectrum.h"
 #include "core/TextFiles.h"
 
 #include <cerrno>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -24,6 +29,7 @@ const char kUsage[] =
     R"(Usage:
   starlume-cli info FILE
   starlume-cli profile FILE [options]
+  starlume-cli ir --calibrated C.dat --reference R.dat --start S --stop E --out IR.dat
   starlume-cli --help
 
 FILE is a FITS image (.fit, .fits), a monochrome SER video (.ser) or a JPEG, GIF, PNG, BMP or
@@ -38,13 +44,16 @@ Without --raw or --calibrated the raw profile (pixel, intensity) goes to standar
 
 Options of profile:
   --frame N             frame N of a SER video, counted from 0 (default 0)
-  --band TOP:BOTTOM     the band's first and last picture row, inclusive; rows outside the
-                        picture are left out. Default: the 11 rows across the middle of the
-                        loaded picture, kept as they are through --rotate (as in the window)
-  --subtract-background remove the sky level measured 20 rows above the band from every row
+  --band TOP:BOTTOM     the band's first and last row of the loaded picture, inclusive;
+                        rows outside the picture are left out. Default: the 11 rows across
+                        the middle. Through --rotate the band moves with the picture's
+                        content, as in the window
+  --subtract-background remove the sky level from every row: a 10-row patch 20 rows above
+                        the band, or below it when the band is too near the top
   --fraction F          part of the sky level removed per row (default 0.85)
   --rotate DEG          rotate the picture about its centre first, counter-clockwise for
-                        positive degrees (the picture grows; corners are black)
+                        positive degrees (the picture grows; corners are black); columns
+                        and rows of --linear and --two-point are those of the turned picture
   --linear ZERO_PIXEL:DISPERSION
                         linear calibration from the zero-order image's column (1 or more)
                         and the dispersion in angstrom per pixel
@@ -56,6 +65,22 @@ Options of profile:
                         standard output)
   --calibrated OUT.dat  write the calibrated spectrum (wavelength, intensity) to OUT.dat;
                         needs one of --linear, --two-point, --poly
+
+  --smooth [N]          smooth once as "Smooth curve" does: the calibrated spectrum when
+                        calibrated, else the raw profile, averaged over N points on either
+                        side (default: smoothingWindowSize of the settings, 10 without them)
+  --ir CURVE.dat        apply an instrument-response curve as "Load" does (its first 4196
+                        points); needs a calibration
+  --corrected OUT.dat   write the calibrated spectrum divided by the --ir curve to OUT.dat
+  --settings INI        the settings file (default ./Starlume.ini when it exists)
+
+ir makes an instrument-response curve exactly as the window's "Create" does: C.dat, a
+calibrated spectrum data file, and R.dat, a reference file (three header lines, then
+wavelength and value; read between the settings' referenceSpectrumLowerCutoff and
+referenceSpectrumUpperCutoff, or whole without a settings file, and scaled to C.dat as the
+graph does), each smoothed over 15 points on either side and restricted to S ... E angstrom;
+C divided by R, smoothed once more, is written to IR.dat. Options of ir: --calibrated,
+--reference, --start, --stop, --out (all needed) and --settings INI.
 
 An output file is replaced only when every output was written; its permissions are kept, a
 symbolic link is written through to its target, and a FIFO or device is written in place.
@@ -73,6 +98,17 @@ Example:
 const char kStandardOutput[] = "-";
 
 enum class CalibrationOption { None, Linear, TwoPoint, Polynomial };
+
+// The options of profile that act on the extracted spectra: "Smooth curve" and "Load" of an
+// instrument-response curve.
+struct CorrectionOptions {
+    bool smooth = false;
+    int smoothWindow = -1; // -1: the settings' smoothingWindowSize
+    std::string curvePath;
+    std::string correctedPath;
+    std::string settingsPath;
+    AppSettings settings;
+};
 
 struct ProfileOptions {
     std::string file;
@@ -152,6 +188,9 @@ public:
         }
         if (command == "profile") {
             return Profile(args);
+        }
+        if (command == "ir") {
+            return MakeCurve(args);
         }
         return Usage("unknown command '" + command + "'");
     }
@@ -340,8 +379,16 @@ private:
                 return kCliOk;
             }
         }
+        CorrectionOptions c;
+        std::vector<std::string> rest;
+        if (int status = TakeCorrectionOptions(args, c, rest); status != kCliOk) {
+            return status;
+        }
         ProfileOptions o;
-        if (int status = ParseProfile(args, o); status != kCliOk) {
+        if (int status = ParseProfile(rest, o); status != kCliOk) {
+            return status;
+        }
+        if (int status = CheckCorrectionOptions(c, o); status != kCliOk) {
             return status;
         }
 
@@ -350,10 +397,14 @@ private:
         if (LoadPictureFile(o.file, o.frame, picture, error) != 0) {
             return Fail(error);
         }
-        // The band is placed on the picture as loaded and keeps its rows through a rotation.
-        const SampleBand band = o.hasBand ? o.band : CentredBand(picture.GetHeight());
+        // The band is placed on the picture as loaded and moves with its content through a
+        // rotation, as in the window.
+        SampleBand band = o.hasBand ? o.band : CentredBand(picture.GetHeight());
         if (o.rotation != 0.0) {
-            RotatePicture(picture, o.rotation);
+            const int centreRow = picture.GetHeight() / 2;
+            wxPoint centre;
+            picture = RotatedPicture(picture, AddTurn(0.0, o.rotation), centre);
+            band = ShiftBand(band, centre.y - centreRow);
         }
         SampleProfile profile;
         if (ExtractProfile(picture, band, o.subtractBackground, o.fraction, profile) != 0) {
@@ -388,8 +439,13 @@ private:
             (profile.IsCalibrated() && BuildCalibratedSeries(profile, calibrated) != 0)) {
             return Fail("Out of memory!");
         }
+        Spectrum corrected;
+        if (int status = ApplyCorrection(c, profile.IsCalibrated(), raw, calibrated, corrected);
+            status != kCliOk) {
+            return status;
+        }
 
-        if (o.rawPath.empty() && o.calibratedPath.empty()) {
+        if (o.rawPath.empty() && o.calibratedPath.empty() && c.correctedPath.empty()) {
             return PrintSeries(raw);
         }
         std::vector<std::pair<const Spectrum*, std::string>> outputs;
@@ -399,7 +455,216 @@ private:
         if (!o.calibratedPath.empty()) {
             outputs.emplace_back(&calibrated, o.calibratedPath);
         }
+        if (!c.correctedPath.empty()) {
+            outputs.emplace_back(&corrected, c.correctedPath);
+        }
         return WriteAll(outputs);
+    }
+
+    // ---- Smoothing, instrument response -------------------------------------------------
+
+    // Takes --smooth [N], --ir, --corrected and --settings out of the profile's arguments;
+    // the others are left, in order, for ParseProfile.
+    int TakeCorrectionOptions(const std::vector<std::string>& args, CorrectionOptions& c,
+                              std::vector<std::string>& rest) {
+        for (size_t i = 0; i < args.size(); ++i) {
+            std::string name = args[i];
+            std::string value;
+            const std::string::size_type eq = name.find('=');
+            const bool inlineValue = name.rfind("--", 0) == 0 && eq != std::string::npos;
+            if (inlineValue) {
+                value = name.substr(eq + 1);
+                name = name.substr(0, eq);
+            }
+            if (name == "--smooth") {
+                c.smooth = true;
+                // The window is optional: a following whole number is taken as it.
+                int window = 0;
+                if (inlineValue || (i + 1 < args.size() && ParseInt(args[i + 1], window))) {
+                    const std::string text = inlineValue ? value : args[++i];
+                    if (!ParseInt(text, window) || window < 0) {
+                        return Usage("--smooth needs a window of 0 or more points, not '" + text +
+                                     "'");
+                    }
+                    c.smoothWindow = window;
+                }
+                continue;
+            }
+            if (name != "--ir" && name != "--corrected" && name != "--settings") {
+                rest.push_back(args[i]);
+                continue;
+            }
+            if (!inlineValue) {
+                if (i + 1 >= args.size()) {
+                    return Usage(name + " needs a value");
+                }
+                value = args[++i];
+            }
+            if (value.empty()) {
+                return Usage(name + " needs a file name");
+            }
+            (name == "--ir"          ? c.curvePath
+             : name == "--corrected" ? c.correctedPath
+                                     : c.settingsPath) = value;
+        }
+        return kCliOk;
+    }
+
+    int CheckCorrectionOptions(CorrectionOptions& c, const ProfileOptions& o) {
+        if (!c.curvePath.empty() && o.calibration == CalibrationOption::None) {
+            return Usage("--ir needs --linear, --two-point or --poly");
+        }
+        if (!c.correctedPath.empty() && c.curvePath.empty()) {
+            return Usage("--corrected needs --ir");
+        }
+        if (!c.correctedPath.empty()) {
+            const std::string& curve = c.curvePath;
+            for (const std::string* other : {&o.file, &o.rawPath, &o.calibratedPath, &curve}) {
+                std::error_code ec;
+                if (!other->empty() && (*other == c.correctedPath ||
+                                        std::filesystem::equivalent(*other, c.correctedPath, ec))) {
+                    return Usage("--corrected names the same file as '" + *other + "'");
+                }
+            }
+        }
+        if (int status = LoadSettings(c.settingsPath, c.settings); status != kCliOk) {
+            return status;
+        }
+        if (c.smoothWindow < 0) {
+            c.smoothWindow = c.settings.smoothingWindowSize;
+        }
+        return kCliOk;
+    }
+
+    // The settings the window would use: the given file, or ./Starlume.ini when it exists.
+    // The file is only read (never created or written). Without one, the settings' defaults
+    // hold and a reference is read whole.
+    int LoadSettings(const std::string& path, AppSettings& settings) {
+        const std::string file = path.empty() ? kSettingsFilePath : path;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec)) {
+            settings.Load(file);
+            return kCliOk;
+        }
+        if (!path.empty()) {
+            return Fail("Unable to read the settings file '" + path + "'.");
+        }
+        settings.smoothingWindowSize = 10;
+        settings.referenceSpectrumLowerCutoff = 0.0f;
+        settings.referenceSpectrumUpperCutoff = FLT_MAX;
+        return kCliOk;
+    }
+
+    // "Smooth curve" once, then "Load" of an IR curve, as the window runs them.
+    int ApplyCorrection(const CorrectionOptions& c, bool isCalibrated, Spectrum& raw,
+                        Spectrum& calibrated, Spectrum& corrected) {
+        if (c.smooth && (isCalibrated ? calibrated : raw).Smooth(-1.0f, -1.0f, c.smoothWindow)) {
+            return Fail("Out of memory!");
+        }
+        if (c.curvePath.empty()) {
+            return kCliOk;
+        }
+        Spectrum curve;
+        if (ReadIRCurve(c.curvePath, curve) != 0) {
+            return Fail("Unable to load IR curve! ('" + c.curvePath + "')");
+        }
+        if (CorrectForInstrument(calibrated, curve, corrected) != 0) {
+            return Fail("Out of memory!");
+        }
+        return kCliOk;
+    }
+
+    // A spectrum data file of any length.
+    int ReadDataFile(const std::string& path, Spectrum& series) {
+        std::string bytes;
+        std::string error;
+        if (ReadWholeFile(path, bytes, &error) != 0) {
+            return Fail(error);
+        }
+        const int lines = static_cast<int>(SplitLines(bytes).size());
+        if (series.Init("Calibrated", lines) != 0 || series.ReadFile(path) != 0) {
+            return Fail("Unable to read the spectrum data file '" + path + "'.");
+        }
+        return kCliOk;
+    }
+
+    int MakeCurve(const std::vector<std::string>& args) {
+        std::string calibratedPath, referencePath, startText, stopText, outPath, settingsPath;
+        for (size_t i = 0; i < args.size(); ++i) {
+            std::string name = args[i];
+            if (name == "--help") {
+                std::fputs(kUsage, out_);
+                return kCliOk;
+            }
+            std::string value;
+            const std::string::size_type eq = name.find('=');
+            const bool inlineValue = name.rfind("--", 0) == 0 && eq != std::string::npos;
+            if (inlineValue) {
+                value = name.substr(eq + 1);
+                name = name.substr(0, eq);
+            }
+            std::string* field = name == "--calibrated"  ? &calibratedPath
+                                 : name == "--reference" ? &referencePath
+                                 : name == "--start"     ? &startText
+                                 : name == "--stop"      ? &stopText
+                                 : name == "--out"       ? &outPath
+                                 : name == "--settings"  ? &settingsPath
+                                                         : nullptr;
+            if (field == nullptr) {
+                return Usage("unknown option '" + name + "' of ir");
+            }
+            if (!inlineValue) {
+                if (i + 1 >= args.size()) {
+                    return Usage(name + " needs a value");
+                }
+                value = args[++i];
+            }
+            *field = value;
+        }
+        for (const auto& [text, option] : {std::pair{&calibratedPath, "--calibrated"},
+                                           {&referencePath, "--reference"},
+                                           {&startText, "--start"},
+                                           {&stopText, "--stop"},
+                                           {&outPath, "--out"}}) {
+            if (text->empty()) {
+                return Usage(std::string("ir needs ") + option);
+            }
+        }
+        float start = 0.0f;
+        float stop = 0.0f;
+        if (!ParseFloat(startText, start) || !ParseFloat(stopText, stop)) {
+            return Usage("--start and --stop need wavelengths in angstrom");
+        }
+        if (!(start > 0.0f) || !(stop > 0.0f)) {
+            return Fail(kIRRangeMissingMessage);
+        }
+        for (const std::string* input : {&calibratedPath, &referencePath}) {
+            std::error_code ec;
+            if (*input == outPath || std::filesystem::equivalent(*input, outPath, ec)) {
+                return Usage("the output '" + outPath + "' is the input '" + *input + "'");
+            }
+        }
+        AppSettings settings;
+        if (int status = LoadSettings(settingsPath, settings); status != kCliOk) {
+            return status;
+        }
+        Spectrum calibrated;
+        if (int status = ReadDataFile(calibratedPath, calibrated); status != kCliOk) {
+            return status;
+        }
+        // The reference as the graph shows it: cut to the settings' range, scaled to C.
+        Spectrum reference;
+        if (LoadReferenceSeries(referencePath, settings.referenceSpectrumLowerCutoff,
+                                settings.referenceSpectrumUpperCutoff,
+                                ReferenceTargetLevel(calibrated), reference) != 0) {
+            return Fail("Unable to read the reference spectrum '" + referencePath + "'.");
+        }
+        Spectrum curve;
+        std::string message;
+        if (MakeIRCurve(calibrated, reference, start, stop, curve, message) != 0) {
+            return Fail(message);
+        }
+        return WriteAll({{&curve, outPath}});
     }
 
     // Every file output is written beside its target first and renamed over it only when all of

@@ -30,6 +30,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
@@ -65,11 +66,30 @@ wxStaticText* Label(wxWindow* parent, const wxString& text) {
     return label;
 }
 
-// The borderless buttons of the image panel: white labels on the grey panel while enabled,
-// grey ones while disabled (a foreground colour would otherwise hide the disabled state).
-void EnableButton(wxButton* button, bool enable) {
-    button->Enable(enable);
-    button->SetForegroundColour(enable ? kWhite : wxColour(150, 150, 150));
+// The borderless buttons and the check box of the image panel: white labels on the grey
+// panel while enabled, grey ones while disabled (a foreground colour set once would show in
+// every state and hide the disabled one).
+void EnableButton(wxWindow* control, bool enable) {
+    control->Enable(enable);
+    control->SetForegroundColour(enable ? kWhite : wxColour(150, 150, 150));
+}
+
+// A borderless button keeps the panel's grey behind its white label in every state (the theme
+// would otherwise light it up under the mouse, white on white); a lighter grey marks the
+// button under the mouse.
+void KeepReadable(wxButton* button) {
+    const wxColour hover(110, 110, 110);
+    button->SetBackgroundColour(kDarkGrey);
+    button->Bind(wxEVT_ENTER_WINDOW, [button, hover](wxMouseEvent& e) {
+        button->SetBackgroundColour(hover);
+        button->Refresh();
+        e.Skip();
+    });
+    button->Bind(wxEVT_LEAVE_WINDOW, [button](wxMouseEvent& e) {
+        button->SetBackgroundColour(kDarkGrey);
+        button->Refresh();
+        e.Skip();
+    });
 }
 
 // The program's icon, built into the executable.
@@ -91,6 +111,7 @@ MainFrame::MainFrame(StarlumeSession* session)
               wxString::Format("%s - version %s", starlume::kProgramName, starlume::kVersion),
               wxPoint(50, 50), wxDefaultSize, wxDEFAULT_FRAME_STYLE, "frame"),
       m_session(session), m_shiftDown([] { return wxGetKeyState(WXK_SHIFT); }),
+      m_controlDown([] { return wxGetKeyState(WXK_CONTROL); }),
       m_calibration(std::make_unique<CalibrationCommands>(this)),
       m_references(std::make_unique<ReferenceCommands>(this)),
       m_spectrum(std::make_unique<SpectrumCommands>(this)) {
@@ -119,6 +140,8 @@ MainFrame::MainFrame(StarlumeSession* session)
     m_graph->SetScope(m_scopeBox->GetValue().utf8_string());
     m_graph->SetCamera(m_cameraBox->GetValue().utf8_string());
     m_graph->SetDate(m_dateBox->GetValue().utf8_string());
+    // The title shows what the object box holds ("Spectrum" while it is empty) from the start.
+    m_graph->SetObjectName(m_objectBox->GetValue().utf8_string());
     wxPanel* displayPanel = BuildDisplayPanel();
     m_image = new ImageViewer(this, this, settings, &m_session->GetProfile(), m_charHeight,
                               wxPoint(0, 0), wxSize(80 * m_charUnit, 8 * m_charHeight));
@@ -136,8 +159,16 @@ MainFrame::MainFrame(StarlumeSession* session)
     right->Add(m_image, 1, wxEXPAND);
     right->Add(imagePanel, 0, wxALIGN_CENTER_HORIZONTAL);
     row->Add(right, 1, wxEXPAND);
-    SetSizerAndFit(row);
-    KeepOnDisplay();
+    SetSizer(row);
+    FitToScreen();
+    // GTK gives some controls their final sizes only once the window is shown: fit again then.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        if (event.IsShown() && !m_fittedWhenShown) {
+            m_fittedWhenShown = true;
+            CallAfter([this] { FitToScreen(); });
+        }
+        event.Skip();
+    });
 
     BindCommands();
     m_objectBox->SetFocus();
@@ -159,6 +190,37 @@ void MainFrame::KeepOnDisplay() {
     const int y = StartInside(shown.y, shown.height, area.y, area.height);
     if (x != shown.x || y != shown.y)
         Move(x, y);
+}
+
+// The window at the size that shows every control and the graph and picture at their initial
+// sizes; on a screen smaller than that the left column scrolls and the graph and the picture
+// give up height (and the graph some width), so that the whole window fits on the screen.
+void MainFrame::FitToScreen() {
+    const wxSize column = m_leftColumn->GetSizer()->GetMinSize();
+    // A scroll bar that takes room of its own (not one laid over the column) is kept clear of
+    // the fields; it shows, and can be measured, once the column scrolls.
+    const int scrollBar = m_leftColumn->GetSize().x - m_leftColumn->GetClientSize().x;
+    m_leftColumn->SetMinSize(wxSize(column.x + std::max(scrollBar, 0), column.y));
+    m_graph->SetMinSize(wxSize(80 * m_charUnit, 25 * m_charHeight));
+    m_image->SetMinSize(wxSize(80 * m_charUnit, 8 * m_charHeight));
+    GetSizer()->SetSizeHints(this);
+
+    int index = wxDisplay::GetFromWindow(this);
+    if (index == wxNOT_FOUND)
+        index = wxDisplay::GetFromPoint(GetPosition());
+    const wxSize size = GetSize();
+    if (index != wxNOT_FOUND) {
+        const wxRect area = wxDisplay(static_cast<unsigned>(index)).GetClientArea();
+        if (size.x > area.width || size.y > area.height) {
+            m_leftColumn->SetMinSize(wxSize(m_leftColumn->GetMinSize().x, 6 * m_charHeight));
+            m_graph->SetMinSize(wxSize(60 * m_charUnit, 12 * m_charHeight));
+            m_image->SetMinSize(wxSize(40 * m_charUnit, 4 * m_charHeight));
+            GetSizer()->SetSizeHints(this);
+            SetSize(std::min(size.x, area.width), std::min(size.y, area.height));
+        }
+    }
+    Layout();
+    KeepOnDisplay();
 }
 
 void MainFrame::BuildMenus() {
@@ -190,77 +252,83 @@ void MainFrame::BuildMenus() {
 }
 
 void MainFrame::BuildLeftColumn(wxSizer* into) {
+    // The column scrolls vertically, so on a screen too short for it (1366 x 768, 1280 x 720)
+    // the window still fits and every control stays reachable.
+    m_leftColumn = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                        wxVSCROLL | wxTAB_TRAVERSAL | wxNO_BORDER);
+    wxScrolledWindow* const column = m_leftColumn;
+    Paint(column);
     auto* grid = new wxGridBagSizer();
     int r = 0;
     auto both = [&](wxWindow* w, int flags) {
         grid->Add(w, wxGBPosition(r++, 0), wxGBSpan(1, 2), flags, kBorder);
     };
     auto pair = [&](const wxString& label, wxWindow* field) {
-        grid->Add(Label(this, label), wxGBPosition(r, 0), wxDefaultSpan, kLabelFlags, kBorder);
+        grid->Add(Label(column, label), wxGBPosition(r, 0), wxDefaultSpan, kLabelFlags, kBorder);
         grid->Add(field, wxGBPosition(r++, 1), wxDefaultSpan, kLabelFlags, kBorder);
     };
 
-    both(Heading(this, "Study"), wxALIGN_CENTER | wxALL);
+    both(Heading(column, "Study"), wxALIGN_CENTER | wxALL);
 
     m_dateBox =
-        new wxDateEditCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, 0, 10 * m_charUnit);
+        new wxDateEditCtrl(column, wxID_ANY, wxEmptyString, wxDefaultPosition, 0, 10 * m_charUnit);
     m_dateBox->SetMaxLength(10);
     Paint(m_dateBox);
     m_dateBox->SetValue(wxDateTime::Today().Format("%Y-%m-%d"));
     pair("Date", m_dateBox);
 
-    m_objectBox = new wxTextCtrl(this, wxID_ANY);
+    m_objectBox = new wxTextCtrl(column, wxID_ANY);
     Paint(m_objectBox);
     pair("Object", m_objectBox);
 
-    m_spectralTypeBox = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
+    m_spectralTypeBox = new wxComboBox(column, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                        wxSize(8 * m_charUnit, -1), 0, nullptr, wxCB_DROPDOWN);
     pair("Spectral type", m_spectralTypeBox);
     // Gear and wavelength boxes share one width, so long gear names do not widen the column
     // (the drop-down list shows them whole). Thirteen units keep "6562.8 - H-alpha" readable
     // and leave room for the graph's 80 units on a 1280-pixel screen.
     const wxSize gearSize(kComboUnits * m_charUnit, -1);
-    m_opticsBox = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, gearSize, 0,
+    m_opticsBox = new wxComboBox(column, wxID_ANY, wxEmptyString, wxDefaultPosition, gearSize, 0,
                                  nullptr, wxCB_READONLY);
     pair("Optics", m_opticsBox);
-    m_scopeBox = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, gearSize, 0,
+    m_scopeBox = new wxComboBox(column, wxID_ANY, wxEmptyString, wxDefaultPosition, gearSize, 0,
                                 nullptr, wxCB_READONLY);
     pair("Scope", m_scopeBox);
-    m_cameraBox = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, gearSize, 0,
+    m_cameraBox = new wxComboBox(column, wxID_ANY, wxEmptyString, wxDefaultPosition, gearSize, 0,
                                  nullptr, wxCB_READONLY);
     pair("Camera", m_cameraBox);
 
-    both(Label(this, "Notes"), kLabelFlags);
-    m_notesBox = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
+    both(Label(column, "Notes"), kLabelFlags);
+    m_notesBox = new wxTextCtrl(column, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                 wxSize(20 * m_charUnit, 3 * m_charHeight), wxTE_MULTILINE);
     Paint(m_notesBox);
     both(m_notesBox, kLabelFlags);
 
-    both(Heading(this, "Calibration"), wxALIGN_CENTER | wxALL);
-    grid->Add(Label(this, "Pixel"), wxGBPosition(r, 0), wxDefaultSpan,
+    both(Heading(column, "Calibration"), wxALIGN_CENTER | wxALL);
+    grid->Add(Label(column, "Pixel"), wxGBPosition(r, 0), wxDefaultSpan,
               wxALIGN_CENTER_HORIZONTAL | kLabelFlags, kBorder);
-    grid->Add(Label(this, "Wavelength"), wxGBPosition(r++, 1), wxDefaultSpan,
+    grid->Add(Label(column, "Wavelength"), wxGBPosition(r++, 1), wxDefaultSpan,
               wxALIGN_CENTER_HORIZONTAL | kLabelFlags, kBorder);
 
-    m_pixel1Box = new wxTextCtrl(this, wxID_ANY);
+    m_pixel1Box = new wxTextCtrl(column, wxID_ANY);
     Paint(m_pixel1Box);
     m_pixel1Box->SetToolTip(
         "To fill in, right-click on graph and select \"Add as 1st calibration point\"");
-    m_wavelength1Box = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, gearSize, 0,
-                                      nullptr, wxCB_DROPDOWN);
+    m_wavelength1Box = new wxComboBox(column, wxID_ANY, wxEmptyString, wxDefaultPosition, gearSize,
+                                      0, nullptr, wxCB_DROPDOWN);
     grid->Add(m_pixel1Box, wxGBPosition(r, 0), wxDefaultSpan, kLabelFlags, kBorder);
     grid->Add(m_wavelength1Box, wxGBPosition(r++, 1), wxDefaultSpan, kLabelFlags, kBorder);
 
-    m_pixel2Box = new wxTextCtrl(this, wxID_ANY);
+    m_pixel2Box = new wxTextCtrl(column, wxID_ANY);
     Paint(m_pixel2Box);
     m_pixel2Box->SetToolTip(
         "To fill in, right-click on graph and select \"Add as 2nd calibration point\"");
-    m_wavelength2Box = new wxComboBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, gearSize, 0,
-                                      nullptr, wxCB_DROPDOWN);
+    m_wavelength2Box = new wxComboBox(column, wxID_ANY, wxEmptyString, wxDefaultPosition, gearSize,
+                                      0, nullptr, wxCB_DROPDOWN);
     grid->Add(m_pixel2Box, wxGBPosition(r, 0), wxDefaultSpan, kLabelFlags, kBorder);
     grid->Add(m_wavelength2Box, wxGBPosition(r++, 1), wxDefaultSpan, kLabelFlags, kBorder);
 
-    m_dispersionBox = new wxTextCtrl(this, wxID_ANY);
+    m_dispersionBox = new wxTextCtrl(column, wxID_ANY);
     Paint(m_dispersionBox);
     if (m_session->GetSettings().dispersion > 0)
         m_dispersionBox->ChangeValue(wxString::FromCDouble(m_session->GetSettings().dispersion, 2));
@@ -269,28 +337,28 @@ void MainFrame::BuildLeftColumn(wxSizer* into) {
     pair("Dispersion", m_dispersionBox);
 
     auto* calibrateRow = new wxBoxSizer(wxHORIZONTAL);
-    m_calibrateButton = new wxButton(this, wxID_ANY, "Calibrate");
+    m_calibrateButton = new wxButton(column, wxID_ANY, "Calibrate");
     m_calibrateButton->SetToolTip("Calibrate raw spectrum using 2 points or one point and a "
                                   "dispersion.\nShift click for non-linear calibration");
-    m_resetButton = new wxButton(this, wxID_ANY, "Reset");
+    m_resetButton = new wxButton(column, wxID_ANY, "Reset");
     m_resetButton->SetToolTip("Clear the current calibration");
     calibrateRow->Add(m_calibrateButton, 0, wxALL, kBorder);
     calibrateRow->Add(m_resetButton, 0, wxALL, kBorder);
     grid->Add(calibrateRow, wxGBPosition(r++, 0), wxGBSpan(1, 2), wxALIGN_CENTER);
 
-    both(Heading(this, "References"), wxALIGN_CENTER | wxALL);
+    both(Heading(column, "References"), wxALIGN_CENTER | wxALL);
 
-    m_elementTree = new wxTreeListCtrl(this, wxID_ANY, wxDefaultPosition,
+    m_elementTree = new wxTreeListCtrl(column, wxID_ANY, wxDefaultPosition,
                                        wxSize(20 * m_charUnit, 12 * m_charHeight),
                                        wxTL_DEFAULT_STYLE | wxTL_CHECKBOX);
     m_elementTree->AppendColumn("Elements/Lines", wxCOL_WIDTH_AUTOSIZE, wxALIGN_LEFT,
                                 wxCOL_RESIZABLE);
     grid->Add(m_elementTree, wxGBPosition(r++, 0), wxGBSpan(1, 2), wxEXPAND | wxALL, kBorder);
 
-    m_overlayCheck = new wxCheckBox(this, wxID_ANY, "Overlay reference");
+    m_overlayCheck = new wxCheckBox(column, wxID_ANY, "Overlay reference");
     m_overlayCheck->SetForegroundColour(kWhite);
     // The generic link honours its three colours on every platform.
-    m_browseLink = new wxGenericHyperlinkCtrl(this, wxID_ANY, "Browse for file", wxEmptyString,
+    m_browseLink = new wxGenericHyperlinkCtrl(column, wxID_ANY, "Browse for file", wxEmptyString,
                                               wxDefaultPosition, wxDefaultSize,
                                               wxHL_CONTEXTMENU | wxHL_ALIGN_CENTRE | wxNO_BORDER);
     m_browseLink->SetNormalColour(kWhite);
@@ -299,16 +367,16 @@ void MainFrame::BuildLeftColumn(wxSizer* into) {
     grid->Add(m_overlayCheck, wxGBPosition(r, 0), wxDefaultSpan, wxALL, kBorder);
     grid->Add(m_browseLink, wxGBPosition(r++, 1), wxDefaultSpan, wxALL, kBorder);
 
-    m_referenceList =
-        new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(20 * m_charUnit, 6 * m_charHeight),
-                      0, nullptr, wxLB_SORT | wxLB_SINGLE);
+    m_referenceList = new wxListBox(column, wxID_ANY, wxDefaultPosition,
+                                    wxSize(20 * m_charUnit, 6 * m_charHeight), 0, nullptr,
+                                    wxLB_SORT | wxLB_SINGLE);
     grid->Add(m_referenceList, wxGBPosition(r++, 0), wxGBSpan(1, 2), wxEXPAND | wxALL, kBorder);
 
     auto* types = new wxBoxSizer(wxHORIZONTAL);
     for (const char* letter : {"O", "B", "A", "F", "G", "K", "M"}) {
         // One unit plus 10 pixels, or the narrowest the toolkit's theme can draw.
         auto* button =
-            new wxButton(this, wxID_ANY, letter, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+            new wxButton(column, wxID_ANY, letter, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
         button->SetMinSize(wxSize(std::max(m_charUnit + 10, button->GetBestSize().GetWidth()), -1));
         button->SetToolTip(wxString::Format("Go to type %s references", letter));
         types->Add(button, 0);
@@ -321,7 +389,9 @@ void MainFrame::BuildLeftColumn(wxSizer* into) {
     FillSpectralTypeBox();
     FillWavelengthBoxes();
 
-    into->Add(grid, 0);
+    column->SetSizer(grid);
+    column->SetScrollRate(0, m_charHeight > 0 ? m_charHeight : 10);
+    into->Add(column, 0, wxEXPAND); // sized by FitToScreen
 }
 
 wxPanel* MainFrame::BuildDisplayPanel() {
@@ -359,13 +429,16 @@ wxPanel* MainFrame::BuildImagePanel() {
                                wxBORDER_NONE | wxBU_EXACTFIT);
         b->SetToolTip(tip);
         EnableButton(b, true);
+        KeepReadable(b);
         row->Add(b, 0, wxALL, kBorder);
         return b;
     };
+    m_bandButtons.push_back(button("CW",
+                                   "Rotate clockwise by 1 degree, 10 degrees if the SHIFT "
+                                   "key is pressed or 0.1 degree if the CTRL key is pressed."));
     m_bandButtons.push_back(
-        button("CW", "Rotate clockwise by 1 degree or 10 degrees if the SHIFT key is pressed."));
-    m_bandButtons.push_back(button(
-        "CCW", "Rotate counter clockwise by 1 degree or 10 degrees if the SHIFT key is pressed."));
+        button("CCW", "Rotate counter clockwise by 1 degree, 10 degrees if the SHIFT key is "
+                      "pressed or 0.1 degree if the CTRL key is pressed."));
     m_bandButtons.push_back(button(
         "Squeeze", "Squeeze the sample area by 1 pixel or 10 pixels if the SHIFT key is pressed."));
     m_bandButtons.push_back(button(
@@ -481,7 +554,7 @@ void MainFrame::OpenFile(const std::string& path) {
 }
 
 void MainFrame::EnableBandControls(bool enable) {
-    m_backgroundCheck->Enable(enable);
+    EnableButton(m_backgroundCheck, enable);
     for (wxButton* b : m_bandButtons)
         EnableButton(b, enable);
 }
@@ -549,16 +622,20 @@ void MainFrame::SetCalibrationPixel(int which, int pixel) {
     GetPixelBox(which == 2 ? 2 : 1)->SetValue(wxString::Format("%d", pixel));
 }
 
-// The Doppler and instrument-response dialogs are not part of this build: never open.
+// The Doppler dialog is not part of this build: never open.
 void MainFrame::SetDopplerRestWavelength(float) {}
 void MainFrame::SetDopplerShiftedWavelength(float) {}
-void MainFrame::SetIRStartWavelength(float) {}
-void MainFrame::SetIRStopWavelength(float) {}
+void MainFrame::SetIRStartWavelength(float wavelength) {
+    m_spectrum->SetIRStartWavelength(wavelength);
+}
+void MainFrame::SetIRStopWavelength(float wavelength) {
+    m_spectrum->SetIRStopWavelength(wavelength);
+}
 bool MainFrame::IsDopplerDialogOpen() const {
     return m_dopplerDialog != nullptr;
 }
 bool MainFrame::IsIRDialogOpen() const {
-    return m_irDialog != nullptr;
+    return m_spectrum->IsIRDialogOpen();
 }
 bool MainFrame::IsPolynomialCalibrationOpen() const {
     return m_polynomialDialog != nullptr;
@@ -585,15 +662,7 @@ void MainFrame::OnFlatten(wxCommandEvent&) {
     m_spectrum->Flatten();
 }
 void MainFrame::OnCreateIR(wxCommandEvent&) {
-    const Spectrum* reference = m_graph->GetSeries(SLOT_REFERENCE);
-    if (!m_session->GetProfile().IsCalibrated() || reference == nullptr ||
-        reference->count() == 0) {
-        ShowWarning(this,
-                    "You must have a calibrated spectrum AND a reference spectrum displayed.");
-        return;
-    }
-    // The instrument-response creation dialog is not part of this build.
-    RefuseNotAvailable(this);
+    m_spectrum->CreateIRCurve();
 }
 void MainFrame::OnLoadIR(wxCommandEvent&) {
     m_spectrum->LoadIRCurve();
@@ -625,6 +694,8 @@ void MainFrame::OnOnlineReference(wxCommandEvent&) {
 
 void MainFrame::OnDateChanged(wxCommandEvent&) {
     m_graph->SetDate(m_dateBox->GetValue().utf8_string());
+    // The title shows what the object box holds ("Spectrum" while it is empty) from the start.
+    m_graph->SetObjectName(m_objectBox->GetValue().utf8_string());
     RefreshGraph(false);
 }
 void MainFrame::OnObjectChanged(wxCommandEvent&) {
@@ -706,15 +777,17 @@ void MainFrame::OnSubtractBackground(wxCommandEvent&) {
     m_image->SetSubtractBackground(m_backgroundCheck->GetValue());
 }
 
-// CW, CCW, Squeeze, Spread, Up, Down: one step, ten with Shift.
+// CW, CCW, Squeeze, Spread, Up, Down: one step, ten with Shift; a tenth of a degree with Ctrl
+// for the turns.
 void MainFrame::OnBandButton(wxCommandEvent& event) {
     const int step = BandStep(IsShiftDown());
+    const double turn = RotationStep(IsShiftDown(), m_controlDown());
     const wxObject* source = event.GetEventObject();
     const auto is = [&](size_t index) { return source == m_bandButtons[index]; };
     if (is(0))
-        m_image->RotatePicture(-step);
+        m_image->RotatePicture(-turn);
     else if (is(1))
-        m_image->RotatePicture(+step);
+        m_image->RotatePicture(+turn);
     else if (is(2))
         m_image->SpreadBand(-step);
     else if (is(3))

@@ -25,6 +25,7 @@ class wxGenericHyperlinkCtrl;
 class wxHyperlinkEvent;
 class wxListBox;
 class wxPanel;
+class wxScrolledWindow;
 class wxTextCtrl;
 class wxTreeListCtrl;
 class wxTreeListEvent;
@@ -57,6 +58,8 @@ public:
     // The keyboard's Shift state at the moment of a click; replaceable so tests can hold it.
     void SetShiftQuery(std::function<bool()> query) { m_shiftDown = std::move(query); }
     bool IsShiftDown() const { return m_shiftDown(); }
+    // The same for the Ctrl key (fine rotation steps).
+    void SetControlQuery(std::function<bool()> query) { m_controlDown = std::move(query); }
 
     // Enables or disables the seven sample-band controls together.
     void EnableBandControls(bool enable);
@@ -125,11 +128,15 @@ public:
     wxButton* GetPrevButton() const { return m_prevButton; }
     wxButton* GetNextButton() const { return m_nextButton; }
     GraphViewer* GetGraph() const { return m_graph; }
+    // The scrolled left column that holds the study, calibration and reference controls.
+    wxScrolledWindow* GetLeftColumn() const { return m_leftColumn; }
     ImageViewer* GetImage() const { return m_image; }
+    SpectrumCommands& GetSpectrumCommands() const { return *m_spectrum; }
 
 private:
     void BuildMenus();
     void KeepOnDisplay();
+    void FitToScreen();
     void BuildLeftColumn(wxSizer* into);
     wxPanel* BuildDisplayPanel();
     wxPanel* BuildImagePanel();
@@ -180,13 +187,14 @@ private:
 
     StarlumeSession* m_session;
     std::function<bool()> m_shiftDown;
+    std::function<bool()> m_controlDown;
     std::unique_ptr<CalibrationCommands> m_calibration;
     std::unique_ptr<ReferenceCommands> m_references;
     std::unique_ptr<SpectrumCommands> m_spectrum;
 
-    // Modeless tool dialogs (none exist in this build; each is at most one window).
+    // Modeless tool dialogs (each is at most one window; the IR dialog is kept by the spectrum
+    // commands).
     wxWindow* m_preferencesDialog = nullptr;
-    wxWindow* m_irDialog = nullptr;
     wxWindow* m_dopplerDialog = nullptr;
     wxWindow* m_polynomialDialog = nullptr;
 
@@ -223,4 +231,6 @@ private:
     wxButton* m_nextButton = nullptr;
     GraphViewer* m_graph = nullptr;
     ImageViewer* m_image = nullptr;
+    wxScrolledWindow* m_leftColumn = nullptr;
+    bool m_fittedWhenShown = false;
 };

@@ -209,12 +209,17 @@ int ReadPictureInfo(const std::string& path, PictureInfo& info, std::string& err
     return 0;
 }
 
-void RotatePicture(wxImage& picture, double degrees) {
-    if (!picture.IsOk()) {
-        return;
+wxImage RotatedPicture(const wxImage& picture, double degrees, wxPoint& centre) {
+    centre = wxPoint(picture.GetWidth() / 2, picture.GetHeight() / 2);
+    if (!picture.IsOk() || degrees == 0.0) {
+        return picture;
     }
-    const wxPoint centre(picture.GetWidth() / 2, picture.GetHeight() / 2);
-    picture = picture.Rotate(degrees * kRotationRadiansPerDegree, centre, true);
+    // The toolkit reports where the turned picture's origin lies relative to the original one;
+    // the centre point moves by the opposite amount.
+    wxPoint origin;
+    wxImage turned = picture.Rotate(degrees * kRotationRadiansPerDegree, centre, true, &origin);
+    centre -= origin;
+    return turned;
 }
 
 int ExtractProfile(const wxImage& picture, SampleBand band, bool subtractBackground,

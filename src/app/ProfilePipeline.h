@@ -52,10 +52,13 @@ int DecodePictureFile(const std::string& path, wxImage& picture, std::string& er
 int LoadPictureFile(const std::string& path, int frame, wxImage& picture, std::string& error,
                     PictureInfo* info = nullptr);
 
-// Rotates the picture about its centre (width / 2, height / 2) by `degrees` (positive turns it
-// counter-clockwise on screen), with interpolation. The picture grows to the bounding box of the
-// turned content; uncovered corners are black. Rotations accumulate, each re-sampling the last.
-void RotatePicture(wxImage& picture, double degrees);
+// The picture turned about its centre (width / 2, height / 2) by `degrees` (positive turns it
+// counter-clockwise on screen), with interpolation. The result grows to the bounding box of the
+// turned content; uncovered corners are black. `centre` receives where the centre point lies in
+// the result, so a band or a screen position can follow the content. A turn of 0 gives the
+// picture itself. Callers turn the loaded picture by the total angle each time, so turns never
+// re-sample an already turned picture.
+wxImage RotatedPicture(const wxImage& picture, double degrees, wxPoint& centre);
 
 // Sums the band of `picture` into `profile` (see SampleProfile::Extract); 1 when the band leaves
 // no rows of the picture, the profile then unchanged.

@@ -2,26 +2,210 @@
 
 #include "app/MainFrame.h"
 #include "app/Messages.h"
+#include "app/StarlumeApp.h"
+#include "core/FileNames.h"
+#include "core/FixedText.h"
+#include "core/InstrumentResponse.h"
+#include "core/SavedSpectra.h"
+#include "dialogs/FileListDialog.h"
+#include "views/GraphViewer.h"
+#include "views/ImageViewer.h"
 
-// None of these features is part of this build yet: each refuses and changes nothing.
+#include <wx/clipbrd.h>
+#include <wx/dcmemory.h>
+#include <wx/dirdlg.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include <filesystem>
+
+namespace {
+
+std::string ChooseFolderWithDialog(wxWindow* parent) {
+    wxDirDialog dialog(parent, "Choose a folder to store your data", wxEmptyString);
+    return dialog.ShowModal() == wxID_OK ? dialog.GetPath().utf8_string() : std::string();
+}
+
+bool LaunchWithDesktop(const std::string& address) {
+    return wxLaunchDefaultBrowser(wxString::FromUTF8(address), 0);
+}
+
+constexpr const char* kManualFileName = "Starlume.pdf";
+
+} // namespace
+
+SpectrumCommands::SpectrumCommands(MainFrame* frame)
+    : m_frame(frame), m_chooseFolder(ChooseFolderWithDialog), m_launch(LaunchWithDesktop) {}
+
 void SpectrumCommands::Save() {
-    RefuseNotAvailable(m_frame);
+    GraphViewer* graph = m_frame->GetGraph();
+    if (!graph->HasRawSpectrum()) {
+        ShowWarning(m_frame, "No spectrum loaded.");
+        return;
+    }
+    const std::string object = m_frame->GetObjectBox()->GetValue().utf8_string();
+    if (const std::string refusal = CheckObjectName(object); !refusal.empty()) {
+        ShowWarning(m_frame, wxString::FromUTF8(refusal));
+        return;
+    }
+    const std::string folder = m_chooseFolder(m_frame);
+    if (folder.empty())
+        return;
+    const bool calibrated = m_frame->GetSession()->GetProfile().IsCalibrated();
+    std::string message;
+    if (SaveSpectra(folder, object, *graph->GetSeries(SLOT_RAW),
+                    calibrated ? graph->GetSeries(SLOT_CALIBRATED) : nullptr,
+                    graph->GetSeries(SLOT_CORRECTED), message) != 0) {
+        ShowWarning(m_frame, wxString::FromUTF8(message));
+        return;
+    }
+    ShowInformation(m_frame, kSavedMessage);
 }
+
+wxBitmap SpectrumCommands::CapturePicture() {
+    GraphViewer* graph = m_frame->GetGraph();
+    ImageViewer* image = m_frame->GetImage();
+    graph->Refresh(false);
+    graph->Update();
+    const wxSize g = graph->GetClientSize();
+    const wxSize i = image->GetClientSize();
+    if (g.x <= 0 || g.y <= 0)
+        return wxBitmap();
+    // Both views paint themselves into memory: on every platform that gives the same pixels
+    // as the screen, also where a window's pixels cannot be read back.
+    wxBitmap graphPicture(g.x, g.y);
+    {
+        wxMemoryDC dc(graphPicture);
+        graph->Draw(dc);
+    }
+    wxBitmap imagePicture;
+    if (i.x > 0 && i.y > 0) {
+        imagePicture.Create(i.x, i.y);
+        wxMemoryDC dc(imagePicture);
+        image->Draw(dc);
+    }
+    wxBitmap picture(g.x, g.y + std::max(0, i.y));
+    {
+        wxMemoryDC dc(picture);
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+        dc.DrawBitmap(graphPicture, 0, 0);
+        if (imagePicture.IsOk()) {
+            dc.SetClippingRegion(0, g.y, g.x, i.y);
+            dc.DrawBitmap(imagePicture, 0, g.y);
+        }
+    }
+    return picture;
+}
+
 void SpectrumCommands::ScreenCapture() {
-    RefuseNotAvailable(m_frame);
+    const wxBitmap picture = CapturePicture();
+    if (!picture.IsOk() || !wxTheClipboard->Open()) {
+        ShowWarning(m_frame, "Unable to access the clipboard");
+        return;
+    }
+    wxTheClipboard->SetData(new wxBitmapDataObject(picture));
+    wxTheClipboard->Close();
 }
+
 void SpectrumCommands::Smooth() {
-    RefuseNotAvailable(m_frame);
+    GraphViewer* graph = m_frame->GetGraph();
+    if (!graph->HasRawSpectrum()) {
+        ShowWarning(m_frame, "No spectrum loaded!");
+        return;
+    }
+    graph->SmoothSeries(m_frame->GetSession()->GetProfile().IsCalibrated() ? SLOT_CALIBRATED
+                                                                           : SLOT_RAW);
 }
+
 void SpectrumCommands::Flatten() {
-    RefuseNotAvailable(m_frame);
+    GraphViewer* graph = m_frame->GetGraph();
+    if (!graph->HasRawSpectrum() || !m_frame->GetSession()->GetProfile().IsCalibrated()) {
+        ShowWarning(m_frame, "You must load and calibrate your spectrum first.");
+        return;
+    }
+    for (unsigned slot : {SLOT_CALIBRATED, SLOT_REFERENCE, SLOT_CORRECTED})
+        graph->FlattenSeries(slot);
+    graph->Refresh(false);
 }
+
 void SpectrumCommands::LoadIRCurve() {
-    RefuseNotAvailable(m_frame);
+    if (!m_frame->GetSession()->GetProfile().IsCalibrated()) {
+        ShowWarning(m_frame, "You must first load and calibrate a raw spectrum!");
+        return;
+    }
+    const std::string folder = IRCurveFolder(m_frame->GetSession()->GetApplicationFolder());
+    FileListDialog chooser(m_frame, "Choose an IR curve", folder, kIRCurveExtension);
+    if (chooser.ShowModal() != wxID_OK)
+        return;
+    Spectrum curve;
+    if (ReadIRCurve(folder + "/" + chooser.GetSelectedName(), curve) != 0) {
+        ShowWarning(m_frame, "Unable to load IR curve!");
+        return;
+    }
+    ApplyIRCurve(curve);
 }
+
+void SpectrumCommands::ApplyIRCurve(const Spectrum& curve) {
+    GraphViewer* graph = m_frame->GetGraph();
+    graph->SetIRCurve(curve);
+    Spectrum corrected;
+    CorrectForInstrument(*graph->GetSeries(SLOT_CALIBRATED), curve, corrected);
+    graph->SetCorrectedSpectrum(corrected);
+}
+
+void SpectrumCommands::CreateIRCurve() {
+    GraphViewer* graph = m_frame->GetGraph();
+    const Spectrum* calibrated = graph->GetSeries(SLOT_CALIBRATED);
+    const Spectrum* reference = graph->GetSeries(SLOT_REFERENCE);
+    StarlumeSession* session = m_frame->GetSession();
+    if (!session->GetProfile().IsCalibrated() || !reference->HasData()) {
+        ShowWarning(m_frame,
+                    "You must have a calibrated spectrum AND a reference spectrum displayed.");
+        return;
+    }
+    m_irDialog.ShowOrRaise([&] {
+        CreateInstrumentResponseDialog::Services services;
+        services.applicationFolder = session->GetApplicationFolder();
+        services.log = [session](const std::string& line) {
+            session->LogMessage("%s", line.c_str());
+        };
+        services.applyCurve = [this](const Spectrum& curve) { ApplyIRCurve(curve); };
+        return new CreateInstrumentResponseDialog(m_frame, calibrated, reference,
+                                                  std::move(services));
+    });
+}
+
+void SpectrumCommands::SetIRStartWavelength(float wavelength) {
+    if (CreateInstrumentResponseDialog* dialog = m_irDialog.Get())
+        dialog->SetStartWavelength(wavelength);
+}
+
+void SpectrumCommands::SetIRStopWavelength(float wavelength) {
+    if (CreateInstrumentResponseDialog* dialog = m_irDialog.Get())
+        dialog->SetStopWavelength(wavelength);
+}
+
 void SpectrumCommands::OpenUsersManual() {
-    RefuseNotAvailable(m_frame);
+    const std::string path = m_frame->GetSession()->GetApplicationFolder() + "/" + kManualFileName;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        ShowWarning(m_frame, wxString::Format("The user's manual \"%s\" cannot be found.",
+                                              wxString::FromUTF8(path)));
+        return;
+    }
+    if (!m_launch(FileUrl(std::filesystem::absolute(path, ec).string()))) {
+        wxMessageBox("You don't appear to have an application installed that can view pdf "
+                     "files.\nPlease install a PDF reader (for example Evince or Okular) and "
+                     "try again.",
+                     "Starlume", wxOK | wxICON_WARNING, nullptr);
+    }
 }
+
 void SpectrumCommands::OpenOnlineReference() {
-    RefuseNotAvailable(m_frame);
+    const std::string address(FieldText(m_frame->GetSession()->GetSettings().ReferenceURL));
+    // Only a web address goes to the browser: the settings file sits in the working folder,
+    // and another kind of address could start any program. A failure is not reported.
+    if (IsWebAddress(address))
+        m_launch(address);
 }

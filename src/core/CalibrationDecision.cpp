@@ -15,9 +15,8 @@ CalibrationDecision Refuse(const char* message) {
     return d;
 }
 
-bool FitsInt(float v) {
-    // Both bounds are exactly representable as float; the range check precedes the conversion.
-    return v >= -2147483648.0f && v < 2147483648.0f;
+bool FitsInt(double v) {
+    return v >= -2147483648.0 && v < 2147483648.0;
 }
 
 } // namespace
@@ -40,14 +39,16 @@ CalibrationDecision DecideCalibration(const CalibrationInputs& in) {
         if (!(dispersion > 0.f) || !std::isfinite(dispersion)) {
             return Refuse(kInvalidCalibrationMessage);
         }
-        const float zeroOrder = static_cast<float>(in.p1) - in.w1 / dispersion;
+        // In double precision and not rounded to a column: the line through both points.
+        const double zeroOrder =
+            static_cast<double>(in.p1) - static_cast<double>(in.w1) / dispersion;
         // A zero-order pixel beyond the int range cannot be a column of any picture.
         if (!FitsInt(zeroOrder)) {
             return Refuse(kInvalidCalibrationMessage);
         }
         CalibrationDecision d;
         d.kind = CalibrationKind::TwoPoint;
-        d.zeroOrderPixel = static_cast<int>(zeroOrder); // truncation toward zero
+        d.zeroOrderPixel = zeroOrder;
         d.dispersion = dispersion;
         return d;
     }

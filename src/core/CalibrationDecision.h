@@ -29,7 +29,8 @@ enum class CalibrationKind {
 
 struct CalibrationDecision {
     CalibrationKind kind = CalibrationKind::Refused;
-    int zeroOrderPixel = 0; // for SampleProfile::CalibrateLinear
+    double zeroOrderPixel = 0.0; // for SampleProfile::CalibrateLinear; a two-point calibration
+                                 // keeps its fraction so both points land on their wavelengths
     float dispersion = 0.f; // angstrom per pixel, > 0 unless refused
     std::string message;    // empty unless refused
 };

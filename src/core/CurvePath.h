@@ -4,13 +4,16 @@
 // Rules, in this order:
 //  1. Display limits: a point left of `displayLeft` or right of `displayRight` is dropped; a
 //     limit of 0 or less means no limit on that side.
-//  2. Every remaining point is mapped to pixels.
-//  3. Where more than two consecutive points fall into one pixel column only the lowest and
+//  2. Every remaining point is mapped to pixels (before truncation).
+//  3. Each segment between consecutive points is clipped to the plot, widened by a few pixels
+//     so the drawing context's own clip makes the exact edge: a zoomed peak keeps both flanks
+//     up to the top of the plot, and a segment whose ends lie far outside still crosses the
+//     plot at the right slope. Segments wholly outside are left out; the polyline breaks
+//     there. Points that cannot be mapped (a zero span) break it too.
+//  4. Where more than two consecutive points fall into one pixel column only the lowest and
 //     the highest are kept, in their original order. The column is covered over the same
 //     height, so the stroked picture is the same to the pixel column, but a 20,000-point curve
 //     on a 1,500-pixel plot costs a fraction of the time.
-//  4. Consecutive kept points are joined, except that no segment starts at a point whose pixel
-//     y is 0 or less (above the top of the window): the polyline breaks there.
 #include "core/GraphGeometry.h"
 
 #include <vector>
@@ -33,22 +36,36 @@ struct DisplayLimits {
 // Step 3 on already mapped points (exposed for tests).
 std::vector<PixelPoint> ReduceToColumnExtremes(const std::vector<PixelPoint>& points);
 
-// Step 4: the polylines to stroke; single points are left out.
-std::vector<std::vector<PixelPoint>> SplitAtPointsAboveTop(const std::vector<PixelPoint>& points);
+// A mapped point before truncation to whole pixels.
+struct ExactPoint {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// How far beyond the plot clipped segments reach, in pixels: more than half the widest pen.
+inline constexpr int kCurveClipPad = 16;
+
+// Step 3: the parts of the polyline inside `rect` widened by `pad` on every side, truncated to
+// pixels; single points are left out.
+std::vector<std::vector<PixelPoint>> ClipPolyline(const std::vector<ExactPoint>& points,
+                                                  const PlotRect& rect, int pad = kCurveClipPad);
 
 // All four steps. `Point` is any type with float members x and y (SpectrumPoint).
 template <typename Point>
 std::vector<std::vector<PixelPoint>>
 BuildCurvePolylines(const Point* points, int count, const AxisScale& scale, const GraphView& view,
                     const PlotRect& rect, const DisplayLimits& limits) {
-    std::vector<PixelPoint> mapped;
+    std::vector<ExactPoint> mapped;
     mapped.reserve(count > 0 ? static_cast<std::size_t>(count) : 0u);
     for (int i = 0; i < count; ++i) {
         const float x = points[i].x;
         if (limits.Excludes(x))
             continue;
         mapped.push_back(
-            PixelPoint{MapX(scale, view, rect, x), MapY(scale, view, rect, points[i].y)});
+            ExactPoint{MapXExact(scale, view, rect, x), MapYExact(scale, view, rect, points[i].y)});
     }
-    return SplitAtPointsAboveTop(ReduceToColumnExtremes(mapped));
+    std::vector<std::vector<PixelPoint>> lines = ClipPolyline(mapped, rect);
+    for (auto& line : lines)
+        line = ReduceToColumnExtremes(line);
+    return lines;
 }

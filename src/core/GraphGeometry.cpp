@@ -90,17 +90,26 @@ int TruncToPixel(float value) {
     return static_cast<int>(value);
 }
 
+int NearestPixel(float value) {
+    return TruncToPixel(std::round(value));
+}
+
+float MapXExact(const AxisScale& scale, const GraphView& view, const PlotRect& rect, float x) {
+    return (view.zoom * x - scale.xMin) / scale.xSpan * static_cast<float>(rect.width) +
+           static_cast<float>(rect.x) + static_cast<float>(view.panX) * view.zoom;
+}
+
+float MapYExact(const AxisScale& scale, const GraphView& view, const PlotRect& rect, float y) {
+    return (1.0f - (view.zoom * y - scale.yMin) / scale.ySpan) * static_cast<float>(rect.height) +
+           static_cast<float>(rect.y) + static_cast<float>(view.panY) * view.zoom;
+}
+
 int MapX(const AxisScale& scale, const GraphView& view, const PlotRect& rect, float x) {
-    const float v = (view.zoom * x - scale.xMin) / scale.xSpan * static_cast<float>(rect.width) +
-                    static_cast<float>(rect.x) + static_cast<float>(view.panX) * view.zoom;
-    return TruncToPixel(v);
+    return TruncToPixel(MapXExact(scale, view, rect, x));
 }
 
 int MapY(const AxisScale& scale, const GraphView& view, const PlotRect& rect, float y) {
-    const float v =
-        (1.0f - (view.zoom * y - scale.yMin) / scale.ySpan) * static_cast<float>(rect.height) +
-        static_cast<float>(rect.y) + static_cast<float>(view.panY) * view.zoom;
-    return TruncToPixel(v);
+    return TruncToPixel(MapYExact(scale, view, rect, y));
 }
 
 float UnmapX(const AxisScale& scale, const GraphView& view, const PlotRect& rect, int mx) {

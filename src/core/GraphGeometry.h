@@ -82,9 +82,16 @@ struct GraphView {
 // Float to pixel by truncation toward zero. Out-of-range and NaN results (a zero span, an
 // extreme zoom) are clamped far outside any window so drawing stays defined.
 int TruncToPixel(float value);
+// The pixel column under an x value of the pixel scale: the nearest whole column (halves away
+// from zero), clamped as TruncToPixel. The readout prints it and the calibration pick takes it,
+// so the column the user reads is the column the boxes get.
+int NearestPixel(float value);
 
 int MapX(const AxisScale& scale, const GraphView& view, const PlotRect& rect, float x);
 int MapY(const AxisScale& scale, const GraphView& view, const PlotRect& rect, float y);
+// The same mapping before truncation, for clipping a curve to the plot first.
+float MapXExact(const AxisScale& scale, const GraphView& view, const PlotRect& rect, float x);
+float MapYExact(const AxisScale& scale, const GraphView& view, const PlotRect& rect, float y);
 // The inverse mapping for a mouse position.
 float UnmapX(const AxisScale& scale, const GraphView& view, const PlotRect& rect, int mx);
 float UnmapY(const AxisScale& scale, const GraphView& view, const PlotRect& rect, int my);

@@ -3,16 +3,18 @@
 // of the main window open. The window turns this list into a pop-up menu.
 #include <vector>
 
+// The program's own identifiers, clear of the toolkit's stock range (4999 to 5999): a stock
+// id such as Clear or Find would bring its stock accelerator ("Ctrl+F") into the menu.
 enum GraphMenuId : int {
-    ID_GRAPH_CALIBRATION_POINT_1 = 5034, // also "Add a calibration point" (polynomial dialog)
-    ID_GRAPH_CALIBRATION_POINT_2 = 5035,
-    ID_GRAPH_IR_START = 5062,
-    ID_GRAPH_IR_STOP = 5063,
-    ID_GRAPH_DOPPLER_SHIFTED = 5064,
-    ID_GRAPH_DOPPLER_REST = 5065,
-    ID_GRAPH_DISPLAY_LEFT = 5066,
-    ID_GRAPH_DISPLAY_RIGHT = 5067,
-    ID_GRAPH_RESET_RANGE = 5068,
+    ID_GRAPH_CALIBRATION_POINT_1 = 16034, // also "Add a calibration point" (polynomial dialog)
+    ID_GRAPH_CALIBRATION_POINT_2 = 16035,
+    ID_GRAPH_IR_START = 16062,
+    ID_GRAPH_IR_STOP = 16063,
+    ID_GRAPH_DOPPLER_SHIFTED = 16064,
+    ID_GRAPH_DOPPLER_REST = 16065,
+    ID_GRAPH_DISPLAY_LEFT = 16066,
+    ID_GRAPH_DISPLAY_RIGHT = 16067,
+    ID_GRAPH_RESET_RANGE = 16068,
     ID_GRAPH_SEPARATOR = 0
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/Dates.h"
 #include "core/FixedText.h"
+#include "core/GraphGeometry.h"
 #include "core/Version.h"
 
 #include <cstdio>
@@ -64,8 +65,10 @@ std::string GraphAxisTitle(bool wavelengthMode) {
 
 std::string ReadoutXText(float value, bool wavelengthMode) {
     char text[64];
-    std::snprintf(text, sizeof text, "%05.0f %s", static_cast<double>(value),
-                  wavelengthMode ? "A" : "px");
+    if (wavelengthMode)
+        std::snprintf(text, sizeof text, "%05.0f A", static_cast<double>(value));
+    else
+        std::snprintf(text, sizeof text, "%05d px", NearestPixel(value));
     return text;
 }
 

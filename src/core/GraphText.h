@@ -37,6 +37,7 @@ std::string GraphAxisTitle(bool wavelengthMode);
 
 inline constexpr const char* kNoSpectrumText = "No spectrum loaded";
 
-// Cursor readout: "00042 px" / "06563 A" and the intensity "01234".
+// Cursor readout: "00042 px" (the column NearestPixel picks) / "06563 A" and the intensity
+// "01234".
 std::string ReadoutXText(float value, bool wavelengthMode);
 std::string ReadoutYText(float value);

@@ -1,5 +1,7 @@
 #include "core/ImageViewGeometry.h"
 
+#include "core/FileNames.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -13,7 +15,10 @@ ViewPlacement FitToWidth(int clientWidth, int clientHeight, int pictureWidth, in
     if (!(zoom > 0.0f))
         zoom = kMinimumZoom;
     placement.zoom = zoom;
-    placement.offsetY = static_cast<int>((clientHeight - pictureHeight) * 0.5 * zoom);
+    // Rounded: a float zoom such as 0.6 makes 200 rows 120.000005 pixels high, which must still
+    // leave 140 free above a 400-pixel panel's picture.
+    placement.offsetY = static_cast<int>(
+        std::lround((clientHeight - static_cast<double>(pictureHeight) * zoom) * 0.5));
     return placement;
 }
 
@@ -31,14 +36,44 @@ ViewPlacement WheelZoom(const ViewPlacement& placement, int wheelRotation) {
     return zoomed;
 }
 
-ViewPlacement PlacementAfterRotation(const ViewPlacement& placement, int oldWidth, int oldHeight,
-                                     int newWidth, int newHeight) {
+ViewPlacement PlacementAfterRotation(const ViewPlacement& placement, int shiftX, int shiftY) {
     ViewPlacement moved = placement;
-    moved.offsetX = static_cast<int>(
-        placement.offsetX - static_cast<double>((newWidth - oldWidth) / 2) * placement.zoom);
-    moved.offsetY = static_cast<int>(
-        placement.offsetY - static_cast<double>((newHeight - oldHeight) / 2) * placement.zoom);
+    moved.offsetX =
+        static_cast<int>(placement.offsetX - static_cast<double>(shiftX) * placement.zoom);
+    moved.offsetY =
+        static_cast<int>(placement.offsetY - static_cast<double>(shiftY) * placement.zoom);
     return moved;
+}
+
+double AddTurn(double totalDegrees, double stepDegrees) {
+    double total = std::fmod(totalDegrees + stepDegrees, 360.0);
+    if (!std::isfinite(total))
+        return 0.0;
+    if (total <= -180.0)
+        total += 360.0;
+    else if (total > 180.0)
+        total -= 360.0;
+    total = std::round(total * 1e6) / 1e6;
+    return total == 0.0 ? 0.0 : total; // no -0
+}
+
+ScreenRows ScreenRowsOfPictureRow(int row, const ViewPlacement& placement) {
+    const double zoom = placement.zoom;
+    // Far outside any panel, but inside the int range however far the view is zoomed.
+    constexpr double kLimit = 1e9;
+    const double top =
+        std::clamp(placement.offsetY + static_cast<double>(row) * zoom, -kLimit, kLimit);
+    const double first = std::ceil(top);
+    const double end = std::ceil(top + zoom); // first screen row of the next picture row
+    ScreenRows rows;
+    if (end > first) {
+        rows.first = static_cast<int>(first);
+        rows.count = static_cast<int>(end - first);
+    } else {
+        rows.first = static_cast<int>(std::floor(top));
+        rows.count = 1;
+    }
+    return rows;
 }
 
 int PictureRowAt(int panelY, const ViewPlacement& placement) {
@@ -53,7 +88,7 @@ std::string PictureLabel(const std::string& fileLabel, int frameIndex, int frame
 }
 
 bool IsPictureName(const std::string& name) {
-    std::string lower = name.substr(0, 255);
+    std::string lower(FileNamePart(name).substr(0, 255));
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const std::string::size_type dot = lower.rfind('.');

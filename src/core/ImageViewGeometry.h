@@ -14,9 +14,10 @@ struct ViewPlacement {
     int offsetY = 0;
 };
 
-// The picture fitted to the panel's width: scale = client width / picture width, left edge at 0,
-// vertical offset (client height - picture height) * 0.5 * zoom truncated. A picture or panel
-// without width keeps a positive scale (kMinimumZoom) so later divisions stay defined.
+// The picture fitted to the panel's width and centred in its height: scale = client width /
+// picture width, left edge at 0, top edge (client height - picture height * zoom) / 2 panel
+// pixels down, rounded (negative when the fitted picture is taller than the panel). A picture
+// or panel without width keeps a positive scale (kMinimumZoom) so later divisions stay defined.
 ViewPlacement FitToWidth(int clientWidth, int clientHeight, int pictureWidth, int pictureHeight);
 
 // zoom + step, raised to kMinimumZoom when the result is at or below it.
@@ -26,10 +27,25 @@ float StepZoom(float zoom, float step);
 // (truncated) so the panel's top-left corner stays fixed.
 ViewPlacement WheelZoom(const ViewPlacement& placement, int wheelRotation);
 
-// After the picture grew from old to new size by a rotation about its centre, the offsets that
-// keep that centre where it was on screen.
-ViewPlacement PlacementAfterRotation(const ViewPlacement& placement, int oldWidth, int oldHeight,
-                                     int newWidth, int newHeight);
+// After a turn moved the picture's content centre by (shiftX, shiftY) picture pixels (the turned
+// picture grows or shrinks about it), the offsets that keep that centre where it was on screen:
+// each offset minus shift * zoom, truncated.
+ViewPlacement PlacementAfterRotation(const ViewPlacement& placement, int shiftX, int shiftY);
+
+// The picture's total turn in degrees after one more step of `stepDegrees`, normalised to
+// (-180, 180] and rounded to a millionth of a degree. Every turn is made from the loaded picture
+// by this total, so turns that cancel give back exactly the loaded picture and no number of
+// clicks makes the turned picture grow without bound.
+double AddTurn(double totalDegrees, double stepDegrees);
+
+// The screen rows (panel y) that show picture row `row` under DrawPictureScaled's mapping: from
+// `first`, `count` rows. At a zoom below 1 a row may own no screen row; it is then the one
+// screen row where it would begin (count 1), so a band line is always visible.
+struct ScreenRows {
+    int first = 0;
+    int count = 1;
+};
+ScreenRows ScreenRowsOfPictureRow(int row, const ViewPlacement& placement);
 
 // Picture row under a panel y coordinate, truncated toward zero.
 int PictureRowAt(int panelY, const ViewPlacement& placement);
@@ -38,8 +54,9 @@ int PictureRowAt(int panelY, const ViewPlacement& placement);
 // frame (frameIndex >= 0).
 std::string PictureLabel(const std::string& fileLabel, int frameIndex, int frameCount);
 
-// True when the extension (text after the last dot, or the whole name) of the lower-cased name
-// begins with jpg, jpeg, gif, png, bmp or tif. Only the first 255 characters are considered.
+// True when the extension (text after the last dot, or the whole name) of the lower-cased file
+// name (the path's last part) begins with jpg, jpeg, gif, png, bmp or tif. Only the first 255
+// characters of the file name are considered.
 bool IsPictureName(const std::string& name);
 
 // Draws an RGB picture (rows of width * 3 bytes) into an RGB screen buffer of the given size,

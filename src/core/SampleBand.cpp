@@ -18,17 +18,23 @@ int AddRows(int a, long long b) {
     return static_cast<int>(s);
 }
 
-SampleBand ClampEdges(SampleBand band, int height) {
-    if (band.top < 0) {
-        band.top = 0;
+} // namespace
+
+SampleBand KeepBandInside(SampleBand band, int height) {
+    if (height <= 0) {
+        return band;
     }
-    if (band.bottom >= height) {
-        band.bottom = height - 1;
+    if (band.top > band.bottom) {
+        // Squeezed past itself: one row in the middle (floor of the mean, in 64 bits).
+        const long long sum = static_cast<long long>(band.top) + band.bottom;
+        const int middle = static_cast<int>(sum >= 0 ? sum / 2 : (sum - 1) / 2);
+        band.top = middle;
+        band.bottom = middle;
     }
+    band.top = std::clamp(band.top, 0, height - 1);
+    band.bottom = std::clamp(band.bottom, 0, height - 1);
     return band;
 }
-
-} // namespace
 
 SampleBand CentredBand(int height) {
     return {height / 2 - kBandHalfHeight, height / 2 + kBandHalfHeight};
@@ -38,13 +44,17 @@ SampleBand BandAroundRow(int row) {
     return {AddRows(row, -kBandHalfHeight), AddRows(row, kBandHalfHeight)};
 }
 
+SampleBand ShiftBand(SampleBand band, int n) {
+    return {AddRows(band.top, n), AddRows(band.bottom, n)};
+}
+
 SampleBand MoveBand(SampleBand band, int n, int height) {
-    return ClampEdges({AddRows(band.top, n), AddRows(band.bottom, n)}, height);
+    return KeepBandInside({AddRows(band.top, n), AddRows(band.bottom, n)}, height);
 }
 
 SampleBand SpreadBand(SampleBand band, int n, int height) {
-    return ClampEdges({AddRows(band.top, -static_cast<long long>(n)), AddRows(band.bottom, n)},
-                      height);
+    return KeepBandInside({AddRows(band.top, -static_cast<long long>(n)), AddRows(band.bottom, n)},
+                          height);
 }
 
 bool ClampBandToPicture(SampleBand band, int height, SampleBand& rows) {

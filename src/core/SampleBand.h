@@ -1,10 +1,10 @@
 #pragma once
 // Geometry of the sample band: a range of whole picture rows, top ... bottom inclusive, laid
-// across the full picture width. The stored rows are not kept inside the picture by every
-// operation (a Shift-click near an edge may place them outside); extraction clamps its own copy.
+// across the full picture width. Every operation on a shown picture leaves at least one row,
+// inside the picture, with top <= bottom, so the band always yields a profile; extraction still
+// clamps its own copy of whatever rows it is given (the command line passes the user's rows).
 //
-// Rows survive a rotation unchanged: rotating enlarges the picture about its centre, and the
-// band keeps its row numbers on the new, larger picture.
+// A rotation moves the band with the picture's content (see RotatedPicture in the pipeline).
 
 struct SampleBand {
     int top = -1; // -1 before the first picture
@@ -23,12 +23,18 @@ constexpr double kRotationRadiansPerDegree = 0.0174533;
 SampleBand CentredBand(int height);
 // An 11-row band centred on `row`, not clamped (the Shift-click placement).
 SampleBand BandAroundRow(int row);
-// Moves both edges by n rows (negative: up), then clamps: a top above row 0 becomes 0, a bottom
-// at or past `height` becomes height - 1. Only the edge that crosses is clamped, so moving
-// against an edge shortens the band.
+// The band made valid for a picture `height` rows high: a band squeezed past itself (top >
+// bottom) becomes the one row in its middle, then each edge is clamped to rows 0 ... height - 1.
+// A picture without rows leaves the band as it is.
+SampleBand KeepBandInside(SampleBand band, int height);
+// Both edges moved by n rows (saturating), not clamped to any picture.
+SampleBand ShiftBand(SampleBand band, int n);
+// Moves both edges by n rows (negative: up), then KeepBandInside. Only the edge that crosses the
+// picture's border is clamped, so moving against an edge shortens the band (40:45 moved down 5
+// in a 50-row picture gives 45:49); moved wholly out, it keeps one row at the border.
 SampleBand MoveBand(SampleBand band, int n, int height);
-// Moves each edge outwards by n rows (negative: inwards), then clamps as MoveBand. Squeezing
-// may leave top > bottom; extraction then refuses the band.
+// Moves each edge outwards by n rows (negative: inwards), then KeepBandInside: squeezing stops
+// at one row.
 SampleBand SpreadBand(SampleBand band, int n, int height);
 // The rows extraction sums: top raised to 0 and bottom lowered to height - 1. Returns false
 // when nothing is left (top > bottom after clamping, or a picture without rows).

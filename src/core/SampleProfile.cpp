@@ -37,12 +37,43 @@ int64_t BackgroundPerRow(int level, float fraction) {
 
 } // namespace
 
-int SampleProfile::EstimateBackground(const unsigned char* rgb, int width, int height, int top) {
+namespace {
+
+// The rows of the sky patch for a band top ... bottom (inside a picture `height` rows high):
+// first and last row, or first > last when there is no row outside the band.
+void SkyRows(int height, int top, int bottom, int& first, int& last) {
+    if (top >= kSkyRows) {
+        first = std::max(top - kSkyRowsAbove, 0);
+        last = first + kSkyRows - 1;
+        return;
+    }
+    const int below = height - 1 - bottom; // rows under the band
+    if (below >= kSkyRows) {
+        first = std::min(bottom + 1 + (kSkyRowsAbove - kSkyRows), height - kSkyRows);
+        last = first + kSkyRows - 1;
+        return;
+    }
+    if (top >= below) {
+        first = 0;
+        last = top - 1;
+    } else {
+        first = bottom + 1;
+        last = height - 1;
+    }
+}
+
+} // namespace
+
+int SampleProfile::EstimateBackground(const unsigned char* rgb, int width, int height, int top,
+                                      int bottom) {
     if (rgb == nullptr || width <= 0 || height <= 0) {
         return 0;
     }
-    const int firstRow = std::max(top - kSkyRowsAbove, 0);
-    const int lastRow = std::min(firstRow + kSkyRows - 1, height - 1);
+    top = std::clamp(top, 0, height - 1);
+    bottom = std::clamp(bottom, top, height - 1);
+    int firstRow = 0;
+    int lastRow = -1;
+    SkyRows(height, top, bottom, firstRow, lastRow);
     if (firstRow > lastRow) {
         return 0;
     }
@@ -59,7 +90,7 @@ int SampleProfile::EstimateBackground(const unsigned char* rgb, int width, int h
                 sum += p[b];
             }
         }
-        // Mean of R + G + B per pixel: with all ten rows inside, the sum of 300 bytes / 100.
+        // Mean of R + G + B per pixel: with ten rows, the sum of 300 bytes / 100.
         return static_cast<int>(sum * 3 / (kSkyRunBytes * (lastRow - firstRow + 1)));
     }
 
@@ -93,7 +124,7 @@ int SampleProfile::Extract(const unsigned char* rgb, int width, int height, int 
 
     samples_.clear();
     calibrated_ = 0;
-    zeroOrderPixel_ = 0;
+    zeroOrderPixel_ = 0.0;
     dispersion_ = 0.f;
 
     std::vector<int64_t> sums;
@@ -117,7 +148,7 @@ int SampleProfile::Extract(const unsigned char* rgb, int width, int height, int 
 
     int64_t delta = 0;
     if (subtractBackground) {
-        const int level = EstimateBackground(rgb, width, height, top);
+        const int level = EstimateBackground(rgb, width, height, top, bottom);
         delta = BackgroundPerRow(level, backgroundFraction) * (bottom - top + 1);
     }
     for (size_t i = 0; i < samples_.size(); ++i) {
@@ -130,24 +161,35 @@ int SampleProfile::Extract(const unsigned char* rgb, int width, int height, int 
 }
 
 void SampleProfile::ResetCalibration() {
-    zeroOrderPixel_ = -1;
+    zeroOrderPixel_ = -1.0;
     dispersion_ = 0.f;
     calibrated_ = 0;
 }
 
-void SampleProfile::CalibrateLinear(int zeroOrderPixel, float dispersion) {
+void SampleProfile::CalibrateLinear(double zeroOrderPixel, float dispersion) {
     zeroOrderPixel_ = zeroOrderPixel;
     dispersion_ = dispersion;
     calibrated_ = 1;
     for (size_t i = 0; i < samples_.size(); ++i) {
-        // The difference in 64 bits so an extreme zero-order pixel cannot overflow.
-        const int64_t offset = static_cast<int64_t>(i) - zeroOrderPixel;
-        samples_[i].wavelength = static_cast<float>(offset) * dispersion;
+        const double offset = static_cast<double>(i) - zeroOrderPixel;
+        samples_[i].wavelength = NarrowToFloat(offset * static_cast<double>(dispersion));
+    }
+}
+
+void SampleProfile::AdoptCalibration(const SampleProfile& other) {
+    if (&other == this || !other.IsCalibrated() || other.Count() != Count()) {
+        return;
+    }
+    zeroOrderPixel_ = other.zeroOrderPixel_;
+    dispersion_ = other.dispersion_;
+    calibrated_ = 1;
+    for (size_t i = 0; i < samples_.size(); ++i) {
+        samples_[i].wavelength = other.samples_[i].wavelength;
     }
 }
 
 void SampleProfile::CalibratePolynomial(int n, const double* coefficients) {
-    zeroOrderPixel_ = 0;
+    zeroOrderPixel_ = 0.0;
     dispersion_ = 0.f;
     calibrated_ = 1;
     if (coefficients == nullptr) {

@@ -29,28 +29,40 @@ public:
     int Extract(const unsigned char* rgb, int width, int height, int top, int bottom,
                 bool subtractBackground, float backgroundFraction = kDefaultBackgroundFraction);
 
-    // Mean of R + G + B (0 ... 765) over a 10 x 10 pixel patch of sky that starts 20 rows above
-    // `top` (row 0 at the least) at the middle column. Only pixels inside the picture are
-    // averaged; with none at all the level is 0.
-    static int EstimateBackground(const unsigned char* rgb, int width, int height, int top);
+    // Mean of R + G + B (0 ... 765) over a patch of sky 10 pixels wide from the middle column,
+    // never overlapping the band rows top ... bottom (both inside the picture):
+    // - 10 rows from max(top - 20, 0) when the band leaves 10 rows above it (top >= 10);
+    // - else 10 rows from min(bottom + 11, height - 10) when it leaves 10 rows below it;
+    // - else the larger of the strips above and below the band (rows 0 ... top - 1 or
+    //   bottom + 1 ... height - 1), the one above on a tie; 0 when the band fills the picture.
+    // Only pixels inside the picture are averaged.
+    static int EstimateBackground(const unsigned char* rgb, int width, int height, int top,
+                                  int bottom);
 
     // Zero-order pixel -1, dispersion 0, not calibrated; the wavelengths are left as they are.
     void ResetCalibration();
-    // wavelength(i) = (i - zeroOrderPixel) x dispersion, in single precision.
-    void CalibrateLinear(int zeroOrderPixel, float dispersion);
+    // wavelength(i) = (i - zeroOrderPixel) x dispersion, computed in double precision and stored
+    // as float. The zero-order pixel may lie between two columns (a two-point calibration passes
+    // exactly through both of its points).
+    void CalibrateLinear(double zeroOrderPixel, float dispersion);
     // wavelength(p) = sum of c[k] x p^k for k = 0 ... n - 1 (constant term first), evaluated in
     // double precision and stored as float. Zero-order pixel and dispersion become 0.
     void CalibratePolynomial(int n, const double* coefficients);
 
+    // Takes over the calibration of `other` (zero-order pixel, dispersion, flag and every
+    // sample's wavelength) when `other` is calibrated and has as many samples; otherwise changes
+    // nothing. Another frame of the same video keeps the user's calibration this way.
+    void AdoptCalibration(const SampleProfile& other);
+
     int Count() const { return static_cast<int>(samples_.size()); }
     const std::vector<ProfileSample>& Samples() const { return samples_; }
-    int ZeroOrderPixel() const { return zeroOrderPixel_; }
+    double ZeroOrderPixel() const { return zeroOrderPixel_; }
     float Dispersion() const { return dispersion_; }
     bool IsCalibrated() const { return calibrated_ != 0; }
 
 private:
     std::vector<ProfileSample> samples_;
-    int32_t zeroOrderPixel_ = 0;
+    double zeroOrderPixel_ = 0.0;
     float dispersion_ = 0.f;
     uint8_t calibrated_ = 0;
 };

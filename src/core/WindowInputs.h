@@ -17,6 +17,12 @@ inline int BandStep(bool shiftDown) {
     return shiftDown ? 10 : 1;
 }
 
+// Step of the rotation buttons in degrees: 10 with Shift held, 0.1 with Ctrl (fine straightening
+// of a slightly tilted streak), else 1. Shift wins when both are held.
+inline double RotationStep(bool shiftDown, bool controlDown) {
+    return shiftDown ? 10.0 : controlDown ? 0.1 : 1.0;
+}
+
 // Where a window of `length` pixels starting at `start` must start to lie inside the screen
 // area [areaStart, areaStart + areaLength): unchanged when it fits, else moved back just
 // enough, but never before areaStart (a window longer than the area keeps its start there).

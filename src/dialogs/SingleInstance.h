@@ -2,6 +2,7 @@
 // A modeless tool window that exists at most once. The owner keeps one of these instead of a
 // raw pointer: a second request raises the open window, and the weak reference forgets the
 // window by itself when it is destroyed (closed by the user, or with its parent).
+#include <wx/app.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
@@ -11,7 +12,10 @@ public:
     // The open window, or nullptr when none is open (or it is on its way out).
     Window* Get() const {
         Window* window = m_window.get();
-        return window && !window->IsBeingDeleted() ? window : nullptr;
+        // A closed top-level window lingers until the next idle time: it counts as gone.
+        const bool leaving = window && (window->IsBeingDeleted() ||
+                                        (wxTheApp && wxTheApp->IsScheduledForDestruction(window)));
+        return window && !leaving ? window : nullptr;
     }
     bool IsOpen() const { return Get() != nullptr; }
 

@@ -1,6 +1,7 @@
 #include "sources/FitsImage.h"
 #include "sources/GreyRgb.h"
 
+#include "core/FileNames.h"
 #include "core/FixedText.h"
 
 #include <fitsio.h>
@@ -168,7 +169,7 @@ FitsImage::FitsImage() = default;
 FitsImage::~FitsImage() = default;
 
 bool FitsImage::IsFitsName(const std::string& name) {
-    std::string lower(name);
+    std::string lower(FileNamePart(name));
     for (char& c : lower) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }

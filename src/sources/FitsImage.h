@@ -23,7 +23,8 @@ public:
     FitsImage(const FitsImage&) = delete;
     FitsImage& operator=(const FitsImage&) = delete;
 
-    // True when the lower-cased name contains ".fit" (so also ".fits") anywhere.
+    // True when the lower-cased file name (the path's last part) contains ".fit" (so also
+    // ".fits") anywhere.
     static bool IsFitsName(const std::string& name);
 
     // Grey value of one physical sample: the low 8 bits of value / 256 truncated toward zero.

@@ -1,6 +1,7 @@
 #include "sources/SerFile.h"
 #include "sources/GreyRgb.h"
 
+#include "core/FileNames.h"
 #include "core/FixedText.h"
 
 #include <algorithm>
@@ -81,7 +82,7 @@ SerFile::~SerFile() {
 }
 
 bool SerFile::IsSerName(const std::string& name) {
-    return name.find(".ser") != std::string::npos;
+    return FileNamePart(name).find(".ser") != std::string_view::npos;
 }
 
 void SerFile::CloseFile() {

@@ -2,6 +2,7 @@
 
 #include "core/AppSettings.h"
 #include "core/GraphText.h"
+#include "core/GraphTicks.h"
 #include "core/ProfileSeries.h"
 #include "core/ReferenceSpectrum.h"
 #include "core/SampleProfile.h"
@@ -20,6 +21,11 @@ namespace {
 
 // The frame around the client area and the plot is a fixed dark grey, not a setting.
 constexpr unsigned char kFrameGrey = 50;
+// Tick labels: free pixels between neighbours, the distance of the y labels from the plot,
+// and the pixels kept free at the window's edge (the frame is 2 pixels wide).
+constexpr int kTickLabelGap = 6;
+constexpr int kYLabelOffset = 5;
+constexpr int kLabelEdge = 3;
 
 // What one paint needs from the settings, read once at the start of the paint.
 struct PaintSettings {
@@ -111,6 +117,12 @@ int GraphViewer::SetProfile(const SampleProfile* profile) {
     if (profile == nullptr)
         return 1;
     m_profile = profile;
+    // Calibrating or resetting switches between pixel and wavelength mode; the zoom and pan of
+    // the other mode mean nothing on the new axis, so the new mode starts from the whole curve.
+    if (profile->IsCalibrated() != m_calibratedMode) {
+        m_calibratedMode = profile->IsCalibrated();
+        m_view = GraphView{};
+    }
     const int count = profile->Count();
     if (count <= 0)
         return 1;
@@ -287,7 +299,11 @@ void GraphViewer::Draw(wxDC& dc) {
     dc.SetTextForeground(ps.text);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     const wxPen framePen(wxColour(kFrameGrey, kFrameGrey, kFrameGrey), 2, wxPENSTYLE_SOLID);
-    m_plotRect = ComputePlotRect(size.x, size.y, m_margins, wavelengthMode, m_charHeight);
+    const Spectrum& raw = m_series[SLOT_RAW];
+    const bool hasCurve = raw.HasData() && raw.count() >= 2 && m_scale[AXIS_PIXEL].xSpan >= 2.0f;
+    AxisTicks xTicks;
+    AxisTicks yTicks;
+    LayOutPlot(dc, size, mode, hasCurve, xTicks, yTicks);
     const wxRect plot = ToWxRect(m_plotRect);
 
     // The whole client area in the margin colour, outlined, then the plot background.
@@ -298,13 +314,12 @@ void GraphViewer::Draw(wxDC& dc) {
     dc.SetBrush(wxBrush(ps.background, wxBRUSHSTYLE_SOLID));
     dc.DrawRectangle(plot);
 
-    const Spectrum& raw = m_series[SLOT_RAW];
-    if (!raw.HasData() || raw.count() < 2 || m_scale[AXIS_PIXEL].xSpan < 2.0f) {
+    if (!hasCurve) {
         dc.SetFont(m_titleFont);
         DrawAlignedText(dc, kNoSpectrumText, plot, ALIGN_HCENTRE | ALIGN_VCENTRE);
     } else {
         dc.SetPen(wxPen(ps.axis, 1, wxPENSTYLE_SOLID));
-        DrawTicksAndGrid(dc, size, mode);
+        DrawTicksAndGrid(dc, size, mode, xTicks, yTicks);
 
         dc.SetPen(framePen);
         const int left = plot.x;
@@ -333,27 +348,69 @@ void GraphViewer::Draw(wxDC& dc) {
     dc.SetBrush(wxNullBrush);
 }
 
-void GraphViewer::DrawTicksAndGrid(wxDC& dc, const wxSize& size, int mode) {
+void GraphViewer::LayOutPlot(wxDC& dc, const wxSize& size, int mode, bool hasCurve,
+                             AxisTicks& xTicks, AxisTicks& yTicks) {
+    const bool wavelengthMode = mode == AXIS_WAVELENGTH;
+    m_tickLabels.clear();
+    m_plotRect = ComputePlotRect(size.x, size.y, m_margins, wavelengthMode, m_charHeight);
+    if (!hasCurve)
+        return;
+    // The y ticks depend only on the plot's height; their widest label decides how much room
+    // the left margin needs, and the x ticks follow from the width that leaves.
+    dc.SetFont(m_tickFont);
+    const AxisScale& s = m_scale[mode];
+    const auto width = [&dc](const std::string& text) { return dc.GetTextExtent(text).x; };
+    const auto height = [&dc](const std::string& text) { return dc.GetTextExtent(text).y; };
+    yTicks = ChooseAxisTicks(ShownYRange(s, m_view, m_plotRect), s.yStep, m_plotRect.height, height,
+                             kTickLabelGap);
+    int widest = 0;
+    for (double v : yTicks.values)
+        widest = std::max(widest, width(FormatTickLabel(v, yTicks.decimals)));
+    GraphMargins margins = m_margins;
+    margins.left = LeftMarginForLabels(m_margins.left, widest, kYLabelOffset, kLabelEdge);
+    m_plotRect = ComputePlotRect(size.x, size.y, margins, wavelengthMode, m_charHeight);
+    xTicks = ChooseAxisTicks(ShownXRange(s, m_view, m_plotRect), s.xStep, m_plotRect.width, width,
+                             kTickLabelGap);
+}
+
+void GraphViewer::DrawTicksAndGrid(wxDC& dc, const wxSize& size, int mode, const AxisTicks& xTicks,
+                                   const AxisTicks& yTicks) {
     const AxisScale& s = m_scale[mode];
     const PlotRect& r = m_plotRect;
     dc.SetFont(m_tickFont);
-    {
-        wxDCClipper clip(dc, wxRect(r.x, 0, r.width, size.y));
-        for (int v : TickValues(s.xMin, s.xMax, s.xStep)) {
-            const int px = MapX(s, m_view, r, static_cast<float>(v));
-            dc.DrawLine(px, r.y, px, r.y + r.height);
-            DrawAlignedText(dc, wxString::Format("%d", v), wxRect(px - 10, r.y + r.height, 20, 20),
-                            ALIGN_HCENTRE | ALIGN_VCENTRE);
+    // A label is drawn whole or not at all: inside the client area (clear of the frame and, in
+    // wavelength mode, of the colour band) and clear of the labels drawn before it.
+    const int usableBottom = mode == AXIS_WAVELENGTH ? size.y - 3 * m_charHeight : size.y;
+    LabelPlacer placer(
+        LabelBox{kLabelEdge, kLabelEdge, size.x - 2 * kLabelEdge, usableBottom - 2 * kLabelEdge});
+    const auto label = [&](const std::string& text, const wxRect& rect, int flags, bool onX) {
+        const wxSize extent = dc.GetTextExtent(text);
+        const TextOrigin o =
+            AlignedTextOrigin(extent.x, extent.y, rect.x, rect.y, rect.width, rect.height, flags);
+        const LabelBox box{o.x, o.y, extent.x, extent.y};
+        if (placer.Place(box)) {
+            DrawAlignedText(dc, text, rect, flags);
+            m_tickLabels.push_back(GraphTickLabel{text, box, onX});
         }
-    }
-    {
-        wxDCClipper clip(dc, wxRect(0, r.y, size.x, r.height));
-        for (int v : TickValues(s.yMin, s.yMax, s.yStep)) {
-            const int py = MapY(s, m_view, r, static_cast<float>(v));
+    };
+    for (double v : yTicks.values) {
+        const int py = MapY(s, m_view, r, static_cast<float>(v));
+        {
+            wxDCClipper clip(dc, wxRect(0, r.y, size.x, r.height + 1));
             dc.DrawLine(r.x, py, r.x + r.width, py);
-            DrawAlignedText(dc, wxString::Format("%d", v), wxRect(r.x - 55, py - 10, 50, 20),
-                            ALIGN_RIGHT | ALIGN_VCENTRE);
         }
+        label(FormatTickLabel(v, yTicks.decimals),
+              wxRect(r.x - kYLabelOffset - 50, py - 10, 50, 20), ALIGN_RIGHT | ALIGN_VCENTRE,
+              false);
+    }
+    for (double v : xTicks.values) {
+        const int px = MapX(s, m_view, r, static_cast<float>(v));
+        {
+            wxDCClipper clip(dc, wxRect(r.x, 0, r.width + 1, size.y));
+            dc.DrawLine(px, r.y, px, r.y + r.height);
+        }
+        label(FormatTickLabel(v, xTicks.decimals), wxRect(px - 10, r.y + r.height, 20, 20),
+              ALIGN_HCENTRE | ALIGN_VCENTRE, true);
     }
 }
 
@@ -575,7 +632,7 @@ void GraphViewer::OnMenu(wxCommandEvent& event) {
     switch (id) {
     case ID_GRAPH_CALIBRATION_POINT_1:
     case ID_GRAPH_CALIBRATION_POINT_2: {
-        const int pixel = TruncToPixel(PickedValue(AXIS_PIXEL));
+        const int pixel = NearestPixel(PickedValue(AXIS_PIXEL)); // the column the readout shows
         if (m_host != nullptr)
             m_host->SetCalibrationPixel(id == ID_GRAPH_CALIBRATION_POINT_1 ? 1 : 2, pixel);
         break;

@@ -33,6 +33,7 @@
 #include "core/GraphGeometry.h"
 #include "core/GraphMenu.h"
 #include "core/GraphOverlays.h"
+#include "core/GraphTicks.h"
 #include "core/Spectrum.h"
 
 #include <wx/font.h>
@@ -58,6 +59,13 @@ struct GraphHeaderTexts {
     std::string subtitle;
     std::string notes;
     std::string axisTitle;
+};
+
+// A tick label the last paint drew, with the pixels its text covers.
+struct GraphTickLabel {
+    std::string text;
+    LabelBox box;
+    bool onXAxis = false;
 };
 
 class GraphViewer : public wxScrolledWindow {
@@ -145,6 +153,8 @@ public:
     wxPoint GetLastMouse() const { return m_lastMouse; }
     float GetDisplayLeft() const { return m_limits.left; }
     float GetDisplayRight() const { return m_limits.right; }
+    // The tick labels of the last paint, y axis first.
+    const std::vector<GraphTickLabel>& GetTickLabels() const { return m_tickLabels; }
     // The two lines of the last cursor readout (empty when none was shown).
     const std::string& GetReadoutX() const { return m_readoutX; }
     const std::string& GetReadoutY() const { return m_readoutY; }
@@ -156,7 +166,12 @@ private:
         float xSpan = 0.0f;
     };
 
-    void DrawTicksAndGrid(wxDC& dc, const wxSize& size, int mode);
+    // Plot rectangle for this paint, the left margin widened for the y labels when needed,
+    // and the ticks of both axes (none when there is no curve).
+    void LayOutPlot(wxDC& dc, const wxSize& size, int mode, bool hasCurve, AxisTicks& xTicks,
+                    AxisTicks& yTicks);
+    void DrawTicksAndGrid(wxDC& dc, const wxSize& size, int mode, const AxisTicks& xTicks,
+                          const AxisTicks& yTicks);
     void DrawHeader(wxDC& dc);
     void DrawCurves(wxGraphicsContext& gc, bool wavelengthMode);
     // Overlays painted after the curves; room for the element lines, Doppler brackets, legend
@@ -199,6 +214,7 @@ private:
     const SampleProfile* m_profile = nullptr;
     std::array<Spectrum, SERIES_SLOT_COUNT> m_series;
     GraphView m_view;
+    bool m_calibratedMode = false; // the mode of the profile last given to SetProfile
     wxPoint m_lastMouse{-1, -1};
     wxFont m_titleFont;
     wxFont m_tickFont;
@@ -212,6 +228,7 @@ private:
     wxPoint m_legendOffset{5, 5};
     bool m_isSmoothed = false;
     DisplayLimits m_limits;
+    std::vector<GraphTickLabel> m_tickLabels;
     std::string m_readoutX;
     std::string m_readoutY;
 };

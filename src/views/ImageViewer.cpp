@@ -77,9 +77,7 @@ ImageViewer::ImageViewer(wxWindow* parent, ImageViewerHost* host, AppSettings* s
         wxEVT_MENU, [this](wxCommandEvent&) { ExportImage(); }, kExportMenuId);
 }
 
-ImageViewer::~ImageViewer() {
-    ser_.Reset();
-}
+ImageViewer::~ImageViewer() = default; // the video, if any, closes with its reader
 
 std::string ImageViewer::TemporaryPictureFolder() const {
     return TempPictureWriter::ChooseFolder(settings_->applicationFolder);
@@ -100,24 +98,30 @@ void ImageViewer::OnDropFiles(wxDropFilesEvent& event) {
 void ImageViewer::OpenFile(const wxString& path) {
     const std::string name = ToUtf8(path);
     switch (ClassifyPictureName(name)) {
-    case PictureKind::Ser:
-        displayedFrame_ = -1;
-        frameCount_ = 0;
-        ser_.Reset();
-        if (!ser_.Open(name)) {
+    case PictureKind::Ser: {
+        // The new video replaces the one on show only once its first frame is shown: a video
+        // that cannot be opened or read leaves the picture, its frame label and Prev/Next as
+        // they were.
+        auto video = std::make_unique<SerFile>();
+        if (!video->Open(name)) {
             ShowWarning(this, "This is an invalid SER video file!");
             return;
         }
+        std::unique_ptr<SerFile> previous = std::move(ser_);
+        const int previousFrame = displayedFrame_;
+        const int previousCount = frameCount_;
+        ser_ = std::move(video);
         // The frame count is known from here on, so the first step shows frame 0.
-        frameCount_ = ser_.FrameCount();
-        ShowNextFrame();
-        return;
-    case PictureKind::Fits: {
-        ser_.Reset();
-        showingSerFrame_ = false;
         displayedFrame_ = -1;
-        frameCount_ = 0;
-        host_->EnableFrameNavigation(false);
+        frameCount_ = ser_->FrameCount();
+        if (ShowNextFrame() != 0) {
+            ser_ = std::move(previous);
+            displayedFrame_ = previousFrame;
+            frameCount_ = previousCount;
+        }
+        return;
+    }
+    case PictureKind::Fits: {
         FitsImage fits;
         fits.Init(name);
         if (fits.ReadHeader() != 0)
@@ -143,13 +147,17 @@ int ImageViewer::LoadPicture(const wxString& path) {
         ShowWarning(this, FromUtf8(error));
         return 1;
     }
-    ser_.Reset();
+    CloseVideo();
+    ShowPicture(picture, path, true, false, 0, 0);
+    return 0;
+}
+
+void ImageViewer::CloseVideo() {
+    ser_.reset();
     showingSerFrame_ = false;
     displayedFrame_ = -1;
     frameCount_ = 0;
     host_->EnableFrameNavigation(false);
-    ShowPicture(picture, path, true, false, 0, 0);
-    return 0;
 }
 
 int ImageViewer::ShowFitsImage(FitsImage& fits) {
@@ -160,19 +168,20 @@ int ImageViewer::ShowFitsImage(FitsImage& fits) {
         ShowWarning(this, FromUtf8(error));
         return 1;
     }
+    CloseVideo();
     WriteTemporaryPicture("temp_fits.png", picture);
-    ShowPicture(picture, FromUtf8(fits.path), displayedFrame_ < 0, true, -1, -1);
+    ShowPicture(picture, FromUtf8(fits.path), true, true, -1, -1);
     return 0;
 }
 
 int ImageViewer::ShowNextFrame() {
     // The reader's own position decides whether a frame is left: after a step back it is
     // behind the frame on show, and the last frame can then be left towards the first.
-    if (!ser_.IsOpen() || ser_.frameIndex + 1 >= ser_.FrameCount())
+    if (!ser_ || !ser_->IsOpen() || ser_->frameIndex + 1 >= ser_->FrameCount())
         return 1;
     wxImage frame;
     std::string error;
-    if (ReadNextSerPicture(ser_, frame, error) != 0) {
+    if (ReadNextSerPicture(*ser_, frame, error) != 0) {
         // Out of memory, or a frame that cannot be read (a truncated video): worth telling;
         // the picture on show stays.
         ShowWarning(this, FromUtf8(error));
@@ -181,36 +190,54 @@ int ImageViewer::ShowNextFrame() {
     WriteTemporaryPicture("temp_serframe.png", frame);
     showingSerFrame_ = true;
     host_->EnableFrameNavigation(true);
-    ShowPicture(frame, FromUtf8(ser_.path), displayedFrame_ < 0, true, ser_.frameIndex,
-                ser_.FrameCount());
+    // The first frame of a video is a new file; the others are frames of the video on show.
+    ShowPicture(frame, FromUtf8(ser_->path), displayedFrame_ < 0, true, ser_->frameIndex,
+                ser_->FrameCount());
     return 0;
 }
 
 void ImageViewer::ShowPreviousFrame() {
     wxBusyCursor busy;
-    if (ser_.StepBack(2) == 0)
+    if (ser_ && ser_->StepBack(2) == 0)
         ShowNextFrame();
 }
 
-void ImageViewer::ShowPicture(wxImage picture, const wxString& label, bool centreBand,
-                              bool setFrame, int frameIndex, int frameCount) {
+void ImageViewer::ShowPicture(wxImage picture, const wxString& label, bool newFile, bool setFrame,
+                              int frameIndex, int frameCount) {
     fileLabel_ = label.Left(kFileLabelCapacity);
-    const std::string date = FileDateText(label);
-    image_ = picture;
-    if (centreBand)
-        band_ = CentredBand(image_.GetHeight());
+    loaded_ = picture;
+    if (newFile)
+        rotation_ = 0.0;
+    image_ = RotatedPicture(loaded_, rotation_, centre_);
+    const int height = image_.GetHeight();
+    band_ = KeepBandInside(newFile ? CentredBand(height) : band_, height);
     if (setFrame) {
         displayedFrame_ = frameIndex;
         frameCount_ = frameCount;
     }
-    ExtractProfile();
+    if (newFile) {
+        ExtractProfile();
+    } else {
+        // Frames of one video share their columns: the user's calibration still holds.
+        const SampleProfile before = *profile_;
+        ExtractProfile();
+        profile_->AdoptCalibration(before);
+    }
+    FitToPanel();
+    Refresh(true);
+    if (newFile) {
+        host_->NewPictureLoaded();
+        const std::string date = FileDateText(label);
+        if (!date.empty())
+            host_->SetDateText(date);
+    }
+    host_->ProfileChanged();
+}
+
+void ImageViewer::FitToPanel() {
     const wxSize client = GetClientSize();
     placement_ = FitToWidth(client.x, client.y, image_.GetWidth(), image_.GetHeight());
-    Refresh(true);
-    host_->NewPictureLoaded();
-    if (!date.empty())
-        host_->SetDateText(date);
-    host_->ProfileChanged();
+    fitted_ = true;
 }
 
 void ImageViewer::WriteTemporaryPicture(const char* fileName, const wxImage& picture) {
@@ -272,11 +299,20 @@ void ImageViewer::RotatePicture(double degrees) {
     if (!image_.IsOk())
         return;
     wxBusyCursor busy;
-    const int oldWidth = image_.GetWidth();
-    const int oldHeight = image_.GetHeight();
-    ::RotatePicture(image_, degrees);
-    placement_ = PlacementAfterRotation(placement_, oldWidth, oldHeight, image_.GetWidth(),
-                                        image_.GetHeight());
+    // Always from the loaded picture by the total turn: turns that cancel give the loaded
+    // picture back, and the picture's size stays bounded however often the buttons are used.
+    const double total = AddTurn(rotation_, degrees);
+    wxPoint centre;
+    wxImage turned = RotatedPicture(loaded_, total, centre);
+    // The band and the screen position follow the content's centre, which the turned picture
+    // grows (or shrinks) around.
+    const int shiftX = centre.x - centre_.x;
+    const int shiftY = centre.y - centre_.y;
+    band_ = ::MoveBand(band_, shiftY, turned.GetHeight());
+    placement_ = PlacementAfterRotation(placement_, shiftX, shiftY);
+    image_ = turned;
+    centre_ = centre;
+    rotation_ = total;
     BandChanged();
 }
 
@@ -309,6 +345,8 @@ void ImageViewer::OnPaint(wxPaintEvent&) {
 }
 
 void ImageViewer::OnSize(wxSizeEvent& event) {
+    if (fitted_ && image_.IsOk())
+        FitToPanel();
     Refresh();
     event.Skip();
 }
@@ -349,13 +387,13 @@ void ImageViewer::Draw(wxDC& dc) {
     }
 
     if (showBandLines_) {
-        // The rows on the picture's own scale, as a context scaled by the zoom would place
-        // them; one screen pixel thick at least.
-        dc.SetPen(wxPen(*wxRED, std::max(1, static_cast<int>(zoom))));
+        // Each line covers exactly the screen rows that show its picture row (one at least).
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(*wxRED_BRUSH);
         for (const int row : {band_.top, band_.bottom}) {
-            const int logicalRow = static_cast<int>(placement_.offsetY / zoom + row);
-            const int y = static_cast<int>(std::lround(logicalRow * zoom));
-            dc.DrawLine(0, y, client.x, y);
+            const ScreenRows rows = ScreenRowsOfPictureRow(row, placement_);
+            if (rows.first < client.y && rows.first + rows.count > 0)
+                dc.DrawRectangle(0, rows.first, client.x, rows.count);
         }
     }
 
@@ -375,6 +413,7 @@ void ImageViewer::Draw(wxDC& dc) {
 
 void ImageViewer::OnLeftDoubleClick(wxMouseEvent&) {
     placement_ = ViewPlacement{};
+    fitted_ = false;
     Refresh();
 }
 
@@ -385,8 +424,13 @@ void ImageViewer::OnLeftDown(wxMouseEvent& event) {
     lastMouseX_ = event.GetX();
     lastMouseY_ = event.GetY();
     if (event.ShiftDown()) {
-        band_ = BandAroundRow(PictureRowAt(event.GetY(), placement_));
-        BandChanged();
+        // An 11-row band around the clicked row, cut to the picture; a click beside the
+        // picture places nothing.
+        const int row = PictureRowAt(event.GetY(), placement_);
+        if (row >= 0 && row < image_.GetHeight()) {
+            band_ = KeepBandInside(BandAroundRow(row), image_.GetHeight());
+            BandChanged();
+        }
     }
 }
 
@@ -404,6 +448,7 @@ void ImageViewer::OnMotion(wxMouseEvent& event) {
         return;
     placement_.offsetX += event.GetX() - lastMouseX_;
     placement_.offsetY += event.GetY() - lastMouseY_;
+    fitted_ = false;
     lastMouseX_ = event.GetX();
     lastMouseY_ = event.GetY();
     Refresh();
@@ -411,6 +456,7 @@ void ImageViewer::OnMotion(wxMouseEvent& event) {
 
 void ImageViewer::OnWheel(wxMouseEvent& event) {
     placement_ = WheelZoom(placement_, event.GetWheelRotation());
+    fitted_ = false;
     Refresh(false);
 }
 
@@ -425,10 +471,12 @@ void ImageViewer::OnChar(wxKeyEvent& event) {
     switch (event.GetKeyCode()) {
     case '+':
         placement_.zoom = StepZoom(placement_.zoom, 0.1f);
+        fitted_ = false;
         Refresh(false);
         break;
     case '-':
         placement_.zoom = StepZoom(placement_.zoom, -0.1f);
+        fitted_ = false;
         Refresh(false);
         break;
     default:

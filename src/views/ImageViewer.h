@@ -8,15 +8,17 @@
 // Wiring expected from the main window (the viewer does not know its buttons):
 //   "Up" / "Down"        MoveBand(-s) / MoveBand(+s)
 //   "Spread" / "Squeeze" SpreadBand(+s) / SpreadBand(-s)
-//   "CCW" / "CW"         RotatePicture(+s) / RotatePicture(-s)   (degrees; busy cursor inside)
-//                        s = 10 when wxGetKeyState(WXK_SHIFT) at the click, else 1
+//   "CCW" / "CW"         RotatePicture(+r) / RotatePicture(-r)   (degrees; busy cursor inside)
+//                        s = 10 when wxGetKeyState(WXK_SHIFT) at the click, else 1;
+//                        r = 10 with Shift, 0.1 with Ctrl, else 1
 //   "Prev"               ShowPreviousFrame()            (busy cursor inside)
 //   "Next"               { wxBusyCursor busy; ShowNextFrame(); }
 //   "Subtract BG noise"  SetSubtractBackground(box->GetValue())
 //   "Show sample lines"  SetShowBandLines(box->GetValue())
 //   `starlume FILE`      OpenFile(path), exactly as if the file had been dropped
-// The host's EnableFrameNavigation enables Prev and Next together; NewPictureLoaded, SetDateText
-// and ProfileChanged follow every successful load, in that order.
+// The host's EnableFrameNavigation enables Prev and Next together. A new file is followed by
+// NewPictureLoaded, SetDateText and ProfileChanged, in that order; another frame of the video on
+// show only by ProfileChanged: it keeps the band, the turn, the date and the calibration.
 #include "core/ImageViewGeometry.h"
 #include "core/SampleBand.h"
 #include "sources/SerFile.h"
@@ -26,6 +28,7 @@
 #include <wx/scrolwin.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class AppSettings;
@@ -48,12 +51,12 @@ public:
     // tests, with a message box (caption "Starlume", warning icon) for every refusal.
     void OpenFile(const wxString& path);
 
-    // Loads a JPEG, GIF, PNG, BMP or TIFF picture, centres the band and fits it to the width.
+    // Loads a JPEG, GIF, PNG, BMP or TIFF picture, centres the band and fits it to the panel.
     // 0 on success; 1 with "Unable to load picture '<path>'." when it cannot be decoded, the
     // previous picture and profile staying on show.
     int LoadPicture(const wxString& path);
     // Converts and shows an opened FITS image whose header was read; 0 on success, 1 on a
-    // failure that has been reported.
+    // failure that has been reported (the picture or video on show then stays, steppable).
     int ShowFitsImage(FitsImage& fits);
     // Shows the next frame of the SER video; 0 when a frame was shown, 1 otherwise.
     int ShowNextFrame();
@@ -66,7 +69,8 @@ public:
     int ExportImageTo(const wxString& folder);
 
     // Band operations; without a picture the first three do nothing and the setters only
-    // store their flag.
+    // store their flag. RotatePicture turns the loaded picture by the total of all turns so far
+    // and moves the band and the screen position with the picture's content.
     void MoveBand(int rows);
     void SpreadBand(int rows);
     void RotatePicture(double degrees);
@@ -81,6 +85,10 @@ public:
     const wxImage& GetPicture() const { return image_; }
     bool HasPicture() const { return image_.IsOk(); }
     const ViewPlacement& GetPlacement() const { return placement_; }
+    // Whether the picture still follows the panel's size (until the user zooms or pans).
+    bool IsFittedToPanel() const { return fitted_; }
+    // Total turn of the picture on show, degrees, counter-clockwise positive.
+    double GetRotation() const { return rotation_; }
     SampleBand GetBand() const { return band_; }
     bool GetShowBandLines() const { return showBandLines_; }
     bool GetSubtractBackground() const { return subtractBackground_; }
@@ -98,10 +106,16 @@ public:
     std::string TemporaryPictureFolder() const;
 
 private:
-    // Puts a converted or decoded picture on show: label, date, band (centred when asked),
-    // frame numbers, profile, fit to width, notifications.
-    void ShowPicture(wxImage picture, const wxString& label, bool centreBand, bool setFrame,
+    // Puts a converted or decoded picture on show: label, turn, band, frame numbers, profile,
+    // fit to the panel, notifications. A new file starts unturned with a centred band, resets the
+    // calibration and sets the date; another frame of the same video keeps all four.
+    void ShowPicture(wxImage picture, const wxString& label, bool newFile, bool setFrame,
                      int frameIndex, int frameCount);
+    // Fits the picture to the panel's width, centred in its height, and follows the panel's
+    // size from then on.
+    void FitToPanel();
+    // Forgets the video on show (a picture or FITS image replaces it).
+    void CloseVideo();
     // Sums the band into the profile; the profile stays as it was when the band is empty.
     void ExtractProfile();
     // Extract, repaint, have the host replot.
@@ -125,8 +139,12 @@ private:
     SampleProfile* profile_;
     int characterHeight_;
 
-    wxImage image_;
+    wxImage loaded_;      // the picture as read from the file or frame
+    double rotation_ = 0; // total turn of image_ from loaded_, degrees
+    wxPoint centre_;      // where loaded_'s centre point lies in image_
+    wxImage image_;       // on show: loaded_ turned by rotation_
     ViewPlacement placement_;
+    bool fitted_ = true;
     int lastMouseX_ = -1;
     int lastMouseY_ = -1;
     bool showBandLines_ = true;
@@ -135,7 +153,7 @@ private:
     wxString fileLabel_;
     int displayedFrame_ = -1;
     int frameCount_ = 0;
-    SerFile ser_;
+    std::unique_ptr<SerFile> ser_; // the video on show; null when none
     bool showingSerFrame_ = false;
     TempPictureWriter tempWriter_;
 };

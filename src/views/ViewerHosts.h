@@ -8,10 +8,10 @@ class ImageViewerHost {
 public:
     virtual ~ImageViewerHost() = default;
 
-    // A new picture was loaded: reset the calibration, clear the derived graph series and
-    // enable the band controls again.
+    // A new file was loaded (not another frame of the video on show): reset the calibration,
+    // clear the derived graph series and enable the band controls again.
     virtual void NewPictureLoaded() = 0;
-    // The file's date as "%Y-%m-%d" goes into the date box.
+    // The new file's date as "%Y-%m-%d" goes into the date box (frame steps keep the box).
     virtual void SetDateText(const std::string& isoDate) = 0;
     // The application's profile was rebuilt: hand it to the graph and repaint.
     virtual void ProfileChanged() = 0;

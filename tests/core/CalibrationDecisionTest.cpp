@@ -10,7 +10,7 @@ struct DecisionCase {
     const char* what;
     CalibrationInputs in;
     CalibrationKind kind;
-    int zeroOrderPixel;
+    double zeroOrderPixel;
     float dispersion;
     const char* message;
 };
@@ -24,8 +24,9 @@ const char* const kInvalid = kInvalidCalibrationMessage;
 // in: hasRawSpectrum, p1, w1, p2, w2, d
 const DecisionCase kCases[] = {
     {"zero order and a line", {true, 100, 0.f, 600, 5000.f, 0.f}, kTwo, 100, 10.f, ""},
-    {"two lines", {true, 500, 4861.f, 700, 6563.f, 0.f}, kTwo, -71, 8.51f, ""},
-    {"two lines swapped", {true, 700, 6563.f, 500, 4861.f, 0.f}, kTwo, -71, 8.51f, ""},
+    // 500 - 4861 / 8.51: the zero order keeps its fraction.
+    {"two lines", {true, 500, 4861.f, 700, 6563.f, 0.f}, kTwo, -71.2103, 8.51f, ""},
+    {"two lines swapped", {true, 700, 6563.f, 500, 4861.f, 0.f}, kTwo, -71.2103, 8.51f, ""},
     {"zero order with dispersion", {true, 120, 0.f, 0, 0.f, 9.5f}, kOne, 120, 9.5f, ""},
     {"negative w2 falls to one point", {true, 120, 0.f, 400, -5.f, 9.5f}, kOne, 120, 9.5f, ""},
     {"negative w1 falls to one point and is refused",
@@ -66,13 +67,30 @@ const DecisionCase kCases[] = {
     {"infinite dispersion box", {true, 120, 0.f, 0, 0.f, 1.f / 0.f}, kRefused, 0, 0.f, kDefine},
 };
 
+// The line of a two-point calibration passes through both points, whatever fraction of a
+// column its zero order falls on.
+TEST(CalibrationDecision, TwoPointsLandOnTheirWavelengths) {
+    const struct {
+        int p1;
+        float w1;
+        int p2;
+        float w2;
+    } cases[] = {{758, 4861.3f, 970, 6562.8f}, {970, 6562.8f, 758, 4861.3f}, {3, 1.f, 9, 2.f}};
+    for (const auto& c : cases) {
+        const CalibrationDecision d = DecideCalibration({true, c.p1, c.w1, c.p2, c.w2, 0.f});
+        ASSERT_EQ(d.kind, kTwo);
+        EXPECT_NEAR((c.p1 - d.zeroOrderPixel) * d.dispersion, c.w1, 0.01) << c.p1;
+        EXPECT_NEAR((c.p2 - d.zeroOrderPixel) * d.dispersion, c.w2, 0.01) << c.p2;
+    }
+}
+
 TEST(CalibrationDecision, Cases) {
     for (const DecisionCase& c : kCases) {
         const CalibrationDecision d = DecideCalibration(c.in);
         EXPECT_EQ(d.kind, c.kind) << c.what;
         EXPECT_EQ(d.message, std::string(c.message)) << c.what;
         if (c.kind != kRefused) {
-            EXPECT_EQ(d.zeroOrderPixel, c.zeroOrderPixel) << c.what;
+            EXPECT_NEAR(d.zeroOrderPixel, c.zeroOrderPixel, 1e-4) << c.what;
             EXPECT_FLOAT_EQ(d.dispersion, c.dispersion) << c.what;
         }
     }

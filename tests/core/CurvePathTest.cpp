@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 struct P {
@@ -49,16 +51,42 @@ TEST(CurvePath, HighestBeforeLowestAndFlatColumns) {
     EXPECT_EQ(ReduceToColumnExtremes(flat), (std::vector<PixelPoint>{{2, 2}, {2, 2}}));
 }
 
-TEST(CurvePath, NoSegmentStartsAboveTheTop) {
-    const std::vector<PixelPoint> in = {{0, 10}, {1, 0}, {2, 10}, {3, -5}, {4, 10}, {5, 12}};
-    const Lines lines = SplitAtPointsAboveTop(in);
-    // The segment into (1, 0) is drawn, the one out of it is not; (3, -5) is reached from
-    // (2, 10) and ends its polyline in turn.
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], (std::vector<PixelPoint>{{0, 10}, {1, 0}}));
-    EXPECT_EQ(lines[1], (std::vector<PixelPoint>{{2, 10}, {3, -5}}));
-    EXPECT_EQ(lines[2], (std::vector<PixelPoint>{{4, 10}, {5, 12}}));
-    EXPECT_TRUE(SplitAtPointsAboveTop({{0, -1}, {1, 5}, {2, 0}}).size() == 1u);
+TEST(CurvePath, SegmentsAreClippedToThePlot) {
+    const PlotRect rect{0, 0, 100, 100};
+    using E = std::vector<ExactPoint>;
+    // A peak above the top keeps both flanks up to the top edge.
+    Lines lines = ClipPolyline(E{{0, 100}, {10, -100}, {20, 100}}, rect, 0);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], (std::vector<PixelPoint>{{0, 100}, {5, 0}}));
+    EXPECT_EQ(lines[1], (std::vector<PixelPoint>{{15, 0}, {20, 100}}));
+    // Ends far outside the plot: the crossing keeps its slope.
+    lines = ClipPolyline(E{{-1.0e7f, -1.0e7f}, {1.0e7f, 1.0e7f}}, rect, 0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], (std::vector<PixelPoint>{{0, 0}, {100, 100}}));
+    // A segment wholly outside, or with an end that cannot be mapped, breaks the polyline.
+    lines = ClipPolyline(E{{10, 10}, {20, 20}, {30, 180}, {40, 180}, {50, 20}, {60, 60}}, rect, 0);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], (std::vector<PixelPoint>{{10, 10}, {20, 20}, {25, 100}}));
+    EXPECT_EQ(lines[1], (std::vector<PixelPoint>{{45, 100}, {50, 20}, {60, 60}}));
+    const float nan = std::nanf("");
+    EXPECT_EQ(ClipPolyline(E{{10, 10}, {20, nan}, {30, 30}, {40, 40}}, rect, 0).size(), 1u);
+    // The pad lets a curve run a little past the edge for the drawing context to cut.
+    lines = ClipPolyline(E{{50, 50}, {50, -100}}, rect, 16);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].back(), (PixelPoint{50, -16}));
+}
+
+TEST(CurvePath, ZoomedPeakIsDrawnOnBothFlanks) {
+    // A triangle peak at x = 50 reaching 200 on an axis up to 100: both flanks reach the top.
+    const P pts[] = {{0, 0}, {50, 200}, {100, 0}};
+    const AxisScale s = PixelAxisScale(100.0f, 100.0f);
+    const PlotRect rect{0, 0, 100, 100};
+    const Lines lines = BuildCurvePolylines(pts, 3, s, GraphView{}, rect, {});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].front(), (PixelPoint{0, 100}));
+    EXPECT_EQ(lines[1].back(), (PixelPoint{100, 100}));
+    EXPECT_EQ(lines[0].back().y, -kCurveClipPad);
+    EXPECT_EQ(lines[1].front().y, -kCurveClipPad);
 }
 
 TEST(CurvePath, DenseCurveIsReducedPerColumn) {

@@ -1,4 +1,5 @@
 #include "core/GraphText.h"
+#include "core/GraphGeometry.h"
 #include "core/GraphMenu.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,13 @@ TEST(GraphText, AxisTitlesNotesAndReadout) {
     EXPECT_EQ(GraphNotesText(""), "");
     EXPECT_EQ(GraphNotesText("clouds"), "Notes: clouds");
     EXPECT_EQ(ReadoutXText(42.2f, false), "00042 px");
+    // The readout names the column the calibration pick takes: the nearest one.
+    for (const float x : {146.5f, 146.7f, 147.4f, 147.0f}) {
+        EXPECT_EQ(ReadoutXText(x, false), "00147 px") << x;
+        EXPECT_EQ(NearestPixel(x), 147) << x;
+    }
+    EXPECT_EQ(ReadoutXText(-2.6f, false), "-0003 px");
+    EXPECT_EQ(NearestPixel(-2.6f), -3);
     EXPECT_EQ(ReadoutXText(6562.8f, true), "06563 A");
     EXPECT_EQ(ReadoutYText(1234.4f), "01234");
 }
@@ -63,10 +71,12 @@ TEST(GraphMenuItems, PerModeAndOpenDialogs) {
     const GraphMenuItem left{ID_GRAPH_DISPLAY_LEFT, "Set lefthand wavelength to start display"};
     const GraphMenuItem right{ID_GRAPH_DISPLAY_RIGHT, "Set righthand wavelength to end display"};
     const GraphMenuItem reset{ID_GRAPH_RESET_RANGE, "Reset wavelength range"};
-    const GraphMenuItem irStart{5062, "Set start wavelength for IR response curve"};
-    const GraphMenuItem irStop{5063, "Set stop wavelength for IR response curve"};
-    const GraphMenuItem shifted{5064, "Set the shifted wavelength for Doppler shift calculation"};
-    const GraphMenuItem rest{5065, "Set the rest wavelength for Doppler shift calculation"};
+    const GraphMenuItem irStart{ID_GRAPH_IR_START, "Set start wavelength for IR response curve"};
+    const GraphMenuItem irStop{ID_GRAPH_IR_STOP, "Set stop wavelength for IR response curve"};
+    const GraphMenuItem shifted{ID_GRAPH_DOPPLER_SHIFTED,
+                                "Set the shifted wavelength for Doppler shift calculation"};
+    const GraphMenuItem rest{ID_GRAPH_DOPPLER_REST,
+                             "Set the rest wavelength for Doppler shift calculation"};
     const struct {
         bool wavelength;
         OpenToolDialogs open;
@@ -74,8 +84,9 @@ TEST(GraphMenuItems, PerModeAndOpenDialogs) {
     } cases[] = {
         {false,
          {},
-         {{5034, "Add as 1st calibration point"}, {5035, "Add as 2nd calibration point"}}},
-        {false, {true, true, true}, {{5034, "Add a calibration point"}}},
+         {{ID_GRAPH_CALIBRATION_POINT_1, "Add as 1st calibration point"},
+          {ID_GRAPH_CALIBRATION_POINT_2, "Add as 2nd calibration point"}}},
+        {false, {true, true, true}, {{ID_GRAPH_CALIBRATION_POINT_1, "Add a calibration point"}}},
         {true, {}, {sep, left, right, reset}},
         {true, {true, false, false}, {sep, left, right, reset}},
         {true, {false, true, false}, {irStart, irStop, sep, left, right, reset}},

@@ -69,7 +69,7 @@ TEST(SampleProfile, CentreBandOfUniformPictureSumsElevenRows) {
 
 TEST(SampleProfile, BackgroundSubtractionOfUniformPicture) {
     Picture pic(100, 50, {10, 20, 30});
-    EXPECT_EQ(SampleProfile::EstimateBackground(pic.data.data(), 100, 50, 20), 60);
+    EXPECT_EQ(SampleProfile::EstimateBackground(pic.data.data(), 100, 50, 20, 30), 60);
     SampleProfile p;
     ASSERT_EQ(p.Extract(pic.data.data(), 100, 50, 20, 30, true, 0.85f), 0);
     // trunc(60 x 0.85) = 51 per row, 11 rows: 660 - 561.
@@ -96,6 +96,22 @@ TEST(SampleProfile, ColumnsAreSummedSeparatelyAndRowsClamped) {
     EXPECT_EQ(Intensities(p), (std::vector<int>{1, 2, 769}));
     ASSERT_EQ(p.Extract(pic.data.data(), 3, 4, 1, 2, false), 0);
     EXPECT_EQ(Intensities(p), (std::vector<int>{0, 2, 765}));
+}
+
+// One row is a band: at the top, in the middle and on the last row of the picture.
+TEST(SampleProfile, AOneRowBandExtracts) {
+    Picture pic(4, 50, {0, 0, 0});
+    pic.FillRows(0, 0, {1, 0, 0});
+    pic.FillRows(25, 25, {2, 0, 0});
+    pic.FillRows(49, 49, {3, 0, 0});
+    SampleProfile p;
+    for (const int row : {0, 25, 49}) {
+        ASSERT_EQ(p.Extract(pic.data.data(), 4, 50, row, row, false), 0) << row;
+        EXPECT_EQ(Intensities(p), std::vector<int>(4, row == 0 ? 1 : row == 25 ? 2 : 3)) << row;
+    }
+    // The band 45:49 (40:45 moved down 5) sums its five rows, the last one included.
+    ASSERT_EQ(p.Extract(pic.data.data(), 4, 50, 45, 49, false), 0);
+    EXPECT_EQ(Intensities(p), std::vector<int>(4, 3));
 }
 
 TEST(SampleProfile, EmptyRowsLeaveProfileAndCalibrationUntouched) {
@@ -139,9 +155,10 @@ TEST(SampleProfile, BackgroundPatchPlacement) {
             pic.Set(x, y, {100, 100, 100});
         }
     }
-    EXPECT_EQ(SampleProfile::EstimateBackground(pic.data.data(), 100, 50, 30), 300);
-    EXPECT_EQ(SampleProfile::EstimateBackground(pic.data.data(), 100, 50, 31), 270);
-    EXPECT_EQ(SampleProfile::EstimateBackground(pic.data.data(), 100, 50, 5), 0);
+    EXPECT_EQ(SampleProfile::EstimateBackground(pic.data.data(), 100, 50, 30, 40), 300);
+    EXPECT_EQ(SampleProfile::EstimateBackground(pic.data.data(), 100, 50, 31, 41), 270);
+    // Top 15: rows 0 ... 9, above the lit rows.
+    EXPECT_EQ(SampleProfile::EstimateBackground(pic.data.data(), 100, 50, 15, 25), 0);
 
     // Odd width 101: the run starts on the G byte of column 50 and ends on the R byte of 60.
     Picture odd(101, 20, {0, 0, 0});
@@ -155,12 +172,54 @@ TEST(SampleProfile, BackgroundPatchPlacement) {
         }
     }
     // Per row 9 x 765 + 3 = 6888; ten rows 68880; / 100 = 688.
-    EXPECT_EQ(SampleProfile::EstimateBackground(odd.data.data(), 101, 20, 0), 688);
+    EXPECT_EQ(SampleProfile::EstimateBackground(odd.data.data(), 101, 20, 10, 12), 688);
+}
+
+// The patch never takes a row of the band: with fewer than 10 rows above the band it lies below
+// it, at the same distance (10 free rows, then 10 rows of sky), or as near as the picture allows.
+TEST(SampleProfile, BackgroundPatchNeverOverlapsTheBand) {
+    const struct {
+        const char* what;
+        int height, top, bottom;
+        int first, last; // the patch rows
+    } cases[] = {
+        {"room above", 100, 30, 40, 10, 19},
+        {"exactly 10 rows above", 100, 10, 20, 0, 9},
+        {"9 rows above: below instead", 100, 9, 19, 30, 39},
+        {"band at row 0", 100, 0, 10, 21, 30},
+        {"below, against the bottom", 30, 2, 12, 20, 29},
+        {"below, exactly 10 rows", 23, 2, 12, 13, 22},
+        {"neither: the larger strip, above", 20, 6, 14, 0, 5},
+        {"neither: the larger strip, below", 20, 3, 14, 15, 19},
+    };
+    for (const auto& c : cases) {
+        // Sky rows (30, 30, 30), band rows and all others bright: the estimate is 90 exactly
+        // when the patch is the expected rows.
+        Picture pic(40, c.height, {200, 200, 200});
+        pic.FillRows(c.first, c.last, {30, 30, 30});
+        EXPECT_EQ(SampleProfile::EstimateBackground(pic.data.data(), 40, c.height, c.top, c.bottom),
+                  90)
+            << c.what;
+    }
+    // A band over the whole picture leaves no sky: nothing is subtracted.
+    Picture full(40, 12, {10, 10, 10});
+    EXPECT_EQ(SampleProfile::EstimateBackground(full.data.data(), 40, 12, 0, 11), 0);
+}
+
+// A streak on rows 3 ... 7 under a band 0 ... 10: the sky is taken below the band, so only the
+// sky level is removed, not the spectrum itself.
+TEST(SampleProfile, BackgroundOfABandAtTheTopIsTheSkyBelowIt) {
+    Picture pic(40, 60, {5, 5, 5});
+    pic.FillRows(3, 7, {100, 100, 100});
+    SampleProfile p;
+    ASSERT_EQ(p.Extract(pic.data.data(), 40, 60, 0, 10, true, 1.0f), 0);
+    // 6 sky rows x 15 + 5 streak rows x 300 = 1590, minus 15 per row x 11 rows.
+    EXPECT_EQ(Intensities(p), std::vector<int>(40, 1590 - 165));
 }
 
 struct EdgeCase {
     const char* what;
-    int width, height, top;
+    int width, height, top, bottom;
     int expected;
 };
 
@@ -172,19 +231,20 @@ class BackgroundEdges : public ::testing::TestWithParam<EdgeCase> {};
 TEST_P(BackgroundEdges, AveragesOnlyPixelsInside) {
     const EdgeCase& c = GetParam();
     Picture pic(c.width, c.height, {10, 20, 30});
-    EXPECT_EQ(SampleProfile::EstimateBackground(pic.data.data(), c.width, c.height, c.top),
-              c.expected);
+    EXPECT_EQ(
+        SampleProfile::EstimateBackground(pic.data.data(), c.width, c.height, c.top, c.bottom),
+        c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleProfile, BackgroundEdges,
-                         ::testing::Values(EdgeCase{"narrow", 4, 50, 25, 60},
-                                           EdgeCase{"one column", 1, 30, 25, 60},
-                                           EdgeCase{"short", 100, 5, 3, 60},
-                                           EdgeCase{"one row", 30, 1, 0, 60},
-                                           EdgeCase{"near bottom", 100, 50, 65, 60},
-                                           EdgeCase{"top above picture", 100, 50, -40, 60},
-                                           EdgeCase{"top below picture", 100, 50, 200, 0},
-                                           EdgeCase{"tiny", 1, 1, 0, 60}),
+                         ::testing::Values(EdgeCase{"narrow", 4, 50, 25, 30, 60},
+                                           EdgeCase{"one column", 1, 30, 25, 26, 60},
+                                           EdgeCase{"short", 100, 5, 3, 3, 60},
+                                           EdgeCase{"one row", 30, 1, 0, 0, 0},
+                                           EdgeCase{"near bottom", 100, 50, 65, 70, 60},
+                                           EdgeCase{"top above picture", 100, 50, -40, -30, 60},
+                                           EdgeCase{"top below picture", 100, 50, 200, 210, 60},
+                                           EdgeCase{"tiny", 1, 1, 0, 0, 0}),
                          [](const auto& info) {
                              std::string n = info.param.what;
                              for (char& ch : n) {
@@ -203,11 +263,11 @@ TEST(SampleProfile, BackgroundOnNarrowPictureAveragesWholePixels) {
         pic.Set(2, y, {30, 30, 30});
     }
     // (315 + 90) / 2 per pixel.
-    EXPECT_EQ(SampleProfile::EstimateBackground(pic.data.data(), 3, 10, 0), 202);
+    EXPECT_EQ(SampleProfile::EstimateBackground(pic.data.data(), 3, 10, 0, 0), 202);
     SampleProfile p;
-    ASSERT_EQ(p.Extract(pic.data.data(), 3, 10, 0, 9, true, 0.5f), 0);
-    // trunc(202 x 0.5) = 101 per row over 10 rows.
-    EXPECT_EQ(Intensities(p), (std::vector<int>{0, 3150 - 1010, 0}));
+    ASSERT_EQ(p.Extract(pic.data.data(), 3, 10, 0, 4, true, 0.5f), 0);
+    // trunc(202 x 0.5) = 101 per row over 5 rows.
+    EXPECT_EQ(Intensities(p), (std::vector<int>{0, 1575 - 505, 0}));
 }
 
 TEST(SampleProfile, AbsurdFractionsStayDefined) {
@@ -232,6 +292,42 @@ TEST(SampleProfile, LinearCalibration) {
     EXPECT_EQ(p.Samples()[0].wavelength, -250.f);
     EXPECT_EQ(p.Samples()[100].wavelength, 0.f);
     EXPECT_EQ(p.Samples()[2100].wavelength, 5000.f);
+    // A zero order between two columns is kept, not cut to a whole column.
+    p.CalibrateLinear(100.4, 2.5f);
+    EXPECT_DOUBLE_EQ(p.ZeroOrderPixel(), 100.4);
+    EXPECT_FLOAT_EQ(p.Samples()[2100].wavelength, 4999.0f);
+}
+
+// Another frame of the same video keeps the calibration: its wavelengths, zero order and
+// dispersion move over to the new samples; nothing moves between profiles of other widths or
+// from an uncalibrated one.
+TEST(SampleProfile, AdoptCalibrationFromAProfileOfTheSameWidth) {
+    Picture pic(30, 11, {1, 1, 1});
+    SampleProfile calibrated;
+    ASSERT_EQ(calibrated.Extract(pic.data.data(), 30, 11, 0, 10, false), 0);
+    const double c[] = {4000, 2, 0.5};
+    calibrated.CalibratePolynomial(3, c);
+
+    SampleProfile next;
+    ASSERT_EQ(next.Extract(pic.data.data(), 30, 11, 2, 3, false), 0);
+    next.AdoptCalibration(calibrated);
+    EXPECT_TRUE(next.IsCalibrated());
+    EXPECT_FLOAT_EQ(next.Samples()[10].wavelength, 4000.f + 20.f + 50.f);
+    EXPECT_EQ(next.Samples()[10].intensity, 6); // its own intensities
+
+    SampleProfile narrow;
+    ASSERT_EQ(narrow.Extract(pic.data.data(), 20, 11, 0, 10, false), 0);
+    narrow.AdoptCalibration(calibrated);
+    EXPECT_FALSE(narrow.IsCalibrated());
+    SampleProfile plain;
+    ASSERT_EQ(plain.Extract(pic.data.data(), 30, 11, 0, 10, false), 0);
+    next.AdoptCalibration(plain);
+    EXPECT_TRUE(next.IsCalibrated()); // unchanged
+    calibrated.CalibrateLinear(7.5, 2.f);
+    next.AdoptCalibration(calibrated);
+    EXPECT_DOUBLE_EQ(next.ZeroOrderPixel(), 7.5);
+    EXPECT_FLOAT_EQ(next.Dispersion(), 2.f);
+    EXPECT_FLOAT_EQ(next.Samples()[0].wavelength, -15.f);
 }
 
 TEST(SampleProfile, PolynomialCalibration) {

@@ -74,7 +74,10 @@ TEST_F(Calibration, TwoPointKeepsTheFullDispersionInTheSetting) {
     ASSERT_TRUE(Profile().IsCalibrated());
     EXPECT_EQ(frame->GetDispersionBox()->GetValue(), "8.51");
     EXPECT_FLOAT_EQ(session->GetSettings().dispersion, 1702.0f / 200.0f);
-    EXPECT_EQ(Profile().ZeroOrderPixel(), -71);
+    // The zero order keeps its fraction: the line passes through both points.
+    EXPECT_NEAR(Profile().ZeroOrderPixel(), -71.2103, 1e-3);
+    EXPECT_NEAR(Profile().Samples()[500].wavelength, 4861.0f, 0.01f);
+    EXPECT_NEAR(Profile().Samples()[700].wavelength, 6563.0f, 0.01f);
 }
 
 TEST_F(Calibration, OnePointFromZeroOrderAndDispersion) {

@@ -1,6 +1,8 @@
 // The spectrum graph in a plain frame with a recording host: modes, texts, curves in pixels,
 // the right-click menu and its commands, zoom, pan and the readout.
+#include "gui/GtkMenuText.h"
 #include "gui/GuiTest.h"
+#include "gui/TickLabelChecks.h"
 
 #include "core/AppSettings.h"
 #include "core/SampleProfile.h"
@@ -12,7 +14,9 @@
 
 #include <wx/menu.h>
 
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +58,25 @@ void FillProfile(SampleProfile& profile, const std::vector<int>& intensities) {
         rgb.push_back(static_cast<unsigned char>(v - r - g));
     }
     ASSERT_EQ(profile.Extract(rgb.data(), static_cast<int>(intensities.size()), 1, 0, 0, false), 0);
+}
+
+// Like FillProfile, with `rows` equal picture rows in the band: column i sums to
+// rows x intensities[i].
+void FillProfileRows(SampleProfile& profile, const std::vector<int>& intensities, int rows) {
+    std::vector<unsigned char> row;
+    for (int v : intensities) {
+        const int r = std::min(v, 255);
+        const int g = std::min(v - r, 255);
+        row.push_back(static_cast<unsigned char>(r));
+        row.push_back(static_cast<unsigned char>(g));
+        row.push_back(static_cast<unsigned char>(v - r - g));
+    }
+    std::vector<unsigned char> rgb;
+    for (int i = 0; i < rows; ++i)
+        rgb.insert(rgb.end(), row.begin(), row.end());
+    ASSERT_EQ(
+        profile.Extract(rgb.data(), static_cast<int>(intensities.size()), rows, 0, rows - 1, false),
+        0);
 }
 
 // 201 columns: 300 on the left half, 600 on the right, so the left half runs through the
@@ -332,6 +355,27 @@ TEST_F(GraphViewerTest, CalibrationPointAtTheLeftEdgeIsPixelZero) {
     EXPECT_EQ(host.pixels, expected);
 }
 
+// Wherever the mouse is, "Add as 1st calibration point" takes the column the readout shows.
+TEST_F(GraphViewerTest, TheReadoutNamesThePickedColumn) {
+    FillProfile(profile, StepIntensities());
+    graph->SetProfile(&profile);
+    Render();
+    const PlotRect r = graph->GetPlotRect();
+    int checked = 0;
+    for (int x = r.x; x < r.x + r.width; ++x) {
+        wxMouseEvent move(wxEVT_MOTION);
+        move.SetPosition(wxPoint(x, r.y + r.height / 2));
+        graph->GetEventHandler()->ProcessEvent(move);
+        ASSERT_TRUE(graph->BeginContextMenu(wxPoint(x, r.y + r.height / 2)));
+        guitest::SendCommand(graph, ID_GRAPH_CALIBRATION_POINT_1);
+        ASSERT_FALSE(host.pixels.empty());
+        EXPECT_EQ(graph->GetReadoutX(), wxString::Format("%05d px", host.pixels.back().second))
+            << "mouse x " << x;
+        ++checked;
+    }
+    EXPECT_GT(checked, 200);
+}
+
 TEST_F(GraphViewerTest, WavelengthsPickedForTheDialogs) {
     FillProfile(profile, StepIntensities());
     Calibrate(10.0f);
@@ -530,6 +574,173 @@ TEST_F(GraphViewerTest, ReferenceOverlayScaledToTheCalibratedCurve) {
     EXPECT_EQ(graph->GetSeries(SLOT_REFERENCE)->count(), 101);
     graph->ClearReferenceSpectrum();
     EXPECT_FALSE(graph->GetSeries(SLOT_REFERENCE)->HasData());
+}
+
+} // namespace
+
+namespace {
+
+// A peak of `top` over a floor of a tenth of it, across `columns` columns.
+std::vector<int> Peak(int columns, int top) {
+    std::vector<int> v(static_cast<std::size_t>(columns), top / 10);
+    v[static_cast<std::size_t>(columns / 3)] = top;
+    return v;
+}
+
+// Tick labels across ranges, limits and zoom: whole, on multiples of the step, at their values.
+TEST_F(GraphViewerTest, TickLabelsAreWholeRoundAndRight) {
+    const struct {
+        const char* what;
+        std::vector<int> intensities;
+        int rows;
+        float dispersion; // 0: pixel mode
+        float left;       // display limits picked from the menu; 0 for none
+        float right;
+        int wheelNotches;
+    } cases[] = {
+        {"pixel axis", StepIntensities(), 1, 0, 0, 0, 0},
+        {"wide pixel axis", Peak(2048, 700), 1, 0, 0, 0, 0},
+        {"faint profile", Peak(201, 40), 1, 0, 0, 0, 0},
+        {"peak of one", Peak(201, 1), 1, 0, 0, 0, 0},
+        {"peak of a million", Peak(201, 765), 1308, 0, 0, 0, 0},
+        {"calibrated from -250", Peak(1401, 700), 1, 5.0f, 0, 0, 0},
+        {"left limit", Peak(1401, 700), 1, 5.0f, 3743, 0, 0},
+        {"both limits", Peak(1401, 700), 1, 5.0f, 3743, 6811, 0},
+        {"zoomed", Peak(2048, 700), 1, 0, 0, 0, 4},
+        {"zoomed calibrated", Peak(2048, 700), 60, 5.0f, 0, 0, 7},
+    };
+    for (const auto& c : cases) {
+        graph->ResetWavelengthRange();
+        wxMouseEvent reset(wxEVT_LEFT_DCLICK);
+        graph->GetEventHandler()->ProcessEvent(reset);
+        FillProfileRows(profile, c.intensities, c.rows);
+        if (c.dispersion > 0)
+            Calibrate(c.dispersion);
+        else
+            ASSERT_EQ(graph->SetProfile(&profile), 0);
+        Render();
+        for (const auto& [limit, id] : {std::make_pair(c.left, int(ID_GRAPH_DISPLAY_LEFT)),
+                                        std::make_pair(c.right, int(ID_GRAPH_DISPLAY_RIGHT))}) {
+            if (limit <= 0)
+                continue;
+            const PlotRect r = graph->GetPlotRect();
+            const int x = MapX(graph->GetAxisScale(AXIS_WAVELENGTH), GraphView{}, r, limit);
+            ASSERT_TRUE(graph->BeginContextMenu(wxPoint(x, r.y + 20))) << c.what;
+            guitest::SendCommand(graph, id);
+        }
+        for (int i = 0; i < c.wheelNotches; ++i) {
+            wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+            wheel.m_wheelRotation = 120;
+            wheel.m_wheelDelta = 120;
+            graph->GetEventHandler()->ProcessEvent(wheel);
+        }
+        const wxImage image = Render();
+        guitest::ExpectWholeRoundLabels(*graph, image, settings, c.what);
+        if (c.left > 0) {
+            // The first x label is the first multiple of the step right of the limit.
+            const auto& labels = graph->GetTickLabels();
+            const auto first = std::find_if(labels.begin(), labels.end(),
+                                            [](const GraphTickLabel& l) { return l.onXAxis; });
+            ASSERT_NE(first, labels.end());
+            EXPECT_EQ(first->text, "4000") << c.what;
+        }
+    }
+}
+
+// After a zoom in pixel mode, a calibration shows the whole calibrated curve, and a reset the
+// whole raw curve again.
+TEST_F(GraphViewerTest, ANewModeStartsFromTheWholeCurve) {
+    FillProfile(profile, Peak(1401, 700));
+    ASSERT_EQ(graph->SetProfile(&profile), 0);
+    Render();
+    for (int i = 0; i < 5; ++i) {
+        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+        wheel.m_wheelRotation = 120;
+        graph->GetEventHandler()->ProcessEvent(wheel);
+    }
+    wxMouseEvent press(wxEVT_LEFT_DOWN);
+    press.SetPosition(wxPoint(300, 300));
+    graph->GetEventHandler()->ProcessEvent(press);
+    wxMouseEvent drag(wxEVT_MOTION);
+    drag.SetPosition(wxPoint(200, 250));
+    drag.m_leftDown = true;
+    graph->GetEventHandler()->ProcessEvent(drag);
+    ASSERT_NE(graph->GetView().panX, 0);
+    ASSERT_GT(graph->GetView().zoom, 1.0f);
+    // A new band position in the same mode keeps the view.
+    ASSERT_EQ(graph->SetProfile(&profile), 0);
+    EXPECT_GT(graph->GetView().zoom, 1.0f);
+
+    Calibrate(5.0f);
+    EXPECT_EQ(graph->GetView().zoom, 1.0f);
+    EXPECT_EQ(graph->GetView().panX, 0);
+    EXPECT_EQ(graph->GetView().panY, 0);
+    const wxImage image = Render();
+    const PlotRect r = graph->GetPlotRect();
+    const ShownRange shown = ShownXRange(graph->GetAxisScale(AXIS_WAVELENGTH), graph->GetView(), r);
+    EXPECT_LE(shown.low, 0.0);
+    EXPECT_GE(shown.high, 7000.0);
+    // The calibrated curve reaches across the plot, from 0 A to its right edge.
+    const wxColour calibrated(0, 200, 0);
+    EXPECT_GT(CountColour(image, wxRect(r.x + r.width - 20, r.y, 20, r.height), calibrated), 0);
+    EXPECT_GT(CountColour(image, wxRect(r.x + r.width / 20, r.y, 20, r.height), calibrated), 0);
+
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.m_wheelRotation = 120;
+    graph->GetEventHandler()->ProcessEvent(wheel);
+    profile.ResetCalibration();
+    ASSERT_EQ(graph->SetProfile(&profile), 0);
+    EXPECT_EQ(graph->GetView().zoom, 1.0f);
+}
+
+// Zoomed in, a peak that rises above the top of the plot keeps both flanks.
+TEST_F(GraphViewerTest, ZoomedPeakIsDrawnOnBothFlanks) {
+    std::vector<int> v(201, 100);
+    for (int i = 0; i <= 40; ++i) // a wide triangle from column 60 to 140, tip 700 at 100
+        v[static_cast<std::size_t>(60 + i)] = v[static_cast<std::size_t>(140 - i)] = 100 + 15 * i;
+    FillProfile(profile, v);
+    ASSERT_EQ(graph->SetProfile(&profile), 0);
+    Render();
+    for (int i = 0; i < 5; ++i) { // zoom 1.5 about value 0
+        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+        wheel.m_wheelRotation = 120;
+        graph->GetEventHandler()->ProcessEvent(wheel);
+    }
+    const wxImage image = Render();
+    const PlotRect r = graph->GetPlotRect();
+    const AxisScale& s = graph->GetAxisScale(AXIS_PIXEL);
+    const GraphView view = graph->GetView();
+    ASSERT_LT(MapY(s, view, r, 700.0f), r.y); // the tip is above the plot
+    // Both flanks cross the row just below the top, left and right of the tip (anti-aliased:
+    // reddish rather than the exact curve colour).
+    const int tip = MapX(s, view, r, 100.0f);
+    int left = 0;
+    int right = 0;
+    for (int x = r.x; x < r.x + r.width; ++x)
+        if (image.GetRed(x, r.y + 2) > image.GetGreen(x, r.y + 2) + 60)
+            (x < tip ? left : right) += 1;
+    EXPECT_GT(left, 0);
+    EXPECT_GT(right, 0);
+}
+
+// GTK shows the menu's labels as they are, with no accelerator beside them.
+TEST_F(GraphViewerTest, MenuLabelsWithoutAccelerators) {
+    FillProfile(profile, StepIntensities());
+    graph->SetProfile(&profile);
+    Render();
+    for (bool calibrated : {false, true}) {
+        if (calibrated)
+            Calibrate(10.0f);
+        host.irOpen = calibrated;
+        std::unique_ptr<wxMenu> menu = graph->BuildContextMenu();
+        for (const GraphMenuItem& expected : graph->ContextMenuItems()) {
+            if (expected.id == ID_GRAPH_SEPARATOR)
+                continue;
+            wxMenuItem* item = menu->FindItem(expected.id);
+            ASSERT_NE(item, nullptr) << expected.label;
+            EXPECT_EQ(guitest::GtkMenuItemText(item), expected.label);
+        }
+    }
 }
 
 } // namespace

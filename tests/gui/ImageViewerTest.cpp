@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -362,6 +363,63 @@ TEST_F(SerViewerTest, SteppingKeepsTheBandButFitsTheWidthAgain) {
     EXPECT_EQ(viewer->GetPlacement().offsetY, fitted.offsetY);
 }
 
+// Frames of one video keep what the user set: the band, the turn and the calibration, and the
+// host hears only of the new profile (not of a new file: no reset, no date).
+TEST_F(SerViewerTest, AFrameStepKeepsTheTurnTheBandAndTheCalibration) {
+    DropVideo(3);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"nav on", "new", "date", "profile"}));
+    viewer->RotatePicture(5);
+    viewer->MoveBand(2);
+    const SampleBand band = viewer->GetBand();
+    const wxSize turned = viewer->GetPicture().GetSize();
+    profile.CalibrateLinear(3.5, 2.f);
+    host.calls.clear();
+    ASSERT_EQ(viewer->ShowNextFrame(), 0);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"nav on", "profile"}));
+    EXPECT_EQ(viewer->GetDisplayedFrame(), 1);
+    EXPECT_DOUBLE_EQ(viewer->GetRotation(), 5.0);
+    EXPECT_EQ(viewer->GetPicture().GetSize(), turned);
+    EXPECT_EQ(viewer->GetBand(), band);
+    ASSERT_TRUE(profile.IsCalibrated());
+    EXPECT_DOUBLE_EQ(profile.ZeroOrderPixel(), 3.5);
+    EXPECT_FLOAT_EQ(profile.Samples()[10].wavelength, 13.f);
+    // The new frame's own intensities (frame 1 is grey 1; the turned corners are black).
+    EXPECT_GT(profile.Samples()[turned.x / 2].intensity, 0);
+
+    // A new file starts afresh: unturned, centred band, reset and dated by the host.
+    host.calls.clear();
+    Drop({video});
+    EXPECT_DOUBLE_EQ(viewer->GetRotation(), 0.0);
+    EXPECT_EQ(viewer->GetPicture().GetSize(), wxSize(40, 30));
+    EXPECT_EQ(viewer->GetBand(), (SampleBand{10, 20}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"nav on", "new", "date", "profile"}));
+}
+
+// A drop that fails over a video on show leaves that video steppable, with its frame label and
+// Prev and Next as they were.
+TEST_F(SerViewerTest, AFailedDropKeepsTheVideoOnShow) {
+    DropVideo(10);
+    viewer->ShowNextFrame();
+    viewer->ShowNextFrame();
+    ASSERT_EQ(viewer->GetDisplayLabel().utf8_string(), video + " : Frame 3 of 10");
+    host.calls.clear();
+    DropExpectingWarning(files.write("broken.ser", "not a video"),
+                         "This is an invalid SER video file!");
+    const std::string fits =
+        FitsFixture::Unsigned16(64, 64, std::vector<std::uint16_t>(64 * 64, 1000))
+            .Write(files.file("t.fits"));
+    TruncateFile(fits, 2880 + 1000);
+    DropExpectingWarning(fits, "");
+    EXPECT_TRUE(host.calls.empty()); // Prev and Next untouched
+    EXPECT_EQ(host.navigation, 1);
+    EXPECT_TRUE(viewer->IsShowingSerFrame());
+    EXPECT_EQ(viewer->GetDisplayLabel().utf8_string(), video + " : Frame 3 of 10");
+    EXPECT_EQ(viewer->ShowNextFrame(), 0);
+    EXPECT_EQ(ShownGrey(), 3);
+    viewer->ShowPreviousFrame();
+    EXPECT_EQ(viewer->GetDisplayLabel().utf8_string(), video + " : Frame 3 of 10");
+}
+
 TEST_F(SerViewerTest, ArrowsDoNotStepFramesOfAPicture) {
     DropVideo(3);
     Drop({WritePng(files.file("p.png"), 20, 20, 5, 5, 5)});
@@ -375,22 +433,61 @@ TEST_F(SerViewerTest, ArrowsDoNotStepFramesOfAPicture) {
 // ---------------------------------------------------------------------------------------------
 // Fit, zoom and pan
 
-TEST_F(ImageViewerTest, APictureIsFittedToThePanelWidth) {
+TEST_F(ImageViewerTest, APictureIsFittedToThePanelWidthAndCentred) {
     Drop({WritePng(files.file("wide.png"), 1000, 200, 50, 50, 50)});
     EXPECT_FLOAT_EQ(viewer->GetPlacement().zoom, 0.5f);
     EXPECT_EQ(viewer->GetPlacement().offsetX, 0);
-    EXPECT_EQ(viewer->GetPlacement().offsetY, 25);
+    EXPECT_EQ(viewer->GetPlacement().offsetY, 100); // (300 - 200 x 0.5) / 2
     EXPECT_EQ(viewer->GetZoomText(), "50%");
 
-    // Painted: grey picture from row 25 to 124, black above and below, red band lines at rows
-    // 25 + 95 * 0.5 and 25 + 105 * 0.5.
+    // Painted: grey picture on screen rows 100 ... 199, black above and below, red band lines
+    // where picture rows 95 and 105 begin: 100 + 47.5 and 100 + 52.5.
     const wxImage shot = Paint();
-    EXPECT_EQ(shot.GetRed(250, 20), 0);
-    EXPECT_EQ(shot.GetRed(250, 30), 50);
-    EXPECT_EQ(shot.GetRed(250, 130), 0);
-    EXPECT_TRUE(IsRed(shot, 250, 72) || IsRed(shot, 250, 73));
-    EXPECT_TRUE(IsRed(shot, 250, 77) || IsRed(shot, 250, 78));
-    EXPECT_FALSE(IsRed(shot, 250, 75));
+    EXPECT_EQ(shot.GetRed(250, 99), 0);
+    EXPECT_EQ(shot.GetRed(250, 100), 50);
+    EXPECT_EQ(shot.GetRed(250, 199), 50);
+    EXPECT_EQ(shot.GetRed(250, 200), 0);
+    EXPECT_TRUE(IsRed(shot, 250, 147));
+    EXPECT_TRUE(IsRed(shot, 250, 152));
+    EXPECT_FALSE(IsRed(shot, 250, 150));
+}
+
+// The fitted picture follows the panel's size until the user zooms or pans.
+TEST_F(ImageViewerTest, AResizeFitsThePictureAgainUntilTheUserZoomsOrPans) {
+    Drop({WritePng(files.file("wide.png"), 1000, 200, 50, 50, 50)});
+    frame->SetClientSize(600, 400);
+    ASSERT_TRUE(guitest::WaitFor([&] { return viewer->GetClientSize() == wxSize(600, 400); }));
+    ASSERT_TRUE(guitest::WaitFor([&] { return viewer->GetPlacement().zoom > 0.55f; }));
+    EXPECT_FLOAT_EQ(viewer->GetPlacement().zoom, 0.6f);
+    EXPECT_EQ(viewer->GetPlacement().offsetY, 140); // (400 - 120) / 2
+    EXPECT_TRUE(viewer->IsFittedToPanel());
+
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } userViews[] = {
+        {"wheel", [&] { Mouse(wxEVT_MOUSEWHEEL, 5, 5, false, 120); }},
+        {"key", [&] { Char('+'); }},
+        {"pan",
+         [&] {
+             Mouse(wxEVT_LEFT_DOWN, 100, 200);
+             Mouse(wxEVT_MOTION, 110, 190);
+             Mouse(wxEVT_LEFT_UP, 110, 190);
+         }},
+    };
+    for (const auto& view : userViews) {
+        Drop({files.file("wide.png")}); // fitted again
+        frame->SetClientSize(600, 400);
+        ASSERT_TRUE(guitest::WaitFor([&] { return viewer->GetClientSize() == wxSize(600, 400); }));
+        view.act();
+        const ViewPlacement chosen = viewer->GetPlacement();
+        EXPECT_FALSE(viewer->IsFittedToPanel()) << view.what;
+        frame->SetClientSize(500, 300);
+        ASSERT_TRUE(guitest::WaitFor([&] { return viewer->GetClientSize() == wxSize(500, 300); }));
+        guitest::Pump();
+        EXPECT_FLOAT_EQ(viewer->GetPlacement().zoom, chosen.zoom) << view.what;
+        EXPECT_EQ(viewer->GetPlacement().offsetY, chosen.offsetY) << view.what;
+    }
 }
 
 TEST_F(ImageViewerTest, WheelZoomStopsAtOneTenth) {
@@ -461,7 +558,10 @@ TEST_F(BandTest, MovesAndSpreadsAreClampedToThePicture) {
         {false, -17, 3, 13, 660}, // 20..30 moved up to 3..13
         {false, -10, 0, 3, 240},  // only the crossing edge is clamped: 4 rows are left
         {true, 1, 0, 4, 300},     // the top stays clamped at 0
-        {false, 60, 60, 49, 300}, // 60..64: bottom clamped, crossed; the profile stays
+        {false, 60, 49, 49, 60},  // moved wholly below: the last row is left, and summed
+        {true, -1, 49, 49, 60},   // a one-row band cannot be squeezed further
+        {false, -5, 44, 44, 60},  // and moves up whole
+        {true, 5, 39, 49, 660},   // spread exactly onto the last row
     };
     for (const auto& s : steps) {
         if (s.spread)
@@ -472,25 +572,49 @@ TEST_F(BandTest, MovesAndSpreadsAreClampedToThePicture) {
         EXPECT_EQ(viewer->GetBand().bottom, s.bottom) << s.n;
         EXPECT_EQ(Intensities(), std::vector<int>(100, s.intensity)) << s.n;
     }
-    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "profile"), 4);
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "profile"), 7);
 }
 
-TEST_F(BandTest, AnOverSqueezedBandIsDrawnCrossedAndKeepsTheProfile) {
+// Squeezing stops at one row in the middle: the band keeps yielding a profile, and Up and Down
+// move it on (they used to keep an inverted band inverted, and the graph froze).
+TEST_F(BandTest, AnOverSqueezedBandStopsAtOneRow) {
     viewer->SpreadBand(-6);
-    EXPECT_EQ(viewer->GetBand().top, 26);
-    EXPECT_EQ(viewer->GetBand().bottom, 24);
-    EXPECT_EQ(Intensities(), std::vector<int>(100, 660));
+    EXPECT_EQ(viewer->GetBand().top, 25);
+    EXPECT_EQ(viewer->GetBand().bottom, 25);
+    EXPECT_EQ(Intensities(), std::vector<int>(100, 60));
     EXPECT_EQ(host.calls, std::vector<std::string>{"profile"});
     const int offsetY = viewer->GetPlacement().offsetY; // (150 - 50) / 2
     ASSERT_EQ(offsetY, 50);
     const wxImage shot = Paint();
-    EXPECT_TRUE(IsRed(shot, 50, offsetY + 24));
-    EXPECT_TRUE(IsRed(shot, 50, offsetY + 26));
-    EXPECT_FALSE(IsRed(shot, 50, offsetY + 25));
-    EXPECT_EQ(shot.GetRed(50, offsetY + 25), 10);
+    EXPECT_TRUE(IsRed(shot, 50, offsetY + 25));
+    EXPECT_FALSE(IsRed(shot, 50, offsetY + 24));
+    EXPECT_FALSE(IsRed(shot, 50, offsetY + 26));
+    EXPECT_EQ(shot.GetRed(50, offsetY + 24), 10);
+
+    Key(WXK_UP);
+    EXPECT_EQ(viewer->GetBand(), (SampleBand{24, 24}));
+    viewer->SpreadBand(2);
+    EXPECT_EQ(viewer->GetBand(), (SampleBand{22, 26}));
+    EXPECT_EQ(Intensities(), std::vector<int>(100, 300));
 
     viewer->SetShowBandLines(false);
-    EXPECT_FALSE(IsRed(Paint(), 50, offsetY + 24));
+    EXPECT_FALSE(IsRed(Paint(), 50, offsetY + 22));
+}
+
+// At zoom 4 each picture row is four screen rows; a band line covers exactly those of its row.
+TEST_F(BandTest, BandLinesCoverTheirRowsAtEveryZoom) {
+    Build(400, 300);
+    Drop({files.file("band.png")});
+    ASSERT_FLOAT_EQ(viewer->GetPlacement().zoom, 4.0f);
+    const int offsetY = viewer->GetPlacement().offsetY;
+    ASSERT_EQ(offsetY, 50); // (300 - 200) / 2
+    const wxImage shot = Paint();
+    for (const int row : {20, 30}) {
+        for (int y = offsetY + 4 * row; y < offsetY + 4 * row + 4; ++y)
+            EXPECT_TRUE(IsRed(shot, 200, y)) << "row " << row << " screen " << y;
+        EXPECT_FALSE(IsRed(shot, 200, offsetY + 4 * row - 1)) << row;
+        EXPECT_FALSE(IsRed(shot, 200, offsetY + 4 * row + 4)) << row;
+    }
 }
 
 TEST_F(BandTest, UpAndDownKeysAndShiftClickMoveTheBand) {
@@ -499,12 +623,18 @@ TEST_F(BandTest, UpAndDownKeysAndShiftClickMoveTheBand) {
     Key(WXK_NUMPAD_DOWN);
     Key(WXK_DOWN);
     EXPECT_EQ(viewer->GetBand().top, 21);
-    // Shift-click 2 rows below the picture's top edge: rows -3 ... 7, summed over 0 ... 7.
+    // Shift-click 2 rows below the picture's top edge: rows -3 ... 7, cut to 0 ... 7.
     Mouse(wxEVT_LEFT_DOWN, 40, viewer->GetPlacement().offsetY + 2, true);
     Mouse(wxEVT_LEFT_UP, 40, viewer->GetPlacement().offsetY + 2);
-    EXPECT_EQ(viewer->GetBand().top, -3);
+    EXPECT_EQ(viewer->GetBand().top, 0);
     EXPECT_EQ(viewer->GetBand().bottom, 7);
     EXPECT_EQ(Intensities(), std::vector<int>(100, 8 * 60));
+    // A Shift-click below the picture places no band.
+    host.calls.clear();
+    Mouse(wxEVT_LEFT_DOWN, 40, viewer->GetPlacement().offsetY + 60, true);
+    Mouse(wxEVT_LEFT_UP, 40, viewer->GetPlacement().offsetY + 60);
+    EXPECT_EQ(viewer->GetBand(), (SampleBand{0, 7}));
+    EXPECT_TRUE(host.calls.empty());
 }
 
 TEST_F(BandTest, TheViewersOwnBandKeysDropACalibration) {
@@ -523,26 +653,68 @@ TEST_F(BandTest, BackgroundSubtractionFollowsTheCheckBox) {
     EXPECT_EQ(Intensities(), std::vector<int>(100, 660));
 }
 
-TEST_F(BandTest, RotationTurnsAboutTheCentreAndKeepsTheBandRows) {
+// Turns are made from the loaded picture by their total: a turn and its opposite give back the
+// loaded picture, its band and its place on screen, and many turns keep the picture's size
+// bounded.
+TEST_F(BandTest, RotationTurnsTheLoadedPictureByTheTotalAngle) {
+    const wxImage loaded = viewer->GetPicture().Copy();
     const ViewPlacement before = viewer->GetPlacement();
     viewer->RotatePicture(10);
-    const wxImage& turned = viewer->GetPicture();
+    const wxImage turned = viewer->GetPicture();
     EXPECT_GT(turned.GetWidth(), 100);
     EXPECT_GT(turned.GetHeight(), 50);
-    EXPECT_EQ(viewer->GetBand().top, 20);
-    EXPECT_EQ(viewer->GetBand().bottom, 30);
-    EXPECT_EQ(viewer->GetPlacement().offsetX, before.offsetX - (turned.GetWidth() - 100) / 2);
-    EXPECT_EQ(viewer->GetPlacement().offsetY, before.offsetY - (turned.GetHeight() - 50) / 2);
+    EXPECT_DOUBLE_EQ(viewer->GetRotation(), 10.0);
     EXPECT_EQ(profile.Count(), turned.GetWidth());
     // Counter-clockwise for a positive angle: the top-left corner is uncovered (black), the
     // middle keeps the colour.
     EXPECT_EQ(turned.GetRed(1, 1), 0);
     EXPECT_EQ(turned.GetRed(turned.GetWidth() / 2, turned.GetHeight() / 2), 10);
+    // The band moved down with the content, by as much as the screen position moved up.
+    const int shift = viewer->GetBand().top - 20;
+    EXPECT_GT(shift, 0);
+    EXPECT_EQ(viewer->GetBand().bottom, 30 + shift);
+    EXPECT_EQ(viewer->GetPlacement().offsetY, before.offsetY - shift);
 
-    const int once = turned.GetWidth();
     viewer->RotatePicture(-10);
-    EXPECT_GT(viewer->GetPicture().GetWidth(), once); // two enlargements
-    EXPECT_GT(viewer->GetPicture().GetWidth(), 100);
+    EXPECT_DOUBLE_EQ(viewer->GetRotation(), 0.0);
+    ASSERT_EQ(viewer->GetPicture().GetSize(), loaded.GetSize());
+    EXPECT_EQ(0, std::memcmp(viewer->GetPicture().GetData(), loaded.GetData(), 100 * 50 * 3));
+    EXPECT_EQ(viewer->GetBand(), (SampleBand{20, 30}));
+    EXPECT_EQ(viewer->GetPlacement().offsetX, before.offsetX);
+    EXPECT_EQ(viewer->GetPlacement().offsetY, before.offsetY);
+    EXPECT_EQ(Intensities(), std::vector<int>(100, 660));
+
+    // 24 turns of 10 degrees one way: 240 degrees, which is a turn of -120, no larger than any
+    // turn of the 100 x 50 picture can be (its diagonal, plus the toolkit's margin).
+    for (int i = 0; i < 24; ++i)
+        viewer->RotatePicture(-10);
+    EXPECT_DOUBLE_EQ(viewer->GetRotation(), 120.0);
+    EXPECT_LE(viewer->GetPicture().GetWidth(), 112 + 4);
+    EXPECT_LE(viewer->GetPicture().GetHeight(), 112 + 4);
+}
+
+// The band covers the same part of the picture's content after a turn: a streak under the
+// centred band stays under it.
+TEST_F(ImageViewerTest, TheBandStaysOnTheStreakThroughATurn) {
+    // A white streak on row 50 of a black 200 x 101 picture, under the centred band 45 ... 55.
+    wxImage streak(200, 101, true);
+    for (int x = 0; x < 200; ++x)
+        streak.SetRGB(x, 50, 255, 255, 255);
+    const std::string path = files.file("streak.png");
+    ASSERT_TRUE(streak.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG));
+    Drop({path});
+    for (const double degrees : {1.0, 10.0, -3.5}) {
+        viewer->RotatePicture(degrees);
+        const wxImage& p = viewer->GetPicture();
+        const int middle = p.GetWidth() / 2;
+        int brightest = 0;
+        for (int y = 1; y < p.GetHeight(); ++y)
+            if (p.GetRed(middle, y) > p.GetRed(middle, brightest))
+                brightest = y;
+        const SampleBand band = viewer->GetBand();
+        EXPECT_EQ(band.bottom - band.top, 10) << viewer->GetRotation();
+        EXPECT_NEAR((band.top + band.bottom) / 2, brightest, 1) << viewer->GetRotation();
+    }
 }
 
 // "CCW" (+) lifts the right end of a horizontal streak on screen, "CW" (-) lowers it.

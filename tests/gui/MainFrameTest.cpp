@@ -4,6 +4,7 @@
 #include "gui/Expectations.h"
 
 #include "controls/wxDateEditCtrl.h"
+#include "views/GraphViewer.h"
 #include "views/ImageViewer.h"
 
 #include <wx/button.h>
@@ -66,6 +67,8 @@ TEST_F(MainWindow, TitleMenusAndStatusBar) {
 TEST_F(MainWindow, InitialState) {
     EXPECT_EQ(frame->GetDateBox()->wxTextCtrl::GetValue(), wxDateTime::Today().Format("%Y-%m-%d"));
     EXPECT_EQ(frame->GetObjectBox()->GetValue(), "");
+    // The graph's title shows the object box's text, "Spectrum" while it is empty.
+    EXPECT_EQ(frame->GetGraph()->GetHeaderTexts().title, "Spectrum");
     EXPECT_TRUE(frame->GetObjectBox()->HasFocus() || !frame->IsActive());
     EXPECT_EQ(frame->GetSpectralTypeBox()->GetSelection(), 0);
     EXPECT_EQ(frame->GetSpectralTypeBox()->GetValue(), "");
@@ -128,8 +131,10 @@ TEST_F(MainWindow, LabelsAndToolTips) {
         EXPECT_EQ(ToolTipOf(window), tip);
 
     const char* const band[][2] = {
-        {"CW", "Rotate clockwise by 1 degree or 10 degrees if the SHIFT key is pressed."},
-        {"CCW", "Rotate counter clockwise by 1 degree or 10 degrees if the SHIFT key is pressed."},
+        {"CW", "Rotate clockwise by 1 degree, 10 degrees if the SHIFT key is pressed or 0.1 "
+               "degree if the CTRL key is pressed."},
+        {"CCW", "Rotate counter clockwise by 1 degree, 10 degrees if the SHIFT key is pressed or "
+                "0.1 degree if the CTRL key is pressed."},
         {"Squeeze", "Squeeze the sample area by 1 pixel or 10 pixels if the SHIFT key is pressed."},
         {"Spread", "Widen the sample area by 1 pixel or 10 pixels if the SHIFT key is pressed."},
         {"Up", "Move the sample area up by 1 pixel or 10 pixels if the SHIFT key is pressed."},
@@ -159,16 +164,8 @@ TEST_F(MainWindow, LabelsAndToolTips) {
 }
 
 TEST_F(MainWindow, CommandsNotBuiltRefuse) {
-    const int ids[] = {MainFrame::ID_PREFERENCES,
-                       MainFrame::ID_SAVE,
-                       MainFrame::ID_SCREEN_CAPTURE,
-                       MainFrame::ID_SMOOTH,
-                       MainFrame::ID_FLATTEN,
-                       MainFrame::ID_IR_LOAD,
-                       MainFrame::ID_STELLAR_PROPERTIES,
-                       MainFrame::ID_ABOUT,
-                       MainFrame::ID_USERS_MANUAL,
-                       MainFrame::ID_ONLINE_REFERENCE};
+    const int ids[] = {MainFrame::ID_PREFERENCES, MainFrame::ID_STELLAR_PROPERTIES,
+                       MainFrame::ID_ABOUT};
     for (int id : ids) {
         SCOPED_TRACE(id);
         wxTEST_DIALOG(guitest::SendCommand(frame, id), ExpectMessage("Not available yet."));

@@ -1,15 +1,23 @@
 // End to end on the bundled FITS sample: open it as "starlume FILE" does, find the zero order and
 // the Balmer lines in its profile, calibrate, and compare with the sample's ground truth.
 #include "gui/AppFixture.h"
+#include "gui/TickLabelChecks.h"
 
+#include "core/GraphGeometry.h"
+#include "core/GraphMenu.h"
 #include "core/SampleProfile.h"
 #include "views/GraphViewer.h"
+#include "views/ImageViewer.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
+#include <wx/dcmemory.h>
 #include <wx/textctrl.h>
 
+#include "controls/wxDateEditCtrl.h"
+
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,6 +26,7 @@ namespace {
 
 const std::string kSourceDir = STARLUME_SOURCE_DIR;
 const std::string kSample = kSourceDir + "/Resources/Samples/sample_a0v.fits";
+const std::string kSerSample = kSourceDir + "/Resources/Samples/sample_a0v.ser";
 
 std::map<std::string, std::string> ReadTruth() {
     std::map<std::string, std::string> truth;
@@ -65,13 +74,65 @@ protected:
         ASSERT_TRUE(session->Start(install.WorkFolder(), (app / "starlume").string()));
         frame = new MainFrame(session.get());
         frame->Show();
-        frame->OpenFile(kSample);
+        Open(kSample);
+    }
+
+    void Open(const std::string& path) {
+        frame->OpenFile(path);
         ASSERT_TRUE(guitest::WaitFor([&] { return frame->GetGraph()->HasRawSpectrum(); }));
+    }
+
+    void Click(wxWindow* control) { guitest::SendCommand(control, control->GetId(), wxEVT_BUTTON); }
+    wxButton* Band(const char* label) const {
+        for (wxButton* b : frame->GetBandButtons())
+            if (b->GetLabel() == label)
+                return b;
+        return nullptr;
+    }
+
+    // Right-click on the raw curve at `column` and "Add as 1st/2nd calibration point", as the
+    // user does; returns the pixel the box received.
+    int Pick(int which, int column) {
+        GraphViewer* graph = frame->GetGraph();
+        wxBitmap canvas(graph->GetClientSize());
+        {
+            wxMemoryDC dc(canvas);
+            graph->Draw(dc); // lays out the plot rectangle
+        }
+        const PlotRect plot = graph->GetPlotRect();
+        const int mx = MapX(graph->GetAxisScale(AXIS_PIXEL), graph->GetView(), plot,
+                            static_cast<float>(column));
+        EXPECT_TRUE(graph->BeginContextMenu(wxPoint(mx, plot.y + plot.height / 2)));
+        wxCommandEvent pick(wxEVT_MENU, which == 1 ? ID_GRAPH_CALIBRATION_POINT_1
+                                                   : ID_GRAPH_CALIBRATION_POINT_2);
+        pick.SetEventObject(graph);
+        graph->GetEventHandler()->ProcessEvent(pick);
+        return std::stoi(frame->GetPixelBox(which)->GetValue().utf8_string());
+    }
+
+    // Brightest row of the picture on show over the 20 columns from x.
+    int StreakRow(int x) const {
+        const wxImage& p = frame->GetImage()->GetPicture();
+        int best = 0;
+        long bestSum = -1;
+        for (int y = 0; y < p.GetHeight(); ++y) {
+            long sum = 0;
+            for (int c = x; c < x + 20; ++c)
+                sum += p.GetRed(c, y);
+            if (sum > bestSum) {
+                bestSum = sum;
+                best = y;
+            }
+        }
+        return best;
     }
 
     void Calibrate(int p1, const wxString& w1, int p2, const wxString& w2) {
         frame->GetPixelBox(1)->SetValue(wxString::Format("%d", p1));
         frame->GetPixelBox(2)->SetValue(wxString::Format("%d", p2));
+        SelectAndCalibrate(w1, w2);
+    }
+    void SelectAndCalibrate(const wxString& w1, const wxString& w2) {
         for (int which : {1, 2}) {
             wxComboBox* box = frame->GetWavelengthBox(which);
             const int index = box->FindString(which == 1 ? w1 : w2);
@@ -110,6 +171,116 @@ TEST_F(SampleCalibration, DispersionRecoveredWithinOnePercent) {
     EXPECT_NEAR(session->GetSettings().dispersion, profile.Dispersion(), 1e-6);
     // The zero order lands near wavelength 0.
     EXPECT_NEAR(profile.Samples()[zeroOrder].wavelength, 0.0, 3 * dispersion);
+}
+
+// As a user does it: straighten the 0.25-degree streak with Ctrl+CCW (0.1 degree a click), see
+// the band stay on it, pick H-beta and H-alpha on the graph, calibrate. The calibration passes
+// through both picked columns (within 1 A) and recovers the dispersion.
+TEST_F(SampleCalibration, StraightenedPickedAndCalibratedWithTheButtons) {
+    ImageViewer* image = frame->GetImage();
+    frame->SetControlQuery([] { return true; });
+    Click(Band("CCW"));
+    Click(Band("CCW"));
+    EXPECT_DOUBLE_EQ(image->GetRotation(), 0.2);
+    // The streak is level within a row from the zero order to the red end of its bright part,
+    // and the band covers it all along.
+    const int zeroOrderRow = StreakRow(142);
+    const int redEndRow = StreakRow(1050);
+    EXPECT_LE(std::abs(redEndRow - zeroOrderRow), 1);
+    const SampleBand band = image->GetBand();
+    for (const int row : {zeroOrderRow, StreakRow(650), redEndRow}) {
+        EXPECT_GE(row, band.top + 1);
+        EXPECT_LE(row, band.bottom - 1);
+    }
+
+    const SampleProfile& profile = session->GetProfile();
+    // The turn moved the columns by a pixel or two; the lines are found near their truth.
+    const int hBeta = DeepestColumnNear(profile, std::stod(truth["h_beta_column"]), 15);
+    const int hAlpha = DeepestColumnNear(profile, std::stod(truth["h_alpha_column"]), 15);
+    const int p1 = Pick(1, hBeta);
+    const int p2 = Pick(2, hAlpha);
+    // At zoom 1 a screen pixel of the plot spans about two columns.
+    EXPECT_NEAR(p1, hBeta, 2);
+    EXPECT_NEAR(p2, hAlpha, 2);
+    SelectAndCalibrate("4861.33 - H-beta", "6562.8 - H-alpha");
+    EXPECT_NEAR(profile.Samples()[p1].wavelength, 4861.33, 1.0);
+    EXPECT_NEAR(profile.Samples()[p2].wavelength, 6562.8, 1.0);
+    const double dispersion = std::stod(truth["dispersion"]);
+    EXPECT_NEAR(profile.Dispersion(), dispersion, dispersion * 0.01);
+}
+
+// On the SER sample the calibration and the typed date hold through every frame.
+TEST_F(SampleCalibration, SerFramesKeepTheDateAndTheCalibration) {
+    if (!std::ifstream(kSerSample))
+        GTEST_SKIP() << "no bundled SER sample";
+    Open(kSerSample);
+    const SampleProfile& profile = session->GetProfile();
+    const int zeroOrder = BrightestColumn(profile);
+    const int hAlpha = DeepestColumnNear(profile, std::stod(truth["h_alpha_column"]), 15);
+    frame->GetDateBox()->SetValue("2024-06-07");
+    Calibrate(zeroOrder, "0 - Zero order", hAlpha, "6562.8 - H-alpha");
+    const float atHAlpha = profile.Samples()[hAlpha].wavelength;
+    EXPECT_NEAR(atHAlpha, 6562.8, 1.0);
+    while (frame->GetImage()->GetDisplayedFrame() < 4) {
+        const int shown = frame->GetImage()->GetDisplayedFrame();
+        Click(frame->GetNextButton());
+        ASSERT_EQ(frame->GetImage()->GetDisplayedFrame(), shown + 1);
+        EXPECT_TRUE(profile.IsCalibrated()) << shown + 1;
+        EXPECT_EQ(profile.Samples()[hAlpha].wavelength, atHAlpha) << shown + 1;
+        EXPECT_EQ(frame->GetDateBox()->GetValue(), "2024-06-07") << shown + 1;
+        EXPECT_TRUE(frame->GetGraph()->IsWavelengthMode());
+    }
+}
+
+// The sample's graph raw, calibrated (after a zoom in pixel mode), zoomed and limited: only
+// whole, round labels at their values, and the whole calibrated curve right after Calibrate.
+// STARLUME_SCREENSHOT_DIR, when set, receives the four pictures.
+TEST_F(SampleCalibration, GraphReadableRawCalibratedZoomedLimited) {
+    GraphViewer* graph = frame->GetGraph();
+    const AppSettings& settings = session->GetSettings();
+    const char* dir = std::getenv("STARLUME_SCREENSHOT_DIR");
+    const auto look = [&](const char* name) {
+        const wxImage image = guitest::RenderView(*graph);
+        guitest::ExpectWholeRoundLabels(*graph, image, settings, name);
+        if (dir != nullptr)
+            image.SaveFile(wxString::Format("%s/sample-%s.png", dir, name), wxBITMAP_TYPE_PNG);
+    };
+    const auto wheel = [&](int notches) {
+        for (int i = 0; i < notches; ++i) {
+            wxMouseEvent e(wxEVT_MOUSEWHEEL);
+            e.m_wheelRotation = 120;
+            graph->GetEventHandler()->ProcessEvent(e);
+        }
+    };
+    const auto pickLimit = [&](float wavelength, int id) {
+        const PlotRect r = graph->GetPlotRect();
+        const int x = MapX(graph->GetAxisScale(AXIS_WAVELENGTH), graph->GetView(), r, wavelength);
+        ASSERT_TRUE(graph->BeginContextMenu(wxPoint(x, r.y + r.height / 2)));
+        guitest::SendCommand(graph, id);
+    };
+    EXPECT_EQ(graph->GetHeaderTexts().title, "Spectrum");
+    look("raw");
+
+    wheel(3);
+    const SampleProfile& profile = session->GetProfile();
+    const int zeroOrder = BrightestColumn(profile);
+    const int hAlpha = DeepestColumnNear(profile, std::stod(truth["h_alpha_column"]), 15);
+    Calibrate(zeroOrder, "0 - Zero order", hAlpha, "6562.8 - H-alpha");
+    look("calibrated");
+    const ShownRange shown =
+        ShownXRange(graph->GetAxisScale(AXIS_WAVELENGTH), graph->GetView(), graph->GetPlotRect());
+    EXPECT_LE(shown.low, kWavelengthAxisStart + 0.01); // the full axis, from -250 A
+    EXPECT_GE(shown.high, profile.Samples()[profile.Count() - 1].wavelength);
+
+    wheel(4);
+    look("zoomed");
+
+    wxMouseEvent reset(wxEVT_LEFT_DCLICK);
+    graph->GetEventHandler()->ProcessEvent(reset);
+    pickLimit(3743.0f, ID_GRAPH_DISPLAY_LEFT);
+    guitest::RenderView(*graph); // the axis now starts at the limit
+    pickLimit(9000.0f, ID_GRAPH_DISPLAY_RIGHT);
+    look("limited");
 }
 
 } // namespace

@@ -20,6 +20,8 @@
 
 namespace {
 
+std::string BmpBytes(int width, int height);
+
 struct CliRun {
     int status = -1;
     std::string out;
@@ -142,6 +144,21 @@ TEST_F(Cli, OutputsBehaveAsStandardToolsDo) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
               "Cannot create " + dir.file("no-folder/raw.dat") + ": No such file or directory.\n");
+}
+
+// Folders whose names carry another kind's extension do not change how a file is read.
+TEST_F(Cli, FilesInDottedFoldersAreReadByTheirOwnNames) {
+    std::filesystem::create_directory(dir.path() / "obs.series");
+    std::filesystem::create_directory(dir.path() / "my.fitness");
+    const std::string fits = FitsFixture::Unsigned16(4, 3, std::vector<std::uint16_t>(12, 256))
+                                 .Write(dir.file("obs.series/m57.fits"));
+    CliRun run = Run({"info", fits});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "kind: FITS\nwidth: 4\nheight: 3\nbit depth: 16\n");
+    const std::string bmp = dir.write("my.fitness/streak.bmp", BmpBytes(5, 30));
+    run = Run({"info", bmp});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "kind: picture\nwidth: 5\nheight: 30\n");
 }
 
 TEST_F(Cli, InfoShowsTheReadersRefusal) {
@@ -340,16 +357,35 @@ TEST_F(Cli, OutputThroughASymbolicLinkReplacesItsTarget) {
     EXPECT_EQ(TempDir::read(real), Lines(100, "660.0000"));
 }
 
-TEST_F(Cli, RotationKeepsTheBandRowsOfTheLoadedPicture) {
+// The band is laid on the loaded picture and moves with its content through the turn: at the
+// middle column the turned band still sums the loaded rows 20 ... 30 (greys 30 ... 40).
+TEST_F(Cli, RotationMovesTheBandWithThePicturesContent) {
     const std::string fits = GradientFits();
     const CliRun byDefault = Run({"profile", fits, "--rotate", "10"});
     const CliRun sameRows = Run({"profile", fits, "--rotate", "10", "--band", "20:30"});
-    const CliRun recentred = Run({"profile", fits, "--rotate", "10", "--band", "28:38"});
+    const CliRun onceRound = Run({"profile", fits, "--rotate", "370", "--band", "20:30"});
     EXPECT_EQ(byDefault.status, 0) << byDefault.err;
+    const std::vector<std::string> lines = SplitLines(byDefault.out);
     // The turned picture is larger than the 100 columns loaded.
-    EXPECT_GT(SplitLines(byDefault.out).size(), 100u);
+    ASSERT_GT(lines.size(), 100u);
     EXPECT_EQ(byDefault.out, sameRows.out);
-    EXPECT_NE(byDefault.out, recentred.out);
+    EXPECT_EQ(byDefault.out, onceRound.out);
+    const double middle = std::stod(lines[lines.size() / 2].substr(lines[0].find('\t') + 1));
+    // Rows that kept their numbers would sum 9 rows higher up, about 300 less.
+    EXPECT_NEAR(middle, 3 * (30 + 40) * 11 / 2.0, 20.0);
+}
+
+// The line of a two-point calibration passes through both points: the zero order is not cut to
+// a whole column.
+TEST_F(Cli, TwoPointCalibrationLandsOnBothWavelengths) {
+    const std::string cal = dir.file("cal.dat");
+    const CliRun run =
+        Run({"profile", UniformFits(), "--two-point", "10:4861.3:60:6562.8", "--calibrated", cal});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = SplitLines(TempDir::read(cal));
+    ASSERT_EQ(lines.size(), 100u);
+    EXPECT_NEAR(std::stod(lines[10]), 4861.3, 0.01);
+    EXPECT_NEAR(std::stod(lines[60]), 6562.8, 0.01);
 }
 
 // A 24-bit BMP (rows stored bottom-up, each padded to 4 bytes) whose row r is grey r.

@@ -35,7 +35,8 @@ TEST(FitsImage, IsFitsNameLooksForDotFitAnywhereIgnoringCase) {
         {"m57.fits", true},
         {"M57.FIT", true},
         {"spectrum.fitting.png", true},
-        {"/data/run.Fits/x.png", true},
+        {"/data/run.Fits/x.png", false}, // a folder's name does not count
+        {"/data/run.Fits/x.fit", true},
         {"m57.fts", false},
         {"m57.png", false},
         {"fits", false},
