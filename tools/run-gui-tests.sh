@@ -16,4 +16,6 @@ case $screen in
   [0-9]*x[0-9]*) ;;
   *) echo "STARLUME_TEST_SCREEN must look like 1366x768, not '$screen'" >&2; exit 2 ;;
 esac
-exec xvfb-run -a -s "-screen 0 ${screen}x24" timeout 900 "$prog" "$@"
+# No exec: the shell must stay to run the exit trap that removes the scratch folder.
+xvfb-run -a -s "-screen 0 ${screen}x24" timeout 900 "$prog" "$@"
+exit $?

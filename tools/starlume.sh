@@ -32,7 +32,6 @@ case "${1:-test}" in
     shift || true
     work="${XDG_DATA_HOME:-$HOME/.local/share}/Starlume"
     mkdir -p "$work"
-    [ -f "$work/Starlume.ini" ] || cp "$here/Resources/Starlume.ini" "$work/Starlume.ini" 2>/dev/null || true
     # The program finds its resources next to its executable; a few paths (the About box's
     # logo) are relative to the working folder, so that folder gets a link to them as well.
     # A real folder of that name, made by the user, is left alone.

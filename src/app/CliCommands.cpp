@@ -11,9 +11,11 @@
 #include "core/Spectrum.h"
 #include "core/TextFiles.h"
 
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <new>
@@ -21,8 +23,6 @@
 #include <system_error>
 #include <utility>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -66,7 +66,8 @@ Options of profile:
   --fit-order N --pairs P:W,P:W,...
                         polynomial calibration fitted as by fit (below) through up to five
                         pixels P and their wavelengths W in angstrom
-  --raw OUT.dat         write the raw profile (pixel, intensity) to OUT.dat
+  --raw OUT.dat         write the raw profile (pixel, intensity) to OUT.dat ("-" is
+                        standard output)
   --calibrated OUT.dat  write the calibrated spectrum (wavelength, intensity) to OUT.dat;
                         needs one of --linear, --two-point, --poly, --fit-order
 
@@ -93,6 +94,9 @@ first line holds the coefficients, constant term first, separated by one blank (
 polynomial at P), each with six decimals, separated by tabs. Fewer pairs at different pixels
 than N + 1 are refused (status 1).
 
+An output file is replaced only when every output was written; its permissions are kept, a
+symbolic link is written through to its target, and a FIFO or device is written in place.
+
 Messages go to standard error and the exit status is not 0 when the file, the band or the
 calibration is refused (status 1) or the command line is wrong (status 2, also for an output
 that names the input FILE); no output file is then written.
@@ -101,6 +105,9 @@ Example:
   starlume-cli profile m57.fits --band 1012:1030 --subtract-background \
       --two-point 500:4861:700:6563 --raw m57_raw.dat --calibrated m57_calibrated.dat
 )";
+
+// An output named "-" is standard output, as for standard tools.
+const char kStandardOutput[] = "-";
 
 enum class CalibrationOption { None, Linear, TwoPoint, Polynomial, Fitted };
 
@@ -240,7 +247,12 @@ private:
                                                             : "picture";
         std::fprintf(out_, "kind: %s\nwidth: %d\nheight: %d\n", kind, info.width, info.height);
         if (info.kind == PictureKind::Ser) {
-            std::fprintf(out_, "frames: %d\n", info.frameCount);
+            if (info.headerFrameCount != info.frameCount) {
+                std::fprintf(out_, "frames: %d (the header claims %d)\n", info.frameCount,
+                             info.headerFrameCount);
+            } else {
+                std::fprintf(out_, "frames: %d\n", info.frameCount);
+            }
         }
         if (info.kind != PictureKind::Picture) {
             std::fprintf(out_, "bit depth: %d\n", info.bitDepth);
@@ -315,7 +327,7 @@ private:
         // An output written over the picture it was measured from would destroy the picture.
         for (const std::string* output : {&o.rawPath, &o.calibratedPath}) {
             std::error_code ec;
-            if (!output->empty() &&
+            if (!output->empty() && *output != kStandardOutput &&
                 (*output == o.file || std::filesystem::equivalent(*output, o.file, ec))) {
                 return Usage("the output '" + *output + "' is the input FILE");
             }
@@ -781,42 +793,39 @@ private:
         return WriteAll({{&curve, outPath}});
     }
 
-    // Every output is written beside its target first and renamed over it only when all of them
-    // were written, so a failure leaves no new file and no half-replaced one behind.
+    // Every file output is written beside its target first and renamed over it only when all of
+    // them were written, so a failure leaves no new file and no half-replaced one behind. "-" is
+    // standard output; FIFOs and devices are written in place (see OutputFile).
     int WriteAll(const std::vector<std::pair<const Spectrum*, std::string>>& outputs) {
-        for (const auto& [series, path] : outputs) {
-            std::error_code ec;
-            if (std::filesystem::is_directory(path, ec)) {
-                return Fail("Unable to write '" + path + "': it is a folder.");
+        std::vector<OutputFile> files;
+        std::vector<std::string> texts;
+        try {
+            for (const auto& [series, path] : outputs) {
+                texts.push_back(series->DataFileText());
             }
+        } catch (const std::bad_alloc&) {
+            return Fail("Out of memory!");
         }
-        std::vector<std::string> temporaries;
-        auto discard = [&temporaries]() {
-            for (const std::string& t : temporaries) {
-                std::error_code ec;
-                std::filesystem::remove(t, ec);
-            }
-        };
-        std::vector<std::string> targets;
-        for (const auto& [series, path] : outputs) {
-            // A symbolic link is followed: its target is replaced, the link stays.
-            std::error_code ec;
-            const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
-            targets.push_back(ec ? path : resolved.string());
-            const std::string temporary = targets.back() + ".part" + std::to_string(::getpid()) +
-                                          "-" + std::to_string(temporaries.size());
-            temporaries.push_back(temporary);
-            if (series->WriteFile(temporary) != 0) {
-                discard();
-                return Fail("Unable to write '" + path + "'.");
-            }
-        }
+        files.reserve(outputs.size());
+        std::string error;
         for (size_t i = 0; i < outputs.size(); ++i) {
-            std::error_code ec;
-            std::filesystem::rename(temporaries[i], targets[i], ec);
-            if (ec) {
-                discard();
-                return Fail("Unable to write '" + outputs[i].second + "': " + ec.message() + ".");
+            if (outputs[i].second == kStandardOutput) {
+                continue;
+            }
+            files.emplace_back(outputs[i].second);
+            if (files.back().Prepare(texts[i], &error) != 0) {
+                return Fail(error + ".");
+            }
+        }
+        size_t next = 0;
+        for (size_t i = 0; i < outputs.size(); ++i) {
+            if (outputs[i].second == kStandardOutput) {
+                std::fwrite(texts[i].data(), 1, texts[i].size(), out_);
+                if (int status = Flush(); status != kCliOk) {
+                    return status;
+                }
+            } else if (files[next++].Commit(&error) != 0) {
+                return Fail(error + ".");
             }
         }
         return kCliOk;
@@ -836,7 +845,7 @@ private:
 
     int Flush() {
         if (std::fflush(out_) != 0 || std::ferror(out_)) {
-            std::fprintf(err_, "Unable to write to standard output.\n");
+            std::fprintf(err_, "Unable to write to standard output: %s.\n", std::strerror(errno));
             return kCliFailed;
         }
         return kCliOk;

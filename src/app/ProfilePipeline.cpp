@@ -39,7 +39,8 @@ int OpenSerVideo(const std::string& path, SerFile& ser, PictureInfo& found, std:
     }
     found.width = ser.Width();
     found.height = ser.Height();
-    found.frameCount = ser.FrameCount();
+    found.frameCount = ser.FramesInFile();
+    found.headerFrameCount = ser.FrameCount();
     found.bitDepth = ser.header.pixelDepth;
     return 0;
 }

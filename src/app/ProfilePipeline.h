@@ -29,7 +29,8 @@ struct PictureInfo {
     PictureKind kind = PictureKind::Unsupported;
     int width = 0;
     int height = 0;
-    int frameCount = 0; // SER videos; 1 for everything else
+    int frameCount = 0;       // whole frames in the file (SER videos); 1 for everything else
+    int headerFrameCount = 0; // frames a SER header claims, which may be more than the file holds
     int bitDepth = 0;   // FITS BITPIX, SER pixel depth; 8 for decoded pictures
 };
 

@@ -4,6 +4,7 @@
 #include "app/Messages.h"
 #include "core/ApplicationFolder.h"
 #include "core/FixedText.h"
+#include "core/TextFiles.h"
 #include "core/Version.h"
 
 #include <wx/cmdline.h>
@@ -14,6 +15,8 @@
 #include <wx/stdpaths.h>
 
 #include <cstdarg>
+#include <filesystem>
+#include <system_error>
 
 StarlumeSession::~StarlumeSession() {
     Finish();
@@ -71,7 +74,21 @@ bool StarlumeSession::LoadCatalogs() {
 
 void StarlumeSession::LoadSettings() {
     m_settingsPath = m_workingFolder + "/Starlume.ini";
-    m_settings.Load(m_settingsPath);
+    std::string readFrom = m_settingsPath;
+    std::error_code ec;
+    if (!std::filesystem::exists(m_settingsPath, ec)) {
+        // A first start in this folder (a desktop launcher starts in the home folder): begin
+        // from the shipped settings, which hold the read-only keys such as the reference
+        // cut-offs, rather than from an empty file.
+        const std::string shipped = ResourcesFolder(m_applicationFolder) + "/Starlume.ini";
+        std::string bytes;
+        if (std::filesystem::is_regular_file(shipped, ec) && ReadWholeFile(shipped, bytes) == 0) {
+            LogMessage("Settings start from '%s'.", shipped.c_str());
+            if (WriteFileAtomically(m_settingsPath, bytes) != 0)
+                readFrom = shipped; // the exit still tries the working folder
+        }
+    }
+    m_settings.Load(readFrom);
     m_settingsLoaded = true;
 }
 

@@ -4,6 +4,9 @@
 #include "core/TextFiles.h"
 #include "core/WavelengthEntry.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 const XmlNode* FirstChild(const XmlNode* node) {
@@ -98,11 +101,19 @@ CatalogLoadReport LoadCatalogs(const std::string& applicationFolder, CatalogSet&
         return false;
     };
 
-    // Both paths are known before anything is read, so the preferences can write either file
-    // even when an earlier catalog failed to load.
-    catalogs.gearPath = CatalogPath(applicationFolder, kGearFileName);
-    catalogs.userWavelengthsPath = CatalogPath(applicationFolder, kUserWavelengthsFileName);
-    report.gearLoaded = load(catalogs.gear, catalogs.gearPath, "");
+    // A writer may replace only a file that was read, or create one that does not exist: a
+    // save from an empty list must never overwrite a valid file that was skipped.
+    auto writePath = [](const std::string& path, bool loaded) {
+        std::error_code ec;
+        return loaded || !std::filesystem::exists(std::filesystem::symlink_status(path, ec))
+                   ? path
+                   : std::string();
+    };
+    const std::string gearPath = CatalogPath(applicationFolder, kGearFileName);
+    const std::string userPath = CatalogPath(applicationFolder, kUserWavelengthsFileName);
+    report.gearLoaded = load(catalogs.gear, gearPath, "");
+    catalogs.gearPath = writePath(gearPath, report.gearLoaded);
+    catalogs.userWavelengthsPath = writePath(userPath, false);
     if (!report.gearLoaded) {
         return report;
     }
@@ -111,8 +122,8 @@ CatalogLoadReport LoadCatalogs(const std::string& applicationFolder, CatalogSet&
     if (!report.wavelengthsLoaded) {
         return report;
     }
-    report.userWavelengthsLoaded =
-        load(catalogs.userWavelengths, catalogs.userWavelengthsPath, "WARNING: ");
+    report.userWavelengthsLoaded = load(catalogs.userWavelengths, userPath, "WARNING: ");
+    catalogs.userWavelengthsPath = writePath(userPath, report.userWavelengthsLoaded);
     report.spectralTypesLoaded =
         load(catalogs.spectralTypes, CatalogPath(applicationFolder, kSpectralTypesFileName), "");
     report.ok = report.spectralTypesLoaded;

@@ -32,8 +32,10 @@ struct CatalogSet {
     XmlDocument wavelengths;
     XmlDocument userWavelengths;
     XmlDocument spectralTypes;
-    std::string gearPath;            // where the gear file is read from and written to
-    std::string userWavelengthsPath; // likewise for the user lines file
+    // Where the writers write the gear and the user lines file back: set when the file was read
+    // or does not exist yet; empty when it exists but was not read (writing it would lose it).
+    std::string gearPath;
+    std::string userWavelengthsPath;
 };
 
 struct CatalogLoadReport {

@@ -26,16 +26,46 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-// An argument as the store holds it: one line, cut to the field size minus one.
+// Text as a record field holds it: cut to the field size minus one (between characters), then
+// trimmed, so that what is stored reads back the same after a save (a section or key cut just
+// after a blank would otherwise lose that blank at the next load).
+std::string_view Fitted(std::string_view text, std::size_t fieldSize) {
+    return Trim(text.substr(0, Utf8PrefixLength(text, fieldSize - 1)));
+}
+
+// An argument as the store holds it: one line, fitted to its field. Only a line feed ends the
+// line: a bare CR is an ordinary character of the file's lines, so a key holding one is found.
 std::string_view AsField(const char* text, std::size_t fieldSize) {
     std::string_view view(text != nullptr ? text : "");
-    view = view.substr(0, view.find_first_of("\r\n"));
-    return view.substr(0, Utf8PrefixLength(view, fieldSize - 1));
+    view = view.substr(0, view.find('\n'));
+    return Fitted(view, fieldSize);
+}
+
+// The index key of a section and key: a line feed never occurs in either.
+std::string IndexKey(std::string_view section, std::string_view key) {
+    std::string text;
+    text.reserve(section.size() + key.size() + 1);
+    text.append(section);
+    text.push_back('\n');
+    text.append(key);
+    return text;
 }
 
 } // namespace
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {}
+
+IniEntry* IniFile::Find(std::string_view section, std::string_view key) const {
+    const auto found = index_.find(IndexKey(section, key));
+    return found != index_.end() ? found->second : nullptr;
+}
+
+void IniFile::Remember(IniEntry* entry) {
+    if (entry->key[0] != '\0') {
+        // The first record of a section and key answers lookups: a later one never replaces it.
+        index_.emplace(IndexKey(FieldText(entry->section), FieldText(entry->key)), entry);
+    }
+}
 
 void IniFile::EnsureLoaded() {
     if (!loaded_) {
@@ -49,7 +79,12 @@ int IniFile::Append(const char* section, const char* key, const char* value) {
         CopyText(entry->section, section);
         CopyText(entry->key, key);
         CopyText(entry->value, value);
-        return entries_.Add(std::move(entry));
+        IniEntry* const added = entry.get();
+        if (entries_.Add(std::move(entry)) != 0) {
+            return 1;
+        }
+        Remember(added);
+        return 0;
     } catch (const std::bad_alloc&) {
         return 1;
     }
@@ -74,25 +109,30 @@ int IniFile::Load() {
         return 1;
     }
     entries_.Clear();
+    index_.clear();
     std::string section;
     for (const TextLine& line : lines) {
-        const std::string_view text = Trim(line.text.c_str());
+        std::string_view text = Trim(line.text.c_str());
+        if (entries_.count() == 0 && text.substr(0, 3) == "\xEF\xBB\xBF") {
+            // A byte-order mark at the start of the first record (behind blanks, or behind a
+            // line that is dropped) would become the first bytes of the file at the next save,
+            // and be dropped by the load after it.
+            text = Trim(text.substr(3));
+        }
         int status = 0;
         if (!text.empty() && text.front() == '[') {
             const std::size_t close = text.find(']', 1);
             if (close == std::string_view::npos) {
                 continue; // an unclosed header is dropped
             }
-            section = std::string(Trim(text.substr(1, close - 1)));
-            char name[IniEntry::kSectionSize];
-            CopyText(name, section);
-            section = name; // keys of this section carry the name as stored
-            status = Append(name, "", "");
+            // Keys of this section carry the name as stored.
+            section = std::string(Fitted(text.substr(1, close - 1), IniEntry::kSectionSize));
+            status = Append(section.c_str(), "", "");
         } else if (const std::size_t equals = text.find('=');
                    !text.empty() && text.front() != ';' && equals != std::string_view::npos &&
                    !Trim(text.substr(0, equals)).empty()) {
-            const std::string key(Trim(text.substr(0, equals)));
-            const std::string value(Trim(text.substr(equals + 1)));
+            const std::string key(Fitted(text.substr(0, equals), IniEntry::kKeySize));
+            const std::string value(Fitted(text.substr(equals + 1), IniEntry::kValueSize));
             status = Append(section.c_str(), key.c_str(), value.c_str());
         } else {
             // Comments, blank lines, lines without '=' and lines with nothing before '=' are
@@ -110,30 +150,18 @@ int IniFile::Load() {
 
 int IniFile::GetInt(const char* section, const char* key, int defaultValue) {
     EnsureLoaded();
-    const std::string_view wantedSection = AsField(section, IniEntry::kSectionSize);
     const std::string_view wantedKey = AsField(key, IniEntry::kKeySize);
-    if (wantedKey.empty()) {
-        return defaultValue;
-    }
-    for (int i = 0; i < entries_.count(); ++i) {
-        const IniEntry* entry = entries_.Get(i);
-        if (FieldText(entry->section) == wantedSection && FieldText(entry->key) == wantedKey) {
-            return ParseLeadingInt(entry->value);
-        }
-    }
-    return defaultValue;
+    const IniEntry* entry =
+        wantedKey.empty() ? nullptr : Find(AsField(section, IniEntry::kSectionSize), wantedKey);
+    return entry != nullptr ? ParseLeadingInt(entry->value) : defaultValue;
 }
 
 std::string IniFile::GetString(const char* section, const char* key, const char* defaultValue) {
     EnsureLoaded();
-    const std::string_view wantedSection = AsField(section, IniEntry::kSectionSize);
     const std::string_view wantedKey = AsField(key, IniEntry::kKeySize);
     if (!wantedKey.empty()) {
-        for (int i = 0; i < entries_.count(); ++i) {
-            const IniEntry* entry = entries_.Get(i);
-            if (FieldText(entry->section) == wantedSection && FieldText(entry->key) == wantedKey) {
-                return std::string(FieldText(entry->value));
-            }
+        if (const IniEntry* entry = Find(AsField(section, IniEntry::kSectionSize), wantedKey)) {
+            return std::string(FieldText(entry->value));
         }
     }
     const std::string_view fallback(defaultValue != nullptr ? defaultValue : "");
@@ -154,55 +182,53 @@ int IniFile::SetString(const char* section, const char* key, const char* value) 
         return 1;
     }
 
-    auto makeEntry = [&]() {
+    if (IniEntry* entry = Find(wantedSection, wantedKey)) {
+        CopyText(entry->value, newValue);
+        return 0;
+    }
+
+    // A new record: inserted at `at` (an item index), or appended when at is -1.
+    auto insert = [&](int at) {
         auto entry = std::make_unique<IniEntry>();
         CopyText(entry->section, wantedSection);
         CopyText(entry->key, wantedKey);
         CopyText(entry->value, newValue);
-        return entry;
+        IniEntry* const added = entry.get();
+        const int status = at < 0 ? entries_.Add(std::move(entry))
+                                  : (entries_.InsertAt(at, std::move(entry)) < 0 ? 1 : 0);
+        if (status == 0) {
+            Remember(added);
+        }
+        return status;
     };
 
     try {
         if (wantedSection.empty()) {
-            // Keys outside any section live above the first header: update one, or insert the
-            // new key just before the first header (appending when the file has none).
-            int firstHeader = -1;
-            for (int i = 0; i < entries_.count(); ++i) {
-                IniEntry* entry = entries_.Get(i);
-                if (entry->section[0] == '\0' && FieldText(entry->key) == wantedKey) {
-                    CopyText(entry->value, newValue);
-                    return 0;
-                }
-                if (firstHeader < 0 && entry->section[0] != '\0' && entry->key[0] == '\0') {
-                    firstHeader = i;
-                }
-            }
-            if (firstHeader >= 0) {
-                return entries_.InsertAt(firstHeader, makeEntry()) < 0 ? 1 : 0;
-            }
-            return entries_.Add(makeEntry());
+            // Keys outside any section live above the first header: the new key goes just
+            // before it (appended when the file has none).
+            const int firstHeader = entries_.ForEach([](int, const IniEntry* entry) {
+                return entry->section[0] != '\0' && entry->key[0] == '\0';
+            });
+            return insert(firstHeader < entries_.count() ? firstHeader : -1);
         }
 
+        // The end of the section: after its last key and any raw lines that follow it.
         bool seen = false;
-        for (int i = 0; i < entries_.count(); ++i) {
-            IniEntry* entry = entries_.Get(i);
+        const int end = entries_.ForEach([&](int, const IniEntry* entry) {
             const std::string_view entrySection = FieldText(entry->section);
             if (seen && !entrySection.empty() && entrySection != wantedSection) {
-                // The end of the section: after its last key and any raw lines that follow it.
-                return entries_.InsertAt(i, makeEntry()) < 0 ? 1 : 0;
+                return true;
             }
-            if (entrySection == wantedSection) {
-                seen = true;
-                if (FieldText(entry->key) == wantedKey) {
-                    CopyText(entry->value, newValue);
-                    return 0;
-                }
-            }
+            seen = seen || entrySection == wantedSection;
+            return false;
+        });
+        if (seen) {
+            return insert(end < entries_.count() ? end : -1);
         }
-        if (!seen && Append(wantedSection.c_str(), "", "") != 0) {
+        if (Append(wantedSection.c_str(), "", "") != 0) {
             return 1;
         }
-        return entries_.Add(makeEntry());
+        return insert(-1);
     } catch (const std::bad_alloc&) {
         error_ = "Not enough memory for the setting " + wantedKey;
         return 1;
@@ -216,8 +242,7 @@ int IniFile::WriteFile() {
         return 1;
     }
     std::string bytes;
-    for (int i = 0; i < entries_.count(); ++i) {
-        const IniEntry* entry = entries_.Get(i);
+    entries_.ForEach([&bytes](int, const IniEntry* entry) {
         if (entry->key[0] != '\0') {
             bytes += FieldText(entry->key);
             bytes += '=';
@@ -230,6 +255,7 @@ int IniFile::WriteFile() {
             bytes += FieldText(entry->value);
         }
         bytes += kLineEnd;
-    }
+        return false;
+    });
     return WriteFileAtomically(path_, bytes, &error_);
 }

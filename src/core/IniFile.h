@@ -8,6 +8,8 @@
 #include "core/PointerList.h"
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 struct IniEntry {
     static constexpr int kSectionSize = 32; // 31 characters and the terminator
@@ -62,9 +64,14 @@ public:
 private:
     void EnsureLoaded();
     int Append(const char* section, const char* key, const char* value);
+    IniEntry* Find(std::string_view section, std::string_view key) const;
+    void Remember(IniEntry* entry);
 
     std::string path_;
     PointerList<IniEntry> entries_{kInitialCapacity};
+    // The first record of each section and key, so a lookup takes the same time in a file of
+    // any length. The records are owned by entries_ and stay where they are until a Load.
+    std::unordered_map<std::string, IniEntry*> index_;
     bool loaded_ = false;
     std::string error_;
 };

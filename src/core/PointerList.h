@@ -63,6 +63,21 @@ public:
         return nullptr;
     }
 
+    // Calls visit(n, item) for the items in order (n as for Get), in one pass over the slots,
+    // until visit returns true. Returns the n at which it stopped, or count() when it did not.
+    template <typename Visit> int ForEach(Visit visit) const {
+        int n = 0;
+        for (const auto& slot : slots_) {
+            if (slot) {
+                if (visit(n, slot.get())) {
+                    return n;
+                }
+                ++n;
+            }
+        }
+        return n;
+    }
+
     // Enlarges the slot array by the grow step, moves slots index ... end up by one and stores
     // the item at index. Returns index, or -1 when the array cannot be enlarged or index lies
     // outside 0 ... capacity (the item is then released).

@@ -44,8 +44,8 @@ int LoadReferenceSeries(const std::string& path, float lo, float hi, float targe
             continue; // a single field
         const float x = ParseLeadingFloat(text.c_str() + xStart);
         const float y = ParseLeadingFloat(text.c_str() + yStart);
-        // "nan", "inf" and numbers beyond the float range would poison the scale and the
-        // curve: such a line is skipped like a line with one field.
+        // "nan", "inf" and numbers beyond the float range are no points: a NaN wavelength slips
+        // through any range test, and an infinite intensity would scale the curve to 0.
         if (!std::isfinite(x) || !std::isfinite(y))
             continue;
         if (x < lo || x > hi)

@@ -15,6 +15,7 @@
 #include <memory>
 #include <new>
 #include <random>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -89,21 +90,137 @@ std::vector<TextLine> SplitLines(const std::string& bytes) {
     return lines;
 }
 
-int WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
+namespace {
+
+// Follows symbolic links to the path they end at, which need not exist yet (a dangling link
+// creates its target, as a shell redirection does). False with the reason on a loop. Stops at a
+// link of the process file system (/dev/stdout leads to /proc/self/fd/1): such a link names an
+// open file rather than a path, and `magic` is set.
+bool FollowLinks(fs::path& path, std::string& reason, bool& magic) {
+    magic = false;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(path, ec);
+        if (ec || !fs::is_symlink(status)) {
+            return true;
+        }
+        const fs::path folder = fs::weakly_canonical(
+            path.parent_path().empty() ? fs::path(".") : path.parent_path(), ec);
+        if (!ec && folder.string().rfind("/proc/", 0) == 0) {
+            magic = true;
+            return true;
+        }
+        fs::path next = fs::read_symlink(path, ec);
+        if (ec) {
+            reason = ec.message();
+            return false;
+        }
+        if (next.is_relative()) {
+            next = path.parent_path() / next;
+        }
+        path = next;
+    }
+    reason = std::strerror(ELOOP);
+    return false;
+}
+
+} // namespace
+
+OutputFile::OutputFile(std::string path) : path_(std::move(path)) {}
+
+OutputFile::~OutputFile() {
+    Discard();
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : path_(std::move(other.path_)), target_(std::move(other.target_)),
+      temporary_(std::move(other.temporary_)), bytes_(std::move(other.bytes_)),
+      inPlace_(other.inPlace_), prepared_(other.prepared_) {
+    other.temporary_.clear();
+    other.prepared_ = false;
+}
+
+void OutputFile::Discard() {
+    if (!temporary_.empty()) {
+        std::error_code ec;
+        fs::remove(temporary_, ec);
+        temporary_.clear();
+    }
+    prepared_ = false;
+}
+
+int OutputFile::Prepare(const std::string& bytes, std::string* error) {
+    Discard();
+    inPlace_ = false;
+    bytes_.clear();
+    fs::path target(path_);
+    std::string reason;
+    if (path_.empty()) {
+        SetError(error, "Cannot write a file without a name");
+        return 1;
+    }
+    auto inPlace = [&]() {
+        // Written through the name as given: the system resolves every link, also those of
+        // the process file system.
+        target_ = path_;
+        try {
+            bytes_ = bytes;
+        } catch (const std::bad_alloc&) {
+            SetError(error, "Not enough memory to write " + path_);
+            return 1;
+        }
+        inPlace_ = true;
+        prepared_ = true;
+        return 0;
+    };
+
+    // What the name leads to once every link is followed, as an open would see it.
     std::error_code ec;
-    fs::path target(path);
-    if (fs::is_symlink(target, ec)) {
-        // Replace what the link points at, not the link itself.
-        fs::path resolved = fs::canonical(target, ec);
-        if (!ec) {
-            target = resolved;
+    const fs::file_status status = fs::status(target, ec);
+    switch (status.type()) {
+    case fs::file_type::not_found:
+    case fs::file_type::regular:
+        break;
+    case fs::file_type::fifo:
+    case fs::file_type::character:
+        // A pipe or a device is written in place: replacing it would break what it connects.
+        return inPlace();
+    case fs::file_type::directory:
+        SetError(error, "Cannot write " + path_ + ": it is a folder");
+        return 1;
+    default:
+        if (ec && ec != std::errc::no_such_file_or_directory) {
+            SetError(error, "Cannot write " + path_ + ": " + ec.message());
+        } else {
+            SetError(error, "Cannot write " + path_ + ": it is not a regular file");
+        }
+        return 1;
+    }
+    if (status.type() == fs::file_type::regular) {
+        // Refuse what the user may not write, as a plain open for writing would; renaming over
+        // it would need only the folder's permission.
+        FilePtr probe(std::fopen(path_.c_str(), "r+b"));
+        if (!probe) {
+            SetError(error, "Cannot write " + path_ + ": " + Reason());
+            return 1;
         }
     }
+    bool magic = false;
+    if (!FollowLinks(target, reason, magic)) {
+        SetError(error, "Cannot write " + path_ + ": " + reason);
+        return 1;
+    }
+    if (magic) {
+        // /dev/stdout and the like: the file a process already holds open is written in place,
+        // or the holder would keep writing to a replaced file.
+        return inPlace();
+    }
+    target_ = target.string();
+
     fs::path folder = target.parent_path();
     if (folder.empty()) {
         folder = ".";
     }
-
     std::random_device random;
     fs::path temp;
     FilePtr file;
@@ -117,32 +234,69 @@ int WriteFileAtomically(const std::string& path, const std::string& bytes, std::
         }
     }
     if (!file) {
-        SetError(error, "Cannot create " + path + ": " + Reason());
+        SetError(error, "Cannot create " + path_ + ": " + Reason());
         return 1;
     }
+    temporary_ = temp.string();
 
     bool written =
         bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
     written = std::fflush(file.get()) == 0 && written;
     const int closed = std::fclose(file.release());
     if (!written || closed != 0) {
-        SetError(error, "Cannot write " + path + ": " + Reason());
-        fs::remove(temp, ec);
+        SetError(error, "Cannot write " + path_ + ": " + Reason());
+        Discard();
         return 1;
     }
-
     // Keep the permissions of the file being replaced.
-    const fs::file_status old = fs::status(target, ec);
-    if (!ec && fs::exists(old)) {
-        fs::permissions(temp, old.permissions(), ec);
+    if (status.type() == fs::file_type::regular) {
+        fs::permissions(temp, status.permissions(), ec);
     }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        SetError(error, "Cannot replace " + path + ": " + ec.message());
-        fs::remove(temp, ec);
+    prepared_ = true;
+    return 0;
+}
+
+int OutputFile::Commit(std::string* error) {
+    if (!prepared_) {
+        SetError(error, "Cannot write " + path_ + ": nothing was prepared");
         return 1;
     }
+    if (inPlace_) {
+        prepared_ = false;
+        FilePtr file(std::fopen(target_.c_str(), "wb"));
+        if (!file) {
+            SetError(error, "Cannot write " + path_ + ": " + Reason());
+            return 1;
+        }
+        bool written = bytes_.empty() ||
+                       std::fwrite(bytes_.data(), 1, bytes_.size(), file.get()) == bytes_.size();
+        written = std::fflush(file.get()) == 0 && written;
+        const int closed = std::fclose(file.release());
+        bytes_.clear();
+        if (!written || closed != 0) {
+            SetError(error, "Cannot write " + path_ + ": " + Reason());
+            return 1;
+        }
+        return 0;
+    }
+    std::error_code ec;
+    fs::rename(temporary_, target_, ec);
+    if (ec) {
+        SetError(error, "Cannot replace " + path_ + ": " + ec.message());
+        Discard();
+        return 1;
+    }
+    temporary_.clear();
+    prepared_ = false;
     return 0;
+}
+
+int WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
+    OutputFile output(path);
+    if (output.Prepare(bytes, error) != 0) {
+        return 1;
+    }
+    return output.Commit(error);
 }
 
 double ParseLeadingDouble(const char* text) {

@@ -21,10 +21,46 @@ int ReadWholeFile(const std::string& path, std::string& bytes, std::string* erro
 // ordinary character. A UTF-8 byte-order mark at the start of the bytes is skipped.
 std::vector<TextLine> SplitLines(const std::string& bytes);
 
-// Replaces (or creates) the file at path with the given bytes through a temporary file in the
-// same folder renamed over the target, so a failure never leaves a truncated file behind. A
-// symbolic link is followed: its target is replaced. Returns 0 on success, 1 on failure (error
-// then holds the reason; the old file is untouched).
+// One output file, written the way standard tools write: a regular file (or a new one) is
+// replaced through a temporary file in the same folder and a rename, keeping its permissions,
+// and is refused when the user may not write it; a symbolic link is written through to its
+// target, the link stays; a FIFO or a character device is written in place, never renamed over.
+// Anything else (a folder, a socket, a block device) is refused.
+//
+// Two steps, so that several outputs can all be prepared before any of them replaces a file:
+// Prepare() checks the target and writes the temporary file; Commit() renames it into place (or
+// writes a FIFO or device). An output never committed leaves nothing behind. Both return 0 on
+// success and 1 on failure, `error` then holding the reason as the system gives it.
+class OutputFile {
+public:
+    explicit OutputFile(std::string path);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    OutputFile(OutputFile&& other) noexcept;
+    OutputFile& operator=(OutputFile&&) = delete;
+
+    int Prepare(const std::string& bytes, std::string* error = nullptr);
+    int Commit(std::string* error = nullptr);
+
+    const std::string& path() const { return path_; }
+    // The file the bytes land in once committed: the path with symbolic links followed.
+    const std::string& target() const { return target_; }
+
+private:
+    void Discard();
+
+    std::string path_;
+    std::string target_;
+    std::string temporary_; // empty when nothing waits to be renamed
+    std::string bytes_;     // kept for an in-place write at Commit
+    bool inPlace_ = false;
+    bool prepared_ = false;
+};
+
+// Prepare and Commit of one OutputFile: replaces (or creates) the file at path with the given
+// bytes; a failure leaves the old file untouched. Returns 0 on success, 1 on failure (error then
+// holds the reason).
 int WriteFileAtomically(const std::string& path, const std::string& bytes,
                         std::string* error = nullptr);
 

@@ -40,7 +40,8 @@ std::string FormatWavelengthEntry(const ElementLine& line) {
 
 ElementLine ParseWavelengthEntry(const std::string& text) {
     ElementLine line;
-    const std::size_t separator = text.find(kSeparator);
+    // The last separator: the wavelengths never hold one, a name may ("Fe II : blend").
+    const std::size_t separator = text.rfind(kSeparator);
     if (separator == std::string::npos) {
         line.name = "Error";
         return line;

@@ -197,6 +197,28 @@ int XmlDocument::Run(Source& source) {
     return 0;
 }
 
+// Skips a comment after its "<!--" up to the first "-->". A comment is free text: quotes in it
+// (an apostrophe in "the user's own lines") mean nothing.
+bool XmlDocument::SkipComment(Source& source) {
+    int last = 0;
+    int beforeLast = 0;
+    for (;;) {
+        const int c = source.Get();
+        if (c == EOF) {
+            SetError("Unexpected end of file inside a comment on line %d", line);
+            return false;
+        }
+        if (c == '\n') {
+            ++line;
+        }
+        if (c == '>' && last == '-' && beforeLast == '-') {
+            return true;
+        }
+        beforeLast = last;
+        last = c;
+    }
+}
+
 // Reads the characters after '<' up to the matching unquoted '>' and acts on the tag.
 bool XmlDocument::ReadTag(Source& source) {
     std::string tagText;
@@ -205,6 +227,7 @@ bool XmlDocument::ReadTag(Source& source) {
     bool closing = false;
     bool selfClosing = false;
     bool declaration = false;
+    int dashes = -1; // after "<!": leading dashes so far, until "<!--" is known or ruled out
     int quote = 0;
     for (;;) {
         const int c = source.Get();
@@ -221,6 +244,15 @@ bool XmlDocument::ReadTag(Source& source) {
         if (!declaration && ++length > kMaxTagLength) {
             SetError("Tag is too long on line %d", line);
             return false;
+        }
+        if (dashes >= 0) {
+            if (c == '-' && ++dashes == 2) {
+                return SkipComment(source);
+            }
+            if (c == '-') {
+                continue;
+            }
+            dashes = -1; // a declaration such as <!DOCTYPE ...>
         }
         const bool keep = !declaration && !closing;
         if (quote != 0) {
@@ -245,6 +277,7 @@ bool XmlDocument::ReadTag(Source& source) {
         }
         if (isFirst && (c == '?' || c == '!')) {
             declaration = true;
+            dashes = c == '!' ? 0 : -1;
             continue;
         }
         if (c == '>') {

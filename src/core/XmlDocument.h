@@ -87,6 +87,7 @@ private:
     class Source;
     int Run(Source& source);
     bool ReadTag(Source& source);
+    bool SkipComment(Source& source);
     bool OpenElement(const std::string& tagText, bool selfClosing);
     bool ParseAttributes(XmlNode& node, const std::string& tagText, std::size_t pos);
     void SetError(const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -27,44 +28,89 @@ struct FitsImage::Handle {
 
 namespace {
 
-// The integer prefix of a keyword value, read like atoi (leading blanks, optional sign,
-// decimal digits) but saturating at the int range instead of overflowing.
-std::int32_t IntegerPrefix(const char* text) {
-    while (*text == ' ' || *text == '\t') {
-        ++text;
+// CFITSIO's raw byte reader of the open (possibly decompressed) file; exported by the library
+// but declared only in its private header.
+extern "C" int ffgbyt(fitsfile* file, LONGLONG count, void* buffer, int* status);
+
+// The integer value of a mandatory header card: blanks, an optional sign, digits, blanks.
+bool IsPlainInteger(const char* value, std::size_t length) {
+    std::size_t i = 0;
+    while (i < length && value[i] == ' ') {
+        ++i;
     }
-    bool negative = false;
-    if (*text == '+' || *text == '-') {
-        negative = *text == '-';
-        ++text;
+    if (i < length && (value[i] == '+' || value[i] == '-')) {
+        ++i;
     }
-    std::int64_t value = 0;
-    while (*text >= '0' && *text <= '9') {
-        value = value * 10 + (*text - '0');
-        if (value > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) {
-            value = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-        }
-        ++text;
+    const std::size_t digits = i;
+    while (i < length && value[i] >= '0' && value[i] <= '9') {
+        ++i;
     }
-    if (negative) {
-        value = -value;
+    if (i == digits) {
+        return false;
     }
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    while (i < length && value[i] == ' ') {
+        ++i;
+    }
+    return i == length || value[i] == '/';
 }
 
-bool KeywordIs(const char* name, const char* wanted) {
-    for (; *name != '\0' && *wanted != '\0'; ++name, ++wanted) {
-        if (std::toupper(static_cast<unsigned char>(*name)) != *wanted) {
+// Whether a unit must be skipped: reads the raw header that starts at `start` before CFITSIO
+// parses it (a damaged binary-table header makes the library work from an uninitialised size)
+// and accepts only image extensions and tile-compressed images whose cards are printable text
+// and whose structural keywords are plain integers.
+bool NextUnitIsSafeImage(fitsfile* file, LONGLONG start) {
+    constexpr int kCard = 80;
+    constexpr int kMaxCards = 36 * 100; // 100 header blocks
+    bool image = false;
+    bool compressed = false;
+    for (int n = 0; n < kMaxCards; ++n) {
+        char card[kCard];
+        int status = 0;
+        if (ffmbyt(file, start + LONGLONG{n} * kCard, 0 /* report the end of file */, &status) !=
+                0 ||
+            ffgbyt(file, kCard, card, &status) != 0) {
+            return false;
+        }
+        for (char c : card) {
+            if (c < ' ' || c > '~') {
+                return false;
+            }
+        }
+        const std::string name(card, 8);
+        const char* value = card + 10;
+        const bool hasValue = card[8] == '=' && card[9] == ' ';
+        if (n == 0) {
+            if (name != "XTENSION" || !hasValue) {
+                return false;
+            }
+            const std::string type(value, kCard - 10);
+            image = type.rfind("'IMAGE   '", 0) == 0 || type.rfind("'IMAGE'", 0) == 0;
+            if (!image && type.rfind("'BINTABLE'", 0) != 0) {
+                return false;
+            }
+            continue;
+        }
+        if (name == "END     ") {
+            return image || compressed;
+        }
+        if (name == "ZIMAGE  " && hasValue) {
+            const std::string text(value, kCard - 10);
+            const std::size_t first = text.find_first_not_of(' ');
+            compressed = first != std::string::npos && text[first] == 'T';
+        }
+        const bool structural = name.rfind("NAXIS", 0) == 0 || name == "PCOUNT  " ||
+                                name == "GCOUNT  " || name == "TFIELDS " || name == "BITPIX  ";
+        if (structural && (!hasValue || !IsPlainInteger(value, kCard - 10))) {
             return false;
         }
     }
-    return *name == '\0' && *wanted == '\0';
+    return false;
 }
 
-// Moves to the first unit that holds data, as CFITSIO's own "open data" does: skips image
-// units without axes or with an empty axis. Stays on the primary unit when none holds data,
-// so the header check reports what is missing.
+// Moves to the first unit that holds an image, as CFITSIO's own "open data" does: skips image
+// units without axes or with an empty axis, and looks at a following unit's header before
+// moving into it. Stays on the primary unit when none holds data, so the header check reports
+// what is missing.
 void MoveToFirstDataUnit(fitsfile* file) {
     for (;;) {
         int status = 0;
@@ -76,15 +122,19 @@ void MoveToFirstDataUnit(fitsfile* file) {
         int naxis = 0;
         fits_get_img_dim(file, &naxis, &status);
         if (status == 0 && naxis > 0) {
-            std::vector<long> axes(static_cast<std::size_t>(std::min(naxis, 999)), 0);
-            fits_get_img_size(file, static_cast<int>(axes.size()), axes.data(), &status);
+            std::vector<LONGLONG> axes(static_cast<std::size_t>(std::min(naxis, 999)), 0);
+            fits_get_img_sizell(file, static_cast<int>(axes.size()), axes.data(), &status);
             if (status == 0 &&
-                std::all_of(axes.begin(), axes.end(), [](long n) { return n > 0; })) {
+                std::all_of(axes.begin(), axes.end(), [](LONGLONG n) { return n > 0; })) {
                 return;
             }
         }
         status = 0;
-        if (fits_movrel_hdu(file, 1, &type, &status) != 0) {
+        LONGLONG headStart = 0;
+        LONGLONG dataStart = 0;
+        LONGLONG dataEnd = 0;
+        if (fits_get_hduaddrll(file, &headStart, &dataStart, &dataEnd, &status) != 0 ||
+            !NextUnitIsSafeImage(file, dataEnd) || fits_movrel_hdu(file, 1, &type, &status) != 0) {
             status = 0;
             fits_movabs_hdu(file, 1, &type, &status);
             return;
@@ -174,12 +224,29 @@ int FitsImage::OpenFile() {
         SetError("File name too long (more than 255 characters): '%s'", path);
         return 1;
     }
+    // Only a regular file: CFITSIO's open blocks forever on a FIFO and reads a device endlessly.
+    std::error_code ec;
+    const std::filesystem::file_status kind = std::filesystem::status(path, ec);
+    if (std::filesystem::is_directory(kind)) {
+        SetError("Unable to open file '%s': it is a folder", path);
+        return 1;
+    }
+    if (std::filesystem::exists(kind) && !std::filesystem::is_regular_file(kind)) {
+        SetError("Unable to open file '%s': it is not a regular file", path);
+        return 1;
+    }
     auto handle = std::make_unique<Handle>();
     int status = 0;
     // The disk-file open takes the name literally: "M57[Ha].fits" is that file, not a filter.
     if (fits_open_diskfile(&handle->file, path, READONLY, &status) != 0) {
         handle->file = nullptr; // CFITSIO frees what it allocated on failure
-        SetError("Unable to open file '%s'", path);
+        if (!std::filesystem::exists(kind)) {
+            SetError("Unable to open file '%s': %s", path, std::strerror(ENOENT));
+        } else {
+            char reason[FLEN_STATUS] = {};
+            fits_get_errstatus(status, reason);
+            SetError("Unable to open file '%s': %s", path, reason);
+        }
         return 1;
     }
     MoveToFirstDataUnit(handle->file);
@@ -212,14 +279,30 @@ int FitsImage::ReadHeader() {
             SetError("Unable to read keyword %d:%d", hduNumber_, i);
             return 1;
         }
-        if (KeywordIs(name, "BITPIX")) {
-            bitpix = IntegerPrefix(value);
-        } else if (KeywordIs(name, "NAXIS1")) {
-            width = IntegerPrefix(value);
-        } else if (KeywordIs(name, "NAXIS2")) {
-            height = IntegerPrefix(value);
-        }
     }
+    // The size and sample width as CFITSIO itself lays out the data: the first of two NAXIS1
+    // cards, and the image inside a tile-compressed unit (whose own cards describe a table).
+    int naxis = 0;
+    LONGLONG axes[2] = {0, 0};
+    if (fits_get_img_paramll(file, 2, &bitpix, &naxis, axes, &status) != 0) {
+        char reason[FLEN_STATUS] = {};
+        fits_get_errstatus(status, reason);
+        SetError("Unable to read the image size in header %d: %s", hduNumber_, reason);
+        return 1;
+    }
+    if (naxis < 1) {
+        axes[0] = 0;
+    }
+    if (naxis < 2) {
+        axes[1] = 0;
+    }
+    if (axes[0] > kMaxSide || axes[1] > kMaxSide || axes[0] < 0 || axes[1] < 0) {
+        SetError("Unsupported image size: %lld x %lld pixels", static_cast<long long>(axes[0]),
+                 static_cast<long long>(axes[1]));
+        return 1;
+    }
+    width = static_cast<std::int32_t>(axes[0]);
+    height = static_cast<std::int32_t>(axes[1]);
 
     if (bitpix == 0 || width == 0 || height == 0) {
         SetError("Header info missing: %d %d %d", bitpix, width, height);
@@ -241,13 +324,17 @@ int FitsImage::CheckSize() {
         return 1;
     }
     int status = 0;
+    if (fits_is_compressed_image(handle_->file, &status) != 0) {
+        return 0; // the tiles are checked as they are decompressed
+    }
+    status = 0;
     LONGLONG headStart = 0;
     LONGLONG dataStart = 0;
     LONGLONG dataEnd = 0;
     fits_get_hduaddrll(handle_->file, &headStart, &dataStart, &dataEnd, &status);
-    std::error_code ec;
-    const auto fileSize = std::filesystem::file_size(path, ec);
-    if (status == 0 && !ec) {
+    // The size CFITSIO sees: a gzip-compressed file is read decompressed.
+    const LONGLONG fileSize = handle_->file->Fptr->logfilesize;
+    if (status == 0) {
         const std::int64_t needed = std::int64_t{dataStart} + std::int64_t{width} * height * 2;
         if (needed > static_cast<std::int64_t>(fileSize)) {
             SetError("The file is too short for its %d x %d image (%lld of %lld bytes)", width,

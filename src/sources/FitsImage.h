@@ -36,8 +36,9 @@ public:
     // Copies the path and clears error, width, height and bitpix. A path longer than 255
     // characters is kept out (ReadHeader then refuses it) rather than cut to another name.
     void Init(const std::string& path);
-    // Opens the file as a plain disk file ("[" and "]" are part of the name), moves to the
-    // first header-data unit that holds data and reads BITPIX, NAXIS1 and NAXIS2.
+    // Opens the file as a plain disk file ("[" and "]" are part of the name; anything but a
+    // regular file is refused), moves to the first header-data unit that holds an image and
+    // takes BITPIX, NAXIS1 and NAXIS2 as CFITSIO reads them (also from a tile-compressed image).
     // The file stays open on success and after most failures.
     int ReadHeader();
     // Fills `size` bytes at `rgb`, which must hold width * height * 3 bytes.

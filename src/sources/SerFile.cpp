@@ -4,11 +4,13 @@
 #include "core/FileNames.h"
 #include "core/FixedText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -95,6 +97,8 @@ void SerFile::Reset() {
     frame_.clear();
     frame_.shrink_to_fit();
     fileSize_ = 0;
+    frameBytes_ = 0;
+    framesInFile_ = 0;
     path[0] = '\0';
     error[0] = '\0';
     header = SerHeader{};
@@ -134,10 +138,18 @@ bool SerFile::Open(const std::string& newPath) {
     if (newPath.size() >= sizeof path) {
         return Refuse("File name too long (more than 255 characters): '%s'", path);
     }
-    fd_ = ::open(newPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK opening a FIFO waits for a writer forever; anything but a regular
+    // file is refused before a byte is read.
+    fd_ = ::open(newPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat info {};
-    if (fd_ < 0 || fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-        return Refuse("Unable to open '%s'", path);
+    if (fd_ < 0 || fstat(fd_, &info) != 0) {
+        return Refuse("Unable to open '%s': %s", path, std::strerror(errno));
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return Refuse("Unable to open '%s': it is a folder", path);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return Refuse("Unable to open '%s': it is not a regular file", path);
     }
     fileSize_ = info.st_size;
 
@@ -155,7 +167,8 @@ bool SerFile::Open(const std::string& newPath) {
     if ((header.colorId & 0xFFFF) != 0) {
         return Refuse("Only monochrome files are currently supported.");
     }
-    switch (header.pixelDepth & 0xFFFF) {
+    // The whole field: a depth with bits set above the low 16 is no 8 or 16.
+    switch (header.pixelDepth) {
     case 8:
         bytesPerPixel = 1;
         break;
@@ -180,7 +193,9 @@ bool SerFile::Open(const std::string& newPath) {
     if (fileSize_ < static_cast<std::int64_t>(SerHeader::kSize) + frameBytes) {
         return Refuse("The file is too short for one %d x %d frame.", w, h);
     }
-    frame_.assign(static_cast<std::size_t>(frameBytes), 0);
+    frameBytes_ = frameBytes;
+    framesInFile_ = std::min<std::int64_t>(
+        header.frameCount, (fileSize_ - static_cast<std::int64_t>(SerHeader::kSize)) / frameBytes);
     frameIndex = -1;
     return true;
 }
@@ -203,6 +218,16 @@ int SerFile::ReadNextFrame(std::uint8_t* rgb, std::size_t size) {
         SetError("The picture buffer is too small for %d x %d pixels.", header.imageWidth,
                  header.imageHeight);
         return 1;
+    }
+    // The frame buffer is allocated at the first read: opening a video only to learn its size
+    // costs no memory.
+    if (frame_.size() != static_cast<std::size_t>(frameBytes_)) {
+        try {
+            frame_.assign(static_cast<std::size_t>(frameBytes_), 0);
+        } catch (const std::bad_alloc&) {
+            SetError("Out of memory!");
+            return 1;
+        }
     }
     const std::int32_t next = frameIndex + 1;
     const std::int64_t offset = static_cast<std::int64_t>(SerHeader::kSize) +

@@ -47,7 +47,8 @@ public:
 
     // Closes the file, frees the frame and clears path, error and header; frameIndex -1.
     void Reset();
-    // Opens and checks a video; true on success (frameIndex -1, so the next ReadNextFrame
+    // Opens and checks a video (only the header is read; anything but a regular file is
+    // refused); true on success (frameIndex -1, so the next ReadNextFrame
     // reads frame 0), false with `error` set and no file kept open.
     bool Open(const std::string& path);
     // Reads the frame after frameIndex into `rgb` (width * height * 3 bytes at least).
@@ -64,6 +65,8 @@ public:
     int Width() const { return header.imageWidth; }
     int Height() const { return header.imageHeight; }
     int FrameCount() const { return header.frameCount; }
+    // Whole frames the file really holds (at most FrameCount()): a header can promise more.
+    int FramesInFile() const { return static_cast<int>(framesInFile_); }
     // Bytes ReadNextFrame writes: width * height * 3 (0 without an open video).
     std::size_t RgbSize() const;
 
@@ -80,5 +83,7 @@ private:
 
     int fd_ = -1;
     std::int64_t fileSize_ = 0;
+    std::int64_t frameBytes_ = 0;
+    std::int64_t framesInFile_ = 0;
     std::vector<std::uint8_t> frame_; // raw samples of the current frame, in file order
 };

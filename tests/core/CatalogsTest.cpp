@@ -183,6 +183,22 @@ TEST(Catalogs, WritersReplaceTheFileAndWhatTheyWriteReadsBack) {
         ReadUserGroup(user).lines);
 }
 
+// Fuzz-found: a label holding " : " lost its wavelength when written back and read again.
+TEST(Catalogs, UserLinesReadBackAsWritten) {
+    TempDir dir;
+    XmlDocument user;
+    ASSERT_EQ(0, user.Parse(std::string(STARLUME_SOURCE_DIR) +
+                            "/tests/data/reproducers/user-line-label-with-colon.xml"))
+        << user.GetError();
+    const Strings entries = ReadUserWavelengthEntries(user);
+    EXPECT_EQ((Strings{"Fe II : blend : 5169"}), entries);
+    std::string reason;
+    ASSERT_EQ(0, SaveUserWavelengths(dir.file("User.xml"), entries, reason)) << reason;
+    XmlDocument again;
+    ASSERT_EQ(0, again.Parse(dir.file("User.xml"))) << again.GetError();
+    EXPECT_EQ(entries, ReadUserWavelengthEntries(again));
+}
+
 TEST(Catalogs, WritersRefuseWhatTheReaderCouldNotTakeBack) {
     TempDir dir;
     const std::string gearPath = dir.write("Gear.xml", "old content");
@@ -191,6 +207,11 @@ TEST(Catalogs, WritersRefuseWhatTheReaderCouldNotTakeBack) {
     EXPECT_NE(std::string::npos, reason.find("double quote")) << reason;
     EXPECT_EQ(1, SaveGear(gearPath, {std::string(1001, 'n')}, {}, {}, reason));
     EXPECT_NE(std::string::npos, reason.find("too long")) << reason;
+    // Every list is checked, the scopes too.
+    EXPECT_EQ(1, SaveGear(gearPath, {}, {}, {"8\" SCT"}, reason));
+    EXPECT_EQ("The scope name '8\" SCT' cannot contain double quote characters.", reason);
+    EXPECT_EQ(1, SaveGear(gearPath, {}, {}, {"ok", std::string(1001, 's')}, reason));
+    EXPECT_EQ("The scope name '" + std::string(40, 's') + "...' is too long.", reason);
     EXPECT_EQ("old content", TempDir::read(gearPath)) << "a refusal leaves the file alone";
 
     const std::string userPath = dir.write("User.xml", "old user");
@@ -234,7 +255,7 @@ TEST(Catalogs, LoadingOrderAndLogLines) {
                        "\tUnable to open file: '" + userPath + "'"}),
               report.logLines);
     EXPECT_EQ(resources + "/Gear.xml", catalogs.gearPath);
-    EXPECT_EQ(userPath, catalogs.userWavelengthsPath);
+    EXPECT_EQ(userPath, catalogs.userWavelengthsPath) << "a missing file may be created";
     EXPECT_EQ(1u, ReadSpectralTypes(catalogs.spectralTypes).size());
     EXPECT_TRUE(ReadUserGroup(catalogs.userWavelengths).lines.empty());
 
@@ -249,6 +270,8 @@ TEST(Catalogs, LoadingOrderAndLogLines) {
     EXPECT_EQ((Strings{"Unable to load '" + resources + "/Wavelengths.xml'!",
                        "\tAttribute equal sign missing on line 3"}),
               report.logLines);
+    // The user lines file was never read, so nothing may overwrite it.
+    EXPECT_EQ("", catalogs.userWavelengthsPath);
     EXPECT_EQ(1u, ReadGearLists(catalogs.gear).optics.size());
     EXPECT_TRUE(ReadElementGroups(catalogs.wavelengths).empty()) << "partial tree cleared";
     EXPECT_TRUE(ReadSpectralTypes(catalogs.spectralTypes).empty());
@@ -262,6 +285,16 @@ TEST(Catalogs, LoadingOrderAndLogLines) {
     EXPECT_EQ((Strings{"WARNING: Unable to load '" + userPath + "'!",
                        "\tMismatched tags: open=2, close=0"}),
               report.logLines);
+    EXPECT_EQ("", catalogs.userWavelengthsPath);
+
+    // A comment with an apostrophe is a comment: the whole chain loads.
+    put("UserDefinedWavelengths.xml", "<!-- the user's own lines -->\r\n<wavelengths><group>"
+                                      "<wavelength name=\"Na\" value=\"5890\"/></group>"
+                                      "</wavelengths>");
+    report = LoadCatalogs(app, catalogs);
+    EXPECT_TRUE(report.ok && report.userWavelengthsLoaded) << report.logLines.size();
+    EXPECT_EQ(1u, ReadSpectralTypes(catalogs.spectralTypes).size());
+    EXPECT_EQ((Strings{"Na : 5890"}), ReadUserWavelengthEntries(catalogs.userWavelengths));
 
     // No gear file: nothing after it is loaded.
     std::filesystem::remove(resources + "/Gear.xml");
@@ -270,9 +303,17 @@ TEST(Catalogs, LoadingOrderAndLogLines) {
     EXPECT_FALSE(report.wavelengthsLoaded);
     EXPECT_EQ(2u, report.logLines.size());
     EXPECT_TRUE(ReadElementGroups(catalogs.wavelengths).empty());
-    // The writers can still create both files.
+    // The writers can still create the missing gear file, but not replace the user lines file
+    // that was not read; once it is gone, it may be created again.
     EXPECT_EQ(resources + "/Gear.xml", catalogs.gearPath);
+    EXPECT_EQ("", catalogs.userWavelengthsPath);
+    std::filesystem::remove(userPath);
+    LoadCatalogs(app, catalogs);
     EXPECT_EQ(userPath, catalogs.userWavelengthsPath);
+    // A gear file that exists but cannot be read is never written either.
+    put("Gear.xml", "<gear><optics>");
+    LoadCatalogs(app, catalogs);
+    EXPECT_EQ("", catalogs.gearPath);
 }
 
 // The catalogs shipped in Resources load the way the program loads them at start-up.

@@ -261,3 +261,34 @@ TEST(IniFile, SurvivesRandomBytesAndTruncations) {
         EXPECT_EQ(again.GetString("GENERAL", "dispersion", ""), "1.00");
     }
 }
+
+// Fuzz-found files: after one save a second save must write the same bytes, and every key
+// that was read must be found again.
+TEST(IniFile, SavedFilesReadBackTheSame) {
+    const std::string data = std::string(STARLUME_SOURCE_DIR) + "/tests/data/reproducers/";
+    const std::pair<const char*, std::string> cases[] = {
+        {"settings-key-with-cr.ini", "a\rb=1\r\n"},
+        {"settings-bom-after-cr.ini", "x\r\n"},
+        {"settings-section-trailing-blank.ini", "[" + std::string(30, 'A') + "]\r\nk=v\r\n"},
+        {"settings-bom-behind-dropped-header.ini", "k=1\r\n"},
+    };
+    for (const auto& [name, expected] : cases) {
+        TempDir dir;
+        const std::string path = dir.write("s.ini", TempDir::read(data + name));
+        IniFile first(path);
+        ASSERT_EQ(first.Load(), 0) << name;
+        for (int i = 0; i < first.entries().count(); ++i) {
+            const IniEntry* e = first.entries().Get(i);
+            if (e->key[0] != '\0') {
+                EXPECT_EQ(first.GetString(e->section, e->key, "missing"), e->value) << name;
+            }
+        }
+        ASSERT_EQ(first.WriteFile(), 0) << name;
+        const std::string once = TempDir::read(path);
+        EXPECT_EQ(once, expected) << name;
+        IniFile second(path);
+        ASSERT_EQ(second.Load(), 0) << name;
+        ASSERT_EQ(second.WriteFile(), 0) << name;
+        EXPECT_EQ(TempDir::read(path), once) << name;
+    }
+}

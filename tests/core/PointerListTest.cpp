@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 struct Item {
@@ -96,4 +98,21 @@ TEST(PointerList, ClearReleasesItemsAndKeepsTheSlots) {
         EXPECT_EQ(list.Get(0)->value, 7);
     }
     EXPECT_EQ(alive, 0); // destruction releases the rest
+}
+
+TEST(PointerList, ForEachVisitsTheItemsInOrderAndStops) {
+    PointerList<Item> list(4);
+    list.Add(std::make_unique<Item>(10));
+    list.InsertAt(2, std::make_unique<Item>(30)); // slots: 10, -, 30, ...
+    std::vector<std::pair<int, int>> seen;
+    EXPECT_EQ(list.ForEach([&](int n, const Item* item) {
+        seen.emplace_back(n, item->value);
+        return false;
+    }),
+              2);
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{0, 10}, {1, 30}}));
+    // The rank it stopped at is the one Get takes.
+    const int at = list.ForEach([](int, const Item* item) { return item->value == 30; });
+    EXPECT_EQ(at, 1);
+    EXPECT_EQ(list.Get(at)->value, 30);
 }

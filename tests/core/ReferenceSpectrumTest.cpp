@@ -148,4 +148,20 @@ TEST(ReferenceSpectrum, ShippedReferencesLoadScaled) {
     }
 }
 
+// Fuzz-found files: a "nan" wavelength passed the cut-offs, and an intensity beyond the float
+// range made the scale 0 (the whole curve 0, plus a NaN point).
+TEST(ReferenceSpectrum, ValuesThatAreNoNumbersAreSkipped) {
+    const std::string data = std::string(STARLUME_SOURCE_DIR) + "/tests/data/reproducers/";
+    Spectrum ref;
+    ASSERT_EQ(LoadReferenceSeries(data + "reference-nan-wavelength.dat", 0, 1e4f, 10, ref), 0);
+    ASSERT_EQ(ref.count(), 1);
+    EXPECT_EQ(ref.points()[0].x, 5000.0f);
+    EXPECT_EQ(ref.points()[0].y, 10.0f);
+    ASSERT_EQ(LoadReferenceSeries(data + "reference-overflowing-value.dat", 0, 1e4f, 10, ref), 0);
+    ASSERT_EQ(ref.count(), 2);
+    EXPECT_FLOAT_EQ(ref.points()[0].y, 20.0f / 3.0f);
+    EXPECT_EQ(ref.points()[1].x, 7000.0f);
+    EXPECT_EQ(ref.points()[1].y, 10.0f);
+}
+
 } // namespace

@@ -9,6 +9,12 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <thread>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -90,6 +96,91 @@ TEST(TextFiles, AtomicWriteFailureLeavesTheOldFileAndSaysWhy) {
     fs::create_directory(dir.file("folder"));
     EXPECT_EQ(WriteFileAtomically(dir.file("folder"), "x", &error), 1);
     EXPECT_TRUE(fs::is_directory(dir.file("folder")));
+}
+
+// Runs `check` as an unprivileged user (root may write anything) and returns its result.
+bool AsUnprivilegedUser(const std::function<bool()>& check) {
+    if (::geteuid() != 0) {
+        return check();
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        ::_exit(dropped && check() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+int CountEntries(const fs::path& folder) {
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) {
+        ++files;
+    }
+    return files;
+}
+
+TEST(TextFiles, OutputsAreWrittenAsStandardToolsWriteThem) {
+    TempDir dir;
+    // A FIFO is written in place: it stays a FIFO and its reader gets the bytes.
+    const std::string fifo = dir.file("pipe.dat");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = TempDir::read(fifo); });
+    EXPECT_EQ(WriteFileAtomically(fifo, "through the pipe\r\n"), 0);
+    reader.join();
+    EXPECT_EQ(received, "through the pipe\r\n");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+
+    // A dangling link creates its target; the link stays.
+    const std::string link = dir.file("link.dat");
+    fs::create_symlink("target.dat", link);
+    EXPECT_EQ(WriteFileAtomically(link, "new\r\n"), 0);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(TempDir::read(dir.file("target.dat")), "new\r\n");
+
+    // A read-only file is refused with the system's reason, as a plain open would be.
+    fs::permissions(dir.path(), fs::perms::all); // the folder is writable for everybody
+    const std::string locked = dir.write("locked.dat", "keep\r\n");
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_TRUE(AsUnprivilegedUser([&] {
+        std::string error;
+        return WriteFileAtomically(locked, "lost\r\n", &error) == 1 &&
+               error == "Cannot write " + locked + ": Permission denied";
+    }));
+    EXPECT_EQ(TempDir::read(locked), "keep\r\n");
+    EXPECT_EQ(CountEntries(dir.path()), 4);
+
+    // A character device is written in place, never replaced (only tried where a regression
+    // could not replace it: an unprivileged user may not rename over /dev/null).
+    if (::geteuid() != 0) {
+        EXPECT_EQ(WriteFileAtomically("/dev/null", "x"), 0);
+        EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    }
+}
+
+TEST(TextFiles, PreparedOutputsReplaceNothingUntilCommitted) {
+    TempDir dir;
+    const std::string first = dir.write("first.dat", "old\r\n");
+    {
+        OutputFile a(first);
+        OutputFile b(dir.file("missing/second.dat"));
+        std::string error;
+        ASSERT_EQ(a.Prepare("new\r\n", &error), 0) << error;
+        EXPECT_EQ(b.Prepare("x", &error), 1);
+        EXPECT_EQ(error, "Cannot create " + dir.file("missing/second.dat") +
+                             ": No such file or directory");
+        EXPECT_EQ(TempDir::read(first), "old\r\n");
+    } // never committed: the temporary file goes
+    EXPECT_EQ(TempDir::read(first), "old\r\n");
+    EXPECT_EQ(CountEntries(dir.path()), 1);
+
+    OutputFile a(first);
+    ASSERT_EQ(a.Prepare("new\r\n"), 0);
+    EXPECT_EQ(a.Commit(), 0);
+    EXPECT_EQ(TempDir::read(first), "new\r\n");
+    EXPECT_EQ(CountEntries(dir.path()), 1);
 }
 
 TEST(TextFiles, AByteOrderMarkIsNotText) {

@@ -29,7 +29,7 @@ TEST(WavelengthEntry, ParseListText) {
         {"Swan : 4700-5165", "Swan", 4700.0f, 5165.0f},
         {"Swan : 4700-7150.4", "Swan", 4700.0f, 7150.4f},
         {"H-beta : 4861", "H-beta", 4861.0f, 0.0f}, // the band is only looked for after " : "
-        {"a : b : 12", "a", 0.0f, 0.0f},
+        {"a : b : 12", "a : b", 12.0f, 0.0f},       // a name may hold the separator itself
         {"6563", "Error", 0.0f, 0.0f},
         {" : 5", "", 5.0f, 0.0f},
         {"0123456789012345678901234567890123 : 1", "0123456789012345678901234567890", 1.0f, 0.0f},

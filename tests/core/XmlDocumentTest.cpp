@@ -86,6 +86,16 @@ TEST(XmlDocument, DeclarationsCommentsAndPrefixes) {
     EXPECT_EQ("line", Child(lines, 0)->name);
     EXPECT_STREQ("6563", XmlDocument::GetAttribute(Child(lines, 0), "value"));
     EXPECT_EQ(2, doc.openCount);
+
+    // A comment is free text: quotes and '>' inside it mean nothing, and it ends at "-->".
+    ASSERT_EQ(0, doc.ParseText("<!-- the user's own lines -->\n<lines><!-- a \"b > c\n-- -->"
+                               "<line value='1'/></lines><!DOCTYPE lines><!---->"))
+        << doc.GetError();
+    ASSERT_EQ(1, CountChildren(&doc.root));
+    EXPECT_EQ(1, CountChildren(Child(&doc.root, 0)));
+    EXPECT_STREQ("1", XmlDocument::GetAttribute(Child(Child(&doc.root, 0), 0), "value"));
+    EXPECT_EQ(1, doc.ParseText("<a/>\n<!-- it's never closed ->"));
+    EXPECT_STREQ("Unexpected end of file inside a comment on line 2", doc.GetError());
 }
 
 TEST(XmlDocument, QuotedGreaterThanAndEntitiesStayLiteral) {
@@ -136,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"<a\r\n\r\nb>", "Attribute equal sign missing on line 3"},
         ErrorCase{"<a>\n<b c='1'", "Unexpected end of file inside a tag on line 2"},
         ErrorCase{"<a c='1>\n</a>", "Unexpected end of file inside a tag on line 2"},
-        ErrorCase{"<!-- never closed", "Unexpected end of file inside a tag on line 1"},
+        ErrorCase{"<!-- never closed", "Unexpected end of file inside a comment on line 1"},
         ErrorCase{"<", "Unexpected end of file inside a tag on line 1"}));
 
 TEST(XmlDocument, LimitsAreRefusedWithTheirLine) {

@@ -80,4 +80,29 @@ TEST(Startup, MissingButtonPicturesShowAMessageAndLoadNoCatalog) {
     EXPECT_TRUE(session.SettingsLoaded());
 }
 
+TEST(Startup, WithoutSettingsInTheWorkingFolderTheShippedOnesApply) {
+    ScratchInstall install;
+    install.WriteButtonPictures();
+    const std::string shipped = "; shipped\r\n[GENERAL]\r\nreferenceSpectrumLowerCutoff=3800\r\n"
+                                "referenceSpectrumUpperCutoff=7200\r\nIRCurveScaleFactor=3\r\n";
+    install.WriteResource("Starlume.ini", shipped);
+    {
+        StarlumeSession session;
+        ASSERT_TRUE(session.Start(install.WorkFolder(), install.Executable()));
+        EXPECT_EQ(session.GetSettings().referenceSpectrumLowerCutoff, 3800.0f);
+        EXPECT_EQ(session.GetSettings().referenceSpectrumUpperCutoff, 7200.0f);
+        EXPECT_EQ(session.GetSettings().IRCurveScaleFactor, 3);
+    }
+    // The working folder now holds them, shipped lines first; the shipped file is untouched.
+    EXPECT_EQ(install.SettingsText().rfind(shipped, 0), 0u) << install.SettingsText();
+    EXPECT_EQ(TempDir::read(install.Resources() + "/Starlume.ini"), shipped);
+
+    // A settings file of the working folder wins over the shipped one.
+    install.WriteSettings("[GENERAL]\r\nreferenceSpectrumLowerCutoff=4000\r\n");
+    StarlumeSession session;
+    ASSERT_TRUE(session.Start(install.WorkFolder(), install.Executable()));
+    EXPECT_EQ(session.GetSettings().referenceSpectrumLowerCutoff, 4000.0f);
+    EXPECT_EQ(session.GetSettings().IRCurveScaleFactor, 0);
+}
+
 } // namespace

@@ -14,8 +14,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -99,6 +101,51 @@ TEST_F(Cli, InfoOfFitsAndSer) {
     run = Run({"info", dir.file("v.ser")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "kind: SER\nwidth: 7\nheight: 5\nframes: 3\nbit depth: 8\n");
+
+    // The frames the file holds, not the header's claim; only the header is read, so a huge
+    // frame size costs nothing.
+    SerWriter claims = SerWriter::Mono(8, 4, 4, 2);
+    claims.frameCount = 2147483647;
+    claims.truncateTo = 178 + 16 + 10;
+    claims.Write(dir.file("claims.ser"));
+    run = Run({"info", dir.file("claims.ser")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "kind: SER\nwidth: 4\nheight: 4\nframes: 1 (the header claims 2147483647)\n"
+                       "bit depth: 8\n");
+}
+
+// Outputs land where the user pointed: "-" is standard output, a FIFO is written in place (it
+// stays a FIFO and its reader gets the data), and a failure gives the system's reason.
+TEST_F(Cli, OutputsBehaveAsStandardToolsDo) {
+    const std::string fits = UniformFits();
+    CliRun run = Run(
+        {"profile", fits, "--linear", "20:2.5", "--raw", "-", "--calibrated", dir.file("cal.dat")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Lines(100, "660.0000"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("-")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("cal.dat")));
+
+    // /dev/stdout names the file the shell opened for the program: written in place, whatever
+    // that file is (here a regular file), and never replaced.
+    run = Run({"profile", fits, "--raw", "/dev/stdout"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, Lines(100, "660.0000"));
+    EXPECT_TRUE(std::filesystem::is_symlink("/dev/stdout"));
+
+    const std::string fifo = dir.file("pipe.dat");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = TempDir::read(fifo); });
+    run = Run({"profile", fits, "--raw", fifo});
+    reader.join();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(received, Lines(100, "660.0000"));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+
+    run = Run({"profile", fits, "--raw", dir.file("no-folder/raw.dat")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "Cannot create " + dir.file("no-folder/raw.dat") + ": No such file or directory.\n");
 }
 
 // Folders whose names carry another kind's extension do not change how a file is read.
@@ -426,14 +473,32 @@ TEST_F(Cli, UsageErrors) {
         {"profile", fits, fits},
         {"profile", fits, "--raw", fits},
         {"profile", fits, "--poly", "1,2", "--calibrated", fits},
+        // Numbers are whole: no trailing junk.
+        {"profile", fits, "--band", "10:12x"},
+        {"profile", fits, "--frame", "1x"},
+        {"profile", fits, "--linear", "20x:2.5"},
+        {"profile", fits, "--linear", "20:2.5x"},
+        {"profile", fits, "--two-point", "30:4861:60:6563x"},
+        {"profile", fits, "--fraction", "0.5%"},
+        {"info", fits, fits},
+        {"info", fits, "--frame", "1"},
+        // One file for both outputs would silently lose the raw profile, also through a link.
+        {"profile", fits, "--linear", "20:2.5", "--raw", dir.file("same.dat"), "--calibrated",
+         dir.file("same.dat")},
+        {"profile", fits, "--linear", "20:2.5", "--raw", "-", "--calibrated", "-"},
+        {"profile", fits, "--linear", "20:2.5", "--raw", dir.write("kept.dat", "kept\r\n"),
+         "--calibrated", dir.file("kept-link.dat")},
     };
+    std::filesystem::create_symlink(dir.file("kept.dat"), dir.file("kept-link.dat"));
     for (const auto& args : cases) {
         const CliRun run = Run(args);
         EXPECT_EQ(run.status, 2) << (args.empty() ? "" : args.back());
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find("starlume-cli --help"), std::string::npos);
     }
-    // The refused outputs never touched the picture.
+    // The refused outputs never touched the picture, nor the file named twice.
+    EXPECT_EQ(TempDir::read(dir.file("kept.dat")), "kept\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("same.dat")));
     const CliRun info = Run({"info", fits});
     EXPECT_EQ(info.status, 0) << info.err;
     const CliRun help = Run({"--help"});

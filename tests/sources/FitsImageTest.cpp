@@ -10,6 +10,8 @@
 #include <functional>
 #include <limits>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Reads a file as the viewer does and returns the grey value of every pixel (checking that the
@@ -143,6 +145,57 @@ TEST(FitsImage, CubeIsReadAsItsFirstPlane) {
     EXPECT_EQ(ReadGrey(path, 2, 1), (std::vector<int>{1, 2}));
 }
 
+// CFITSIO reads gzip-compressed files and tile-compressed images; both open like plain ones, and
+// the size check sees the decompressed data.
+TEST(FitsImage, CompressedFilesOpen) {
+    TempDir dir;
+    const FitsFixture plain =
+        FitsFixture::Unsigned16(100, 100, std::vector<std::uint16_t>(10000, 512));
+    const std::string bytes = TempDir::read(plain.Write(dir.file("plain.fits")));
+    const std::string gz = WriteGzipStored(dir.file("m57.fits.gz"), bytes);
+    EXPECT_EQ(ReadGrey(gz, 100, 100), std::vector<int>(10000, 2));
+
+    FitsImage fits;
+    fits.Init(WriteGzipStored(dir.file("cut.fits.gz"), bytes.substr(0, 13250)));
+    EXPECT_EQ(fits.ReadHeader(), 1);
+    EXPECT_STREQ(fits.error,
+                 "The file is too short for its 100 x 100 image (13250 of 22880 bytes)");
+
+    FitsFixture tiled = FitsFixture::Signed16(3, 2, {-256, 255, 256, 0, 32767, 1000});
+    tiled.tileCompressed = true;
+    EXPECT_EQ(ReadGrey(tiled.Write(dir.file("tiled.fits")), 3, 2),
+              (std::vector<int>{255, 0, 1, 0, 127, 3}));
+}
+
+// A second NAXIS1 card: CFITSIO lays the data out by the first, so the picture must too.
+TEST(FitsImage, SizeIsTheOneCfitsioReads) {
+    TempDir dir;
+    std::string data;
+    for (int i = 0; i < 12; ++i) {
+        data += static_cast<char>(i); // big-endian samples i x 256: grey i
+        data += '\0';
+    }
+    const std::string path =
+        WriteRawFits(dir.file("twice.fits"),
+                     {FitsCard("SIMPLE", "T"), FitsCard("BITPIX", "16"), FitsCard("NAXIS", "2"),
+                      FitsCard("NAXIS1", "4"), FitsCard("NAXIS2", "3"), FitsCard("NAXIS1", "2")},
+                     2880);
+    std::string bytes = TempDir::read(path);
+    bytes.replace(2880, data.size(), data);
+    dir.write("twice.fits", bytes);
+    EXPECT_EQ(ReadGrey(path, 4, 3), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+}
+
+// A damaged binary-table header behind an empty primary unit: CFITSIO worked from an
+// uninitialised size when the reader moved into it. The unit is now looked at first and skipped.
+TEST(FitsImage, DamagedExtensionHeaderIsNotEntered) {
+    FitsImage fits;
+    fits.Init(std::string(STARLUME_SOURCE_DIR) +
+              "/tests/data/reproducers/damaged-bintable-header.fits");
+    EXPECT_EQ(fits.ReadHeader(), 1);
+    EXPECT_STREQ(fits.error, "Header info missing: 16 0 0");
+}
+
 // Each case writes a small broken or unsupported file; ReadHeader must refuse it with the text.
 TEST(FitsImage, HeaderRefusalsCarryTheirMessage) {
     struct Case {
@@ -185,12 +238,19 @@ TEST(FitsImage, HeaderRefusalsCarryTheirMessage) {
          [](const TempDir& d) { return FitsFixture::Image(16, {}, {}).Write(d.file("a.fits")); },
          "Header info missing: 16 0 0"},
         {"missing file", [](const TempDir& d) { return d.file("none.fits"); },
-         "Unable to open file '%s'"},
+         "Unable to open file '%s': No such file or directory"},
         {"not FITS", [](const TempDir& d) { return d.write("text.fits", "hello, world\n"); },
-         "Unable to open file '%s'"},
-        {"folder", [](const TempDir& d) { return d.path().string(); }, "Unable to open file '%s'"},
+         "Unable to open file '%s': error reading from FITS file"},
+        {"folder", [](const TempDir& d) { return d.path().string(); },
+         "Unable to open file '%s': it is a folder"},
+        {"FIFO", // CFITSIO's open would wait for a writer forever
+         [](const TempDir& d) {
+             ::mkfifo(d.file("pipe.fits").c_str(), 0600);
+             return d.file("pipe.fits");
+         },
+         "Unable to open file '%s': it is not a regular file"},
         {"empty", [](const TempDir& d) { return d.write("empty.fits", ""); },
-         "Unable to open file '%s'"},
+         "Unable to open file '%s': tried to move past end of file"},
         {"truncated data",
          [](const TempDir& d) {
              const auto path = FitsFixture::Filled(4, 3, 7).Write(d.file("cut.fits"));
@@ -198,7 +258,10 @@ TEST(FitsImage, HeaderRefusalsCarryTheirMessage) {
              return path;
          },
          "The file is too short for its 4 x 3 image (2890 of 2904 bytes)"},
-        {"negative width", claiming("-4", "3"), "Unable to open file '%s'"},
+        {"negative width", claiming("-4", "3"),
+         "Unable to open file '%s': illegal NAXISn keyword value"},
+        {"width beyond 32 bits", claiming("99999999999", "3"),
+         "Unsupported image size: 99999999999 x 3 pixels"},
         {"absurd side", claiming("100000", "3"), "Unsupported image size: 100000 x 3 pixels"},
         {"absurd pixel count", claiming("60000", "60000"),
          "Unsupported image size: 60000 x 60000 pixels"},

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 TEST(SerFile, IsSerNameIsCaseSensitive) {
     const std::pair<const char*, bool> cases[] = {
         {"jupiter.ser", true}, {"run.series.txt", true}, {"JUPITER.SER", false},
@@ -179,8 +181,17 @@ TEST(SerFile, OpenRefusalsCarryTheirMessage) {
         {"no whole frame", with([](SerWriter& s) { s.width = s.height = 1000; }),
          "The file is too short for one 1000 x 1000 frame."},
         {"missing file", [](const TempDir& d) { return d.file("none.ser"); },
-         "Unable to open '%s'"},
-        {"folder", [](const TempDir& d) { return d.path().string(); }, "Unable to open '%s'"},
+         "Unable to open '%s': No such file or directory"},
+        {"folder", [](const TempDir& d) { return d.path().string(); },
+         "Unable to open '%s': it is a folder"},
+        {"FIFO", // opening it for reading would wait for a writer forever
+         [](const TempDir& d) {
+             ::mkfifo(d.file("pipe.ser").c_str(), 0600);
+             return d.file("pipe.ser");
+         },
+         "Unable to open '%s': it is not a regular file"},
+        {"depth with high bits", with([](SerWriter& s) { s.pixelDepth = 0x10008; }),
+         "Only 8 and 16-bit files are supported."},
         {"path too long", [](const TempDir& d) { return d.file(std::string(300, 'x') + ".ser"); },
          "File name too long (more than 255 characters): '%s'"},
     };

@@ -8,6 +8,7 @@
 // BSCALE/BZERO keywords are added as given, so a reader sees raw * BSCALE + BZERO.
 #include <fitsio.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@ struct FitsFixture {
     std::optional<double> bscale;
     std::optional<double> bzero;
     bool inExtension = false; // data in the first extension behind an empty primary unit
+    bool tileCompressed = false; // stored as a Rice tile-compressed image (a binary table)
     std::vector<std::pair<std::string, long>> extraKeys; // more integer keywords
 
     // Physical samples 0 ... 65535 stored as BITPIX 16 with BZERO 32768.
@@ -87,6 +89,9 @@ struct FitsFixture {
         if (inExtension) {
             fits_create_img(file, 16, 0, &none, &status);
         }
+        if (tileCompressed) {
+            fits_set_compression_type(file, RICE_1, &status);
+        }
         fits_create_img(file, bitpix, static_cast<int>(naxes.size()),
                         naxes.empty() ? &none : naxes.data(), &status);
         if (bscale) {
@@ -101,7 +106,12 @@ struct FitsFixture {
             long v = value;
             fits_update_key(file, TLONG, name.c_str(), &v, nullptr, &status);
         }
-        if (!raw.empty()) {
+        if (!raw.empty() && tileCompressed) {
+            // The compressor takes integer samples; it refuses unscaled doubles.
+            std::vector<short> values(raw.begin(), raw.end());
+            fits_write_img(file, TSHORT, 1, static_cast<LONGLONG>(values.size()), values.data(),
+                           &status);
+        } else if (!raw.empty()) {
             // Store the raw values as given: no scaling on the way out.
             fits_set_bscale(file, 1.0, 0.0, &status);
             std::vector<double> values(raw);
@@ -155,4 +165,45 @@ inline std::string FitsCard(const std::string& name, const std::string& value) {
 // Cuts a file to its first `size` bytes (a transfer that stopped early).
 inline void TruncateFile(const std::string& path, std::uintmax_t size) {
     std::filesystem::resize_file(path, size);
+}
+
+// Writes `bytes` as a gzip file (deflate "stored" blocks, no compression), as CFITSIO reads
+// a ".fits.gz" file: for tests of compressed input without a compression library.
+inline std::string WriteGzipStored(const std::string& path, const std::string& bytes) {
+    std::uint32_t table[256];
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k) {
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+        table[n] = c;
+    }
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+        crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
+    }
+    crc ^= 0xFFFFFFFFu;
+    auto put = [](std::string& out, std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) {
+            out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        }
+    };
+    std::string out = std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    std::size_t at = 0;
+    do {
+        const std::size_t n = std::min<std::size_t>(65535, bytes.size() - at);
+        out.push_back(at + n == bytes.size() ? 1 : 0);
+        put(out, static_cast<std::uint32_t>(n), 2);
+        put(out, static_cast<std::uint32_t>(~n & 0xFFFF), 2);
+        out.append(bytes, at, n);
+        at += n;
+    } while (at < bytes.size());
+    put(out, crc, 4);
+    put(out, static_cast<std::uint32_t>(bytes.size()), 4);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(out.data(), static_cast<std::streamsize>(out.size()));
+    if (!file) {
+        throw std::runtime_error("cannot write gzip fixture " + path);
+    }
+    return path;
 }
