@@ -106,6 +106,17 @@ Example:
       --two-point 500:4861:700:6563 --raw m57_raw.dat --calibrated m57_calibrated.dat
 )";
 
+// Splits an "--option=value" argument into its name and value; false (name kept whole, value
+// untouched) when the argument has no inline value.
+bool SplitInlineValue(std::string& name, std::string& value) {
+    const std::string::size_type eq = name.find('=');
+    if (name.rfind("--", 0) != 0 || eq == std::string::npos)
+        return false;
+    value = name.substr(eq + 1);
+    name = name.substr(0, eq);
+    return true;
+}
+
 // An output named "-" is standard output, as for standard tools.
 const char kStandardOutput[] = "-";
 
@@ -596,12 +607,7 @@ private:
         for (size_t i = 0; i < args.size(); ++i) {
             std::string name = args[i];
             std::string value;
-            const std::string::size_type eq = name.find('=');
-            const bool inlineValue = name.rfind("--", 0) == 0 && eq != std::string::npos;
-            if (inlineValue) {
-                value = name.substr(eq + 1);
-                name = name.substr(0, eq);
-            }
+            const bool inlineValue = SplitInlineValue(name, value);
             if (name == "--smooth") {
                 c.smooth = true;
                 // The window is optional: a following whole number is taken as it.
@@ -723,12 +729,7 @@ private:
                 return kCliOk;
             }
             std::string value;
-            const std::string::size_type eq = name.find('=');
-            const bool inlineValue = name.rfind("--", 0) == 0 && eq != std::string::npos;
-            if (inlineValue) {
-                value = name.substr(eq + 1);
-                name = name.substr(0, eq);
-            }
+            const bool inlineValue = SplitInlineValue(name, value);
             std::string* field = name == "--calibrated"  ? &calibratedPath
                                  : name == "--reference" ? &referencePath
                                  : name == "--start"     ? &startText

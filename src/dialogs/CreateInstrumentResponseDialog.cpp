@@ -1,4 +1,5 @@
 #include "dialogs/CreateInstrumentResponseDialog.h"
+#include "dialogs/DialogLook.h"
 
 #include "core/InstrumentResponse.h"
 #include "core/TextFiles.h"
@@ -15,8 +16,8 @@
 
 namespace {
 
-const wxColour kDarkGrey(80, 80, 80);
-const wxColour kFieldGreen(135, 180, 100);
+using dialoglook::kDarkGrey;
+using dialoglook::kFieldGreen;
 
 wxTextCtrl* Field(wxWindow* parent, int width, const wxString& tip) {
     auto* field =

@@ -1,4 +1,5 @@
 #include "dialogs/DopplerShiftDialog.h"
+#include "dialogs/DialogLook.h"
 
 #include "core/CalibrationDecision.h"
 #include "core/DopplerShift.h"
@@ -15,9 +16,9 @@
 
 namespace {
 
-const wxColour kDarkGrey(80, 80, 80);
-const wxColour kWhite(255, 255, 255);
-const wxColour kFieldGreen(135, 180, 100);
+using dialoglook::kDarkGrey;
+using dialoglook::kFieldGreen;
+using dialoglook::kWhite;
 constexpr int kBorder = 5;
 
 } // namespace

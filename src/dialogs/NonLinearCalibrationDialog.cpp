@@ -1,4 +1,5 @@
 #include "dialogs/NonLinearCalibrationDialog.h"
+#include "dialogs/DialogLook.h"
 
 #include "core/AppSettings.h"
 #include "core/Catalogs.h"
@@ -19,9 +20,9 @@
 
 namespace {
 
-const wxColour kDarkGrey(80, 80, 80);
-const wxColour kWhite(255, 255, 255);
-const wxColour kFieldGreen(135, 180, 100);
+using dialoglook::kDarkGrey;
+using dialoglook::kFieldGreen;
+using dialoglook::kWhite;
 constexpr int kBorder = 5;
 
 const char* const kOrders[] = {"First order", "Second order", "Third order", "Fourth order"};
