@@ -10,8 +10,3 @@ inline void ShowWarning(wxWindow* parent, const wxString& text) {
 inline void ShowInformation(wxWindow* parent, const wxString& text) {
     wxMessageBox(text, "Starlume", wxOK | wxICON_INFORMATION, parent);
 }
-
-// Commands whose feature is not part of this build yet.
-inline void RefuseNotAvailable(wxWindow* parent) {
-    ShowWarning(parent, "Not available yet.");
-}
