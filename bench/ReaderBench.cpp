@@ -1,6 +1,7 @@
 // Frame reader speed on files the benchmark writes itself (in the system's temp folder):
 //   FitsToRgb   4096 x 4096 unsigned 16-bit FITS -> 8-bit RGB buffer; goal <= 3 x PlainRead
-//   PlainRead   read() of the same file's bytes into a fresh buffer
+//   PlainRead   read() of the same file's bytes into a buffer already touched (the floor: no
+//               first-touch page faults, which a fresh 32 MiB buffer would add to every run)
 //   SerNextFrame 1920 x 1200 x 16-bit SER, next frame -> RGB buffer; goal <= 5 ms per frame
 #include "sources/FitsImage.h"
 #include "sources/SerFile.h"
@@ -110,8 +111,8 @@ const std::string& SerPath() {
 void PlainRead(benchmark::State& state) {
     const std::string& path = FitsPath();
     const auto size = static_cast<std::size_t>(std::filesystem::file_size(path));
+    std::vector<std::uint8_t> bytes(size); // zero-filled once, so its pages are resident
     for (auto _ : state) {
-        std::vector<std::uint8_t> bytes(size);
         const int fd = ::open(path.c_str(), O_RDONLY);
         std::size_t done = 0;
         while (done < size) {
