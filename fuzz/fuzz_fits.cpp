@@ -8,17 +8,6 @@
 #include <vector>
 
 STARLUME_FUZZ_TARGET(fits) {
-    // A gzip file names its decompressed size in its last four bytes, and CFITSIO allocates
-    // that much before it finds the data damaged: about half a second for a large claim in a
-    // normal build, many seconds under the fuzzer's sanitizers. Such inputs are left out.
-    if (size >= 18 && data[0] == 0x1F && data[1] == 0x8B) {
-        const std::uint32_t claimed =
-            std::uint32_t{data[size - 4]} | (std::uint32_t{data[size - 3]} << 8) |
-            (std::uint32_t{data[size - 2]} << 16) | (std::uint32_t{data[size - 1]} << 24);
-        if (claimed > (std::uint32_t{16} << 20)) {
-            return 0;
-        }
-    }
     const std::string path = WriteFuzzFile(data, size, ".fits");
     FitsImage fits;
     fits.Init(path);

@@ -107,6 +107,36 @@ bool NextUnitIsSafeImage(fitsfile* file, LONGLONG start) {
     return false;
 }
 
+// CFITSIO unpacks a gzip or zip file into memory sized by the size the file claims for its
+// contents (gzip's trailer, zip's local header). Deflate packs at most about 1032 to 1, so a
+// claim beyond that is damage, and believing it would allocate gigabytes from a few bytes.
+// Returns the claimed size when it is impossible, 0 otherwise.
+std::uint64_t ImpossibleUnpackedSize(const char* path, std::uint64_t fileSize) {
+    constexpr std::uint64_t kMaxDeflateRatio = 1032;
+    constexpr std::uint64_t kSlack = 64 * 1024; // headers and tiny files
+    std::FILE* in = std::fopen(path, "rb");
+    if (in == nullptr) {
+        return 0; // the open below reports why
+    }
+    unsigned char head[26] = {};
+    const std::size_t got = std::fread(head, 1, sizeof head, in);
+    std::uint64_t claimed = 0;
+    auto little32 = [](const unsigned char* b) {
+        return std::uint64_t{b[0]} | std::uint64_t{b[1]} << 8 | std::uint64_t{b[2]} << 16 |
+               std::uint64_t{b[3]} << 24;
+    };
+    if (got >= 2 && head[0] == 0x1f && head[1] == 0x8b && fileSize >= 4) {
+        unsigned char tail[4] = {};
+        if (std::fseek(in, -4, SEEK_END) == 0 && std::fread(tail, 1, 4, in) == 4) {
+            claimed = little32(tail); // ISIZE: the unpacked size modulo 2^32
+        }
+    } else if (got >= 26 && std::memcmp(head, "PK\x03\x04", 4) == 0) {
+        claimed = little32(head + 22);
+    }
+    std::fclose(in);
+    return claimed > fileSize * kMaxDeflateRatio + kSlack ? claimed : 0;
+}
+
 // Moves to the first unit that holds an image, as CFITSIO's own "open data" does: skips image
 // units without axes or with an empty axis, and looks at a following unit's header before
 // moving into it. Stays on the primary unit when none holds data, so the header check reports
@@ -234,6 +264,17 @@ int FitsImage::OpenFile() {
     if (std::filesystem::exists(kind) && !std::filesystem::is_regular_file(kind)) {
         SetError("Unable to open file '%s': it is not a regular file", path);
         return 1;
+    }
+    if (std::filesystem::is_regular_file(kind)) {
+        const std::uint64_t size = std::filesystem::file_size(path, ec);
+        if (const std::uint64_t claimed = ec ? 0 : ImpossibleUnpackedSize(path, size);
+            claimed != 0) {
+            SetError("Unable to open file '%s': it is compressed and claims %llu bytes unpacked "
+                     "from %llu, more than compression can hold (the file is damaged)",
+                     path, static_cast<unsigned long long>(claimed),
+                     static_cast<unsigned long long>(size));
+            return 1;
+        }
     }
     auto handle = std::make_unique<Handle>();
     int status = 0;

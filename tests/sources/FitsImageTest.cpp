@@ -267,6 +267,20 @@ TEST(FitsImage, HeaderRefusalsCarryTheirMessage) {
          "Unsupported image size: 60000 x 60000 pixels"},
         {"more pixels than bytes", claiming("10000", "10000"),
          "The file is too short for its 10000 x 10000 image (5760 of 200002880 bytes)"},
+        {"gzip claiming gigabytes", // found by fuzzing: CFITSIO would allocate the claim
+         [](const TempDir& d) {
+             return d.write("bomb.fits.gz", std::string("\x1f\x8b\x20\x20\x2a\x2e\x62\xc9", 8));
+         },
+         "Unable to open file '%s': it is compressed and claims 3378654762 bytes unpacked from 8, "
+         "more than compression can hold (the file is damaged)"},
+        {"zip claiming gigabytes",
+         [](const TempDir& d) {
+             std::string zip = std::string("PK\x03\x04", 4) + std::string(18, '\0') +
+                               std::string("\x00\x00\x00\x40", 4) + std::string(10, '\0');
+             return d.write("bomb.fits.zip", zip);
+         },
+         "Unable to open file '%s': it is compressed and claims 1073741824 bytes unpacked from "
+         "36, more than compression can hold (the file is damaged)"},
         {"path too long", [](const TempDir& d) { return d.file(std::string(300, 'x') + ".fits"); },
          "File name too long (more than 255 characters): '%s'"},
     };
