@@ -113,10 +113,10 @@ int IniFile::Load() {
     std::string section;
     for (const TextLine& line : lines) {
         std::string_view text = Trim(line.text.c_str());
-        if (entries_.count() == 0 && text.substr(0, 3) == "\xEF\xBB\xBF") {
-            // A byte-order mark at the start of the first record (behind blanks, or behind a
-            // line that is dropped) would become the first bytes of the file at the next save,
-            // and be dropped by the load after it.
+        while (entries_.count() == 0 && text.substr(0, 3) == "\xEF\xBB\xBF") {
+            // Byte-order marks at the start of the first record (behind blanks, or behind a
+            // line that is dropped, one or several) would become the first bytes of the file at
+            // the next save, and be dropped by the load after it.
             text = Trim(text.substr(3));
         }
         int status = 0;

@@ -269,6 +269,7 @@ TEST(IniFile, SavedFilesReadBackTheSame) {
     const std::pair<const char*, std::string> cases[] = {
         {"settings-key-with-cr.ini", "a\rb=1\r\n"},
         {"settings-bom-after-cr.ini", "x\r\n"},
+        {"settings-two-boms-after-cr.ini", "x\r\nx\r\n"},
         {"settings-section-trailing-blank.ini", "[" + std::string(30, 'A') + "]\r\nk=v\r\n"},
         {"settings-bom-behind-dropped-header.ini", "k=1\r\n"},
     };
