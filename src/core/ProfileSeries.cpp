@@ -6,7 +6,7 @@ int BuildRawSeries(const SampleProfile& profile, Spectrum& series) {
         return 1;
     }
     for (const ProfileSample& s : profile.Samples()) {
-        series.AddPoint(static_cast<float>(s.pixel), static_cast<float>(s.intensity));
+        series.AddPoint(static_cast<float>(s.pixel), s.value);
     }
     return 0;
 }
@@ -18,7 +18,7 @@ int BuildCalibratedSeries(const SampleProfile& profile, Spectrum& series) {
         return 1;
     }
     for (const ProfileSample& s : profile.Samples()) {
-        series.AddPoint(s.wavelength, static_cast<float>(s.intensity));
+        series.AddPoint(s.wavelength, s.value);
     }
     return 0;
 }

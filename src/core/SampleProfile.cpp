@@ -156,7 +156,92 @@ int SampleProfile::Extract(const unsigned char* rgb, int width, int height, int 
         s.pixel = static_cast<int32_t>(i);
         s.wavelength = 0.f;
         s.intensity = SaturateToInt32(std::max<int64_t>(sums[i] - delta, 0));
+        s.value = static_cast<float>(s.intensity);
     }
+    fullDepth_ = false;
+    return 0;
+}
+
+double SampleProfile::EstimateSampleBackground(const float* samples, int width, int height, int top,
+                                               int bottom) {
+    if (samples == nullptr || width <= 0 || height <= 0) {
+        return 0.0;
+    }
+    top = std::clamp(top, 0, height - 1);
+    bottom = std::clamp(bottom, top, height - 1);
+    int firstRow = 0;
+    int lastRow = -1;
+    SkyRows(height, top, bottom, firstRow, lastRow);
+    if (firstRow > lastRow) {
+        return 0.0;
+    }
+    const int firstColumn = width / 2;
+    const int lastColumn = std::min(firstColumn + kSkyRunBytes / 3 - 1, width - 1);
+    double sum = 0.0;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const float* p = samples + static_cast<size_t>(row) * static_cast<size_t>(width);
+        for (int x = firstColumn; x <= lastColumn; ++x) {
+            if (std::isfinite(p[x])) {
+                sum += p[x];
+            }
+        }
+    }
+    return sum / (static_cast<double>(lastColumn - firstColumn + 1) * (lastRow - firstRow + 1));
+}
+
+int SampleProfile::ExtractSamples(const float* samples, int width, int height, int top, int bottom,
+                                  bool subtractBackground, float backgroundFraction) {
+    if (samples == nullptr || width <= 0 || height <= 0) {
+        return 1;
+    }
+    top = std::max(top, 0);
+    if (bottom >= height) {
+        bottom = height - 1;
+    }
+    if (top > bottom) {
+        return 1;
+    }
+    samples_.clear();
+    calibrated_ = 0;
+    zeroOrderPixel_ = 0.0;
+    dispersion_ = 0.f;
+
+    std::vector<double> sums;
+    try {
+        samples_.resize(static_cast<size_t>(width));
+        sums.assign(static_cast<size_t>(width), 0.0);
+    } catch (const std::bad_alloc&) {
+        samples_.clear();
+        samples_.shrink_to_fit();
+        return 1;
+    }
+    for (int row = top; row <= bottom; ++row) {
+        const float* p = samples + static_cast<size_t>(row) * static_cast<size_t>(width);
+        for (size_t i = 0; i < sums.size(); ++i) {
+            if (std::isfinite(p[i])) {
+                sums[i] += p[i];
+            }
+        }
+    }
+    double delta = 0.0;
+    if (subtractBackground) {
+        const double level = EstimateSampleBackground(samples, width, height, top, bottom);
+        delta = level * static_cast<double>(backgroundFraction) * (bottom - top + 1);
+        if (!std::isfinite(delta)) {
+            delta = 0.0;
+        }
+    }
+    for (size_t i = 0; i < samples_.size(); ++i) {
+        ProfileSample& s = samples_[i];
+        s.pixel = static_cast<int32_t>(i);
+        s.wavelength = 0.f;
+        const double v = std::max(sums[i] - delta, 0.0);
+        s.value = NarrowToFloat(v);
+        constexpr double kMaxIntensity = std::numeric_limits<int32_t>::max();
+        s.intensity = v >= kMaxIntensity ? std::numeric_limits<int32_t>::max()
+                                         : static_cast<int32_t>(std::lround(v));
+    }
+    fullDepth_ = true;
     return 0;
 }
 

@@ -13,6 +13,8 @@ struct ProfileSample {
     float wavelength = 0.f; // angstrom; meaningful only while the profile is calibrated
     int32_t intensity = 0;  // band sum of R + G + B over the band rows, after any background
                             // subtraction; never negative
+    float value = 0.f;      // the curve's value: the intensity, or with full depth the band
+                            // sum of the frame's own samples; never negative
 };
 
 class SampleProfile {
@@ -28,6 +30,19 @@ public:
     // A successful extraction drops any calibration (zero-order pixel 0, dispersion 0).
     int Extract(const unsigned char* rgb, int width, int height, int top, int bottom,
                 bool subtractBackground, float backgroundFraction = kDefaultBackgroundFraction);
+
+    // Full depth: the same band sum and background rule over the frame's own samples (one float
+    // per pixel, rows one after another), summed in double precision into each sample's `value`
+    // (intensity holds it rounded and saturated). The sky level is the mean sample of the same
+    // patch EstimateBackground uses; fraction x level x band rows is removed without truncation.
+    // Samples that are not numbers (blank FITS pixels) count as 0.
+    int ExtractSamples(const float* samples, int width, int height, int top, int bottom,
+                       bool subtractBackground,
+                       float backgroundFraction = kDefaultBackgroundFraction);
+    // Mean sample over EstimateBackground's patch (pixels width / 2 ... width / 2 + 9 of its
+    // rows that lie inside the frame); 0 when the band fills the frame.
+    static double EstimateSampleBackground(const float* samples, int width, int height, int top,
+                                           int bottom);
 
     // Mean of R + G + B (0 ... 765) over a patch of sky 10 pixels wide from the middle column,
     // never overlapping the band rows top ... bottom (both inside the picture):
@@ -54,6 +69,8 @@ public:
     // nothing. Another frame of the same video keeps the user's calibration this way.
     void AdoptCalibration(const SampleProfile& other);
 
+    // Whether the last successful extraction summed the frame's own samples.
+    bool IsFullDepth() const { return fullDepth_; }
     int Count() const { return static_cast<int>(samples_.size()); }
     const std::vector<ProfileSample>& Samples() const { return samples_; }
     double ZeroOrderPixel() const { return zeroOrderPixel_; }
@@ -65,4 +82,5 @@ private:
     double zeroOrderPixel_ = 0.0;
     float dispersion_ = 0.f;
     uint8_t calibrated_ = 0;
+    bool fullDepth_ = false;
 };

@@ -3,6 +3,8 @@
 
 #include "core/FileNames.h"
 #include "core/FixedText.h"
+#include "core/SampleFrame.h"
+#include "core/Stretch.h"
 
 #include <fitsio.h>
 
@@ -12,9 +14,11 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <new>
 
 struct FitsImage::Handle {
     fitsfile* file = nullptr;
@@ -349,7 +353,8 @@ int FitsImage::ReadHeader() {
         SetError("Header info missing: %d %d %d", bitpix, width, height);
         return 1;
     }
-    if (bitpix != 16) {
+    if (bitpix != 8 && bitpix != 16 && bitpix != 32 && bitpix != 64 && bitpix != -32 &&
+        bitpix != -64) {
         SetError("Only 16-bit monochrome images are supported!");
         return 1;
     }
@@ -376,7 +381,8 @@ int FitsImage::CheckSize() {
     // The size CFITSIO sees: a gzip-compressed file is read decompressed.
     const LONGLONG fileSize = handle_->file->Fptr->logfilesize;
     if (status == 0) {
-        const std::int64_t needed = std::int64_t{dataStart} + std::int64_t{width} * height * 2;
+        const std::int64_t needed =
+            std::int64_t{dataStart} + std::int64_t{width} * height * (std::abs(bitpix) / 8);
         if (needed > static_cast<std::int64_t>(fileSize)) {
             SetError("The file is too short for its %d x %d image (%lld of %lld bytes)", width,
                      height, static_cast<long long>(fileSize), static_cast<long long>(needed));
@@ -391,16 +397,93 @@ int FitsImage::ReadPixels(std::vector<std::uint8_t>& rgb) {
     return ReadPixels(rgb.data(), rgb.size());
 }
 
-int FitsImage::ReadPixels(std::uint8_t* rgb, std::size_t size) {
-    if (RgbSize() == 0 || bitpix != 16) {
+int FitsImage::CheckReadable(std::size_t rgbSize, bool needRgb) {
+    if (RgbSize() == 0 || bitpix == 0) {
         SetError("No image header has been read from '%s'", path);
         return 1;
     }
-    if (rgb == nullptr || size < RgbSize()) {
+    if (needRgb && rgbSize < RgbSize()) {
         SetError("The picture buffer is too small for %d x %d pixels", width, height);
         return 1;
     }
-    if (OpenFile() != 0) {
+    return OpenFile();
+}
+
+int FitsImage::ReadSamples(std::vector<float>& samples) {
+    if (CheckReadable(0, false) != 0) {
+        return 1;
+    }
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    try {
+        samples.assign(count, 0.f);
+    } catch (const std::bad_alloc&) {
+        SetError("Out of memory!");
+        return 1;
+    }
+    fitsfile* file = handle_->file;
+    // Whole rows per call, as for the picture.
+    const std::size_t rowLength = static_cast<std::size_t>(width);
+    const int rowsPerCall = std::max(1, static_cast<int>(65536 / rowLength));
+    for (int row = 0; row < height; row += rowsPerCall) {
+        const int rows = std::min(rowsPerCall, height - row);
+        const std::size_t n = rowLength * static_cast<std::size_t>(rows);
+        const LONGLONG first = LONGLONG{row} * width + 1;
+        int status = 0;
+        int anyNull = 0;
+        float nullValue = 0.0f; // 0: no substitution, blank floats stay NaN
+        fits_read_img(file, TFLOAT, first, static_cast<LONGLONG>(n), &nullValue,
+                      samples.data() + static_cast<std::size_t>(row) * rowLength, &anyNull,
+                      &status);
+        if (status == NUM_OVERFLOW) {
+            status = 0; // clipped to +-FLT_MAX
+        }
+        if (status != 0) {
+            char reason[FLEN_STATUS] = {};
+            fits_get_errstatus(status, reason);
+            SetError("Unable to read pixels of header %d at row %d: %s", hduNumber_, row + 1,
+                     reason);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void FitsImage::PictureFromSamples(const std::vector<float>& samples, std::uint8_t* rgb) const {
+    const std::size_t count = static_cast<std::size_t>(std::max(width, 0)) *
+                              static_cast<std::size_t>(std::max(height, 0));
+    if (rgb == nullptr || samples.size() < count || count == 0) {
+        return;
+    }
+    if (bitpix == 16) {
+        WriteGreyAsRgb(count, rgb, [&](std::size_t i) -> std::uint32_t {
+            return GreyFromPhysical(samples[i]);
+        });
+        return;
+    }
+    SampleFrame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.values.assign(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(count));
+    StretchFrameToRgb(frame, StretchCurve::Asinh, rgb);
+}
+
+int FitsImage::ReadPixels(std::uint8_t* rgb, std::size_t size) {
+    if (rgb == nullptr) {
+        size = 0;
+    }
+    if (bitpix != 16 && bitpix != 0 && RgbSize() != 0) {
+        // Any other sample width is shown through the display stretch of its physical values.
+        if (size < RgbSize()) {
+            return CheckReadable(size, true);
+        }
+        std::vector<float> samples;
+        if (ReadSamples(samples) != 0) {
+            return 1;
+        }
+        PictureFromSamples(samples, rgb);
+        return 0;
+    }
+    if (CheckReadable(size, true) != 0) {
         return 1;
     }
     fitsfile* file = handle_->file;

@@ -1,6 +1,10 @@
 #pragma once
-// Reader of 16-bit monochrome FITS images: turns the first image plane of a file into an
-// 8-bit grey picture, three equal bytes (R = G = B) per pixel, FITS row 1 as the top row.
+// Reader of monochrome FITS images (BITPIX 8, 16, 32, 64, -32 and -64): turns the first image
+// plane of a file into an 8-bit grey picture, three equal bytes (R = G = B) per pixel, FITS row
+// 1 as the top row, and on request into its physical sample values (after BSCALE and BZERO).
+// A 16-bit image is shown as the high byte of each sample; every other sample width is shown
+// through the automatic display stretch (core/Stretch.h), since its range says nothing about
+// which values are bright.
 //
 // Calling order: Init(path), ReadHeader(); on success allocate width * height * 3 bytes and
 // ReadPixels(buffer); Close() (or let the object go out of scope) in every case. Operations
@@ -41,6 +45,13 @@ public:
     // takes BITPIX, NAXIS1 and NAXIS2 as CFITSIO reads them (also from a tile-compressed image).
     // The file stays open on success and after most failures.
     int ReadHeader();
+    // The image's physical values (BSCALE and BZERO applied), one float per pixel, width *
+    // height of them, row after row; blank floating-point samples stay NaN.
+    int ReadSamples(std::vector<float>& samples);
+    // The grey picture made from samples already read by ReadSamples (width * height of them):
+    // the high-byte rule for a 16-bit image, the display stretch for any other sample width.
+    void PictureFromSamples(const std::vector<float>& samples, std::uint8_t* rgb) const;
+
     // Fills `size` bytes at `rgb`, which must hold width * height * 3 bytes.
     int ReadPixels(std::uint8_t* rgb, std::size_t size);
     // Resizes `rgb` to width * height * 3 bytes and fills it.
@@ -62,6 +73,7 @@ private:
 
     int OpenFile();
     int CheckSize();
+    int CheckReadable(std::size_t rgbSize, bool needRgb);
     void SetError(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     std::unique_ptr<Handle> handle_;

@@ -259,6 +259,20 @@ int SerFile::ReadNextFrame(std::uint8_t* rgb, std::size_t size) {
     return 0;
 }
 
+int SerFile::FrameSamples(std::vector<float>& samples) const {
+    if (frameIndex < 0 || frame_.empty() || bytesPerPixel < 1) {
+        return 1;
+    }
+    const std::size_t pixels = frame_.size() / static_cast<std::size_t>(bytesPerPixel);
+    samples.resize(pixels);
+    const std::uint8_t* raw = frame_.data();
+    for (std::size_t i = 0; i < pixels; ++i) {
+        samples[i] = bytesPerPixel == 2 ? static_cast<float>(raw[2 * i] | (raw[2 * i + 1] << 8))
+                                        : static_cast<float>(raw[i]);
+    }
+    return 0;
+}
+
 int SerFile::StepBack(int n) {
     if (fd_ < 0 || frameIndex < 1 || n < 0 || frameIndex - n < -1) {
         return 1;

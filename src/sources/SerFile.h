@@ -57,6 +57,9 @@ public:
     int ReadNextFrame(std::uint8_t* rgb, std::size_t size);
     // Resizes `rgb` to width * height * 3 bytes and reads into it.
     int ReadNextFrame(std::vector<std::uint8_t>& rgb);
+    // The samples of the frame last read (0 ... 255 or 0 ... 65535), one float per pixel, row
+    // after row; 1 before the first frame is read.
+    int FrameSamples(std::vector<float>& samples) const;
     // Moves back n frames (frameIndex - n); refused (1, no message) when frameIndex < 1 or
     // when the step would go before the first frame.
     int StepBack(int n);

@@ -185,14 +185,14 @@ TEST_F(ImageViewerTest, RefusedDropsShowTheirMessageAndChangeNothing) {
     const std::string badSer = files.write("video.ser", "not a video at all");
     // Both extensions in one name: the SER test comes first.
     const std::string serAndFits = files.write("video.fits.ser", "not a video either");
-    const std::string eightBit =
-        FitsFixture::Image(8, {4, 3}, std::vector<double>(12, 1.0)).Write(files.file("b.fits"));
+    const std::string oneRow =
+        FitsFixture::Image(16, {4}, std::vector<double>(4, 1.0)).Write(files.file("b.fits"));
 
     wxTEST_DIALOG(Drop({png, png}), ExpectWarning("Please drag and drop one file at a time!"));
     DropExpectingWarning(text, "This is not a supported image file format!");
     DropExpectingWarning(badSer, "This is an invalid SER video file!");
     DropExpectingWarning(serAndFits, "This is an invalid SER video file!");
-    DropExpectingWarning(eightBit, "Only 16-bit monochrome images are supported!");
+    DropExpectingWarning(oneRow, "Header info missing: 16 4 0");
     EXPECT_FALSE(viewer->HasPicture());
     EXPECT_EQ(profile.Count(), 0);
     EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "new"), 0);

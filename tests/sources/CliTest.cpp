@@ -164,11 +164,11 @@ TEST_F(Cli, FilesInDottedFoldersAreReadByTheirOwnNames) {
 }
 
 TEST_F(Cli, InfoShowsTheReadersRefusal) {
-    FitsFixture::Image(8, {4, 4}, std::vector<double>(16, 1.0)).Write(dir.file("byte.fits"));
-    CliRun run = Run({"info", dir.file("byte.fits")});
+    FitsFixture::Image(16, {4}, std::vector<double>(4, 1.0)).Write(dir.file("line.fits"));
+    CliRun run = Run({"info", dir.file("line.fits")});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Only 16-bit monochrome images are supported!\n");
+    EXPECT_EQ(run.err, "Header info missing: 16 4 0\n");
 
     SerWriter colour = SerWriter::Mono(8, 4, 4, 1);
     colour.colorId = 8;

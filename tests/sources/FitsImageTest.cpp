@@ -214,21 +214,6 @@ TEST(FitsImage, HeaderRefusalsCarryTheirMessage) {
         };
     };
     const Case cases[] = {
-        {"8-bit",
-         [](const TempDir& d) {
-             return FitsFixture::Image(8, {2, 2}, {1, 2, 3, 4}).Write(d.file("a.fits"));
-         },
-         "Only 16-bit monochrome images are supported!"},
-        {"32-bit",
-         [](const TempDir& d) {
-             return FitsFixture::Image(32, {2, 2}, {1, 2, 3, 4}).Write(d.file("a.fits"));
-         },
-         "Only 16-bit monochrome images are supported!"},
-        {"float",
-         [](const TempDir& d) {
-             return FitsFixture::Image(-32, {2, 2}, {1, 2, 3, 4}).Write(d.file("a.fits"));
-         },
-         "Only 16-bit monochrome images are supported!"},
         {"1-D",
          [](const TempDir& d) {
              return FitsFixture::Image(16, {5}, {1, 2, 3, 4, 5}).Write(d.file("a.fits"));
@@ -332,7 +317,7 @@ TEST(FitsImage, ReadPixelsRefusesMissingHeaderAndShortBuffer) {
 TEST(FitsImage, InitClearsEverythingAndCloseIsSafeTwice) {
     TempDir dir;
     FitsImage fits;
-    fits.Init(FitsFixture::Image(8, {2, 2}, {1, 2, 3, 4}).Write(dir.file("a.fits")));
+    fits.Init(FitsFixture::Image(16, {5}, {1, 2, 3, 4, 5}).Write(dir.file("a.fits")));
     EXPECT_EQ(fits.ReadHeader(), 1);
     EXPECT_TRUE(fits.IsOpen()); // refused after the header check: still open until Close
     fits.Init(dir.file("b.fits"));
