@@ -75,6 +75,15 @@ void CalibrationCommands::OpenPolynomialDialog() {
     });
 }
 
+bool CalibrationCommands::InsertPolynomialPixelText(const wxString& pixel) {
+    NonLinearCalibrationDialog* dialog = m_polynomialDialog.Get();
+    if (dialog == nullptr) {
+        return false;
+    }
+    dialog->InsertPixelText(pixel);
+    return true;
+}
+
 bool CalibrationCommands::InsertPolynomialPixel(int pixel) {
     NonLinearCalibrationDialog* dialog = m_polynomialDialog.Get();
     if (dialog == nullptr) {

@@ -23,6 +23,8 @@ public:
     NonLinearCalibrationDialog* GetPolynomialDialog() const { return m_polynomialDialog.Get(); }
     // Hands a pixel picked on the graph to the polynomial dialog; false when it is not open.
     bool InsertPolynomialPixel(int pixel);
+    // The same for a pixel as text (a line centre with its fraction).
+    bool InsertPolynomialPixelText(const wxString& pixel);
 
     // NonLinearCalibrationHost
     void ApplyPolynomialCalibration(const std::vector<double>& coefficients) override {

@@ -57,11 +57,12 @@ Options of profile:
                         positive degrees (the picture grows; corners are black); columns
                         and rows of --linear and --two-point are those of the turned picture
   --linear ZERO_PIXEL:DISPERSION
-                        linear calibration from the zero-order image's column (1 or more)
-                        and the dispersion in angstrom per pixel
+                        linear calibration from the zero-order image's column (1 or more,
+                        fractions allowed) and the dispersion in angstrom per pixel
   --two-point P1:W1:P2:W2
-                        linear calibration through two columns and their wavelengths in
-                        angstrom (W1 = 0 marks P1 as the zero-order image)
+                        linear calibration through two columns (fractions allowed, as line
+                        centres) and their wavelengths in angstrom (W1 = 0 marks P1 as the
+                        zero-order image)
   --poly C0,C1,...      polynomial calibration: wavelength = C0 + C1 x + C2 x^2 + ...
   --fit-order N --pairs P:W,P:W,...
                         polynomial calibration fitted as by fit (below) through up to five
@@ -375,15 +376,16 @@ private:
             }
         } else if (name == "--linear") {
             const std::vector<std::string> f = Split(value, ':');
-            if (f.size() != 2 || !ParseInt(f[0], o.inputs.p1) || !ParseFloat(f[1], o.inputs.d)) {
+            if (f.size() != 2 || !ParseDouble(f[0], o.inputs.p1) || !ParseFloat(f[1], o.inputs.d)) {
                 return Usage("--linear needs ZERO_PIXEL:DISPERSION, not '" + value + "'");
             }
             o.inputs.w1 = 0.f; // the zero-order image
             return SetCalibration(o, CalibrationOption::Linear);
         } else if (name == "--two-point") {
             const std::vector<std::string> f = Split(value, ':');
-            if (f.size() != 4 || !ParseInt(f[0], o.inputs.p1) || !ParseFloat(f[1], o.inputs.w1) ||
-                !ParseInt(f[2], o.inputs.p2) || !ParseFloat(f[3], o.inputs.w2)) {
+            if (f.size() != 4 || !ParseDouble(f[0], o.inputs.p1) ||
+                !ParseFloat(f[1], o.inputs.w1) || !ParseDouble(f[2], o.inputs.p2) ||
+                !ParseFloat(f[3], o.inputs.w2)) {
                 return Usage("--two-point needs P1:W1:P2:W2, not '" + value + "'");
             }
             return SetCalibration(o, CalibrationOption::TwoPoint);

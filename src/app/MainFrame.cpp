@@ -12,6 +12,7 @@
 #include "core/CalibrationDecision.h"
 #include "core/Catalogs.h"
 #include "core/FixedText.h"
+#include "core/LineCentre.h"
 #include "core/Version.h"
 #include "core/WindowInputs.h"
 #include "views/GraphViewer.h"
@@ -625,6 +626,13 @@ void MainFrame::SetCalibrationPixel(int which, int pixel) {
     if (m_calibration->InsertPolynomialPixel(pixel))
         return; // the polynomial dialog takes the pixels while it is open
     GetPixelBox(which == 2 ? 2 : 1)->SetValue(wxString::Format("%d", pixel));
+}
+
+void MainFrame::SetCalibrationCentre(int which, double column) {
+    const wxString text = wxString::FromUTF8(PixelCentreText(column));
+    if (m_calibration->InsertPolynomialPixelText(text))
+        return;
+    GetPixelBox(which == 2 ? 2 : 1)->SetValue(text);
 }
 
 void MainFrame::SetDopplerRestWavelength(float wavelength) {

@@ -91,6 +91,7 @@ public:
 
     // GraphViewerHost
     void SetCalibrationPixel(int which, int pixel) override;
+    void SetCalibrationCentre(int which, double column) override;
     void SetDopplerRestWavelength(float wavelength) override;
     void SetDopplerShiftedWavelength(float wavelength) override;
     void SetIRStartWavelength(float wavelength) override;

@@ -2,6 +2,7 @@
 
 #include "core/TextFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -32,16 +33,14 @@ CalibrationDecision DecideCalibration(const CalibrationInputs& in) {
         if (in.p2 == in.p1) {
             return Refuse(kInvalidCalibrationMessage);
         }
-        // Both pixels are positive, so their difference cannot overflow.
-        const float pixels = static_cast<float>(std::abs(in.p2 - in.p1));
+        const float pixels = static_cast<float>(std::fabs(in.p2 - in.p1));
         const float dispersion = std::fabs(in.w2 - in.w1) / pixels;
         // Not greater than 0: equal wavelengths. Not finite: wavelengths beyond float range.
         if (!(dispersion > 0.f) || !std::isfinite(dispersion)) {
             return Refuse(kInvalidCalibrationMessage);
         }
         // In double precision and not rounded to a column: the line through both points.
-        const double zeroOrder =
-            static_cast<double>(in.p1) - static_cast<double>(in.w1) / dispersion;
+        const double zeroOrder = in.p1 - static_cast<double>(in.w1) / dispersion;
         // A zero-order pixel beyond the int range cannot be a column of any picture.
         if (!FitsInt(zeroOrder)) {
             return Refuse(kInvalidCalibrationMessage);
@@ -62,8 +61,12 @@ CalibrationDecision DecideCalibration(const CalibrationInputs& in) {
     return Refuse(kDefineCalibrationPointsMessage);
 }
 
-int ReadPixelText(const std::string& text) {
-    return ParseLeadingInt(text.c_str());
+double ReadPixelText(const std::string& text) {
+    const double v = ParseLeadingDouble(text.c_str());
+    if (!std::isfinite(v)) {
+        return 0.0; // "inf" and "nan" are not pixels
+    }
+    return std::clamp(v, -2147483648.0, 2147483647.0);
 }
 
 float ReadDecimalText(const std::string& text) {

@@ -13,9 +13,9 @@ inline constexpr const char* kInvalidCalibrationMessage = "Invalid calibration p
 
 struct CalibrationInputs {
     bool hasRawSpectrum = false; // a profile is loaded (the graph has raw data)
-    int p1 = 0;                  // point 1 pixel (0 when the box is empty)
+    double p1 = 0.0;             // point 1 pixel, may hold a fraction (0 when the box is empty)
     float w1 = 0.f;              // point 1 wavelength, angstrom (0 is the zero-order image)
-    int p2 = 0;                  // point 2 pixel
+    double p2 = 0.0;             // point 2 pixel
     float w2 = 0.f;              // point 2 wavelength
     float d = 0.f;               // dispersion box, angstrom per pixel
 };
@@ -40,8 +40,8 @@ struct CalibrationDecision {
 CalibrationDecision DecideCalibration(const CalibrationInputs& in);
 
 // How the boxes' texts are read: the leading decimal number of the text after any blanks,
-// 0 when there is none. Pixels are integers (a fraction is cut off, values beyond the int range
-// saturate); wavelengths and dispersions are single precision. Text that is not a number,
-// including "inf", "nan" and hexadecimal forms, reads as 0.
-int ReadPixelText(const std::string& text);
+// 0 when there is none. Pixels keep their fraction (a line centre lies between two columns;
+// values beyond the int range saturate); wavelengths and dispersions are single precision. Text
+// that is not a number, including "inf", "nan" and hexadecimal forms, reads as 0.
+double ReadPixelText(const std::string& text);
 float ReadDecimalText(const std::string& text);

@@ -11,9 +11,15 @@ std::vector<GraphMenuItem> GraphMenuItems(bool wavelengthMode, const OpenToolDia
     if (!wavelengthMode) {
         if (open.polynomialCalibration) {
             items.push_back({ID_GRAPH_CALIBRATION_POINT_1, "Add a calibration point"});
+            items.push_back(
+                {ID_GRAPH_CALIBRATION_CENTRE_1, "Add a calibration point at the line centre"});
         } else {
             items.push_back({ID_GRAPH_CALIBRATION_POINT_1, "Add as 1st calibration point"});
             items.push_back({ID_GRAPH_CALIBRATION_POINT_2, "Add as 2nd calibration point"});
+            items.push_back(
+                {ID_GRAPH_CALIBRATION_CENTRE_1, "Add as 1st calibration point at the line centre"});
+            items.push_back(
+                {ID_GRAPH_CALIBRATION_CENTRE_2, "Add as 2nd calibration point at the line centre"});
         }
         return items;
     }

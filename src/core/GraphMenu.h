@@ -15,6 +15,9 @@ enum GraphMenuId : int {
     ID_GRAPH_DISPLAY_LEFT = 16066,
     ID_GRAPH_DISPLAY_RIGHT = 16067,
     ID_GRAPH_RESET_RANGE = 16068,
+    // The calibration points at the centre of the line nearest the click (sub-pixel).
+    ID_GRAPH_CALIBRATION_CENTRE_1 = 16090,
+    ID_GRAPH_CALIBRATION_CENTRE_2 = 16091,
     ID_GRAPH_SEPARATOR = 0
 };
 
@@ -31,7 +34,8 @@ struct OpenToolDialogs {
     bool doppler = false;
 };
 
-// Pixel mode: the two calibration points, or the single polynomial item.
+// Pixel mode: the two calibration points, or the single polynomial item; each also "at the line
+// centre".
 // Wavelength mode: the IR pair (IR dialog open) or the Doppler pair (only Doppler open), then
 // always a separator and the three display-range items.
 std::vector<GraphMenuItem> GraphMenuItems(bool wavelengthMode, const OpenToolDialogs& open);

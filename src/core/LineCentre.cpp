@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
 constexpr int kExtremeReach = 2; // a candidate is the extreme of the columns this close
+// A line's fitted depth is this many times the scatter of the profile about the fit; a wiggle
+// of the noise is not.
+constexpr double kLineSignificance = 3.0;
+// Narrowest line the fit accepts, pixels: no optics images a line sharper than this.
+constexpr double kMinLineSigma = 0.7;
 constexpr int kMinFitHalfWidth = 3;
 constexpr int kMaxFitHalfWidth = 12;
 constexpr double kFitSigmas = 2.5; // the fit's window reaches this many fitted sigmas
@@ -153,7 +159,7 @@ LineCentre FitLineCentre(const std::vector<float>& profile, int column, bool abs
     const double slope = (ys.back() - ys.front()) / (xs.back() - xs.front());
     const double base = ys.front() + slope * (x0 - xs.front());
     const double extreme = profile[static_cast<std::size_t>(column)];
-    // The depth's centroid over the window: the fallback and the fit's starting centre.
+    // The depth's centroid over the window: the fit's starting centre.
     double weight = 0.0;
     double moment = 0.0;
     for (std::size_t i = 0; i < xs.size(); ++i) {
@@ -171,17 +177,19 @@ LineCentre FitLineCentre(const std::vector<float>& profile, int column, bool abs
     const double amplitude = extreme - base;
     const double sigma = std::max(0.7, weight / std::fabs(amplitude) / 2.5066);
     Params p = {base, slope, amplitude, centroid, sigma};
+    if (!FitGaussian(xs, ys, x0, p) || !std::isfinite(p[3]) || std::fabs(p[3] - column) > 2.0 ||
+        p[4] < kMinLineSigma || p[4] > halfWidth || (absorption ? p[2] >= 0.0 : p[2] <= 0.0)) {
+        return result;
+    }
+    const double scatter = std::sqrt(SquaredResiduals(xs, ys, p, x0) / xs.size());
+    if (!(std::fabs(p[2]) >= kLineSignificance * scatter)) {
+        return result;
+    }
     result.found = true;
     result.absorption = absorption;
-    result.column = centroid;
-    result.depth = std::fabs(amplitude);
-    result.sigma = sigma;
-    if (FitGaussian(xs, ys, x0, p) && std::isfinite(p[3]) && std::fabs(p[3] - column) <= 2.0 &&
-        p[4] >= 0.3 && p[4] <= halfWidth && (absorption ? p[2] < 0.0 : p[2] > 0.0)) {
-        result.column = p[3];
-        result.depth = std::fabs(p[2]);
-        result.sigma = p[4];
-    }
+    result.column = p[3];
+    result.depth = std::fabs(p[2]);
+    result.sigma = p[4];
     return result;
 }
 
@@ -275,4 +283,26 @@ LineCentre FindLineCentre(const std::vector<float>& profile, double picked, int 
         result = refined;
     }
     return result;
+}
+
+LineCentre FindLineCentreInSeries(const Spectrum& series, double pickedX, int reach) {
+    const SpectrumPoint* points = series.points();
+    const int count = series.count();
+    if (points == nullptr || count <= 0) {
+        return LineCentre{};
+    }
+    std::vector<float> values(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        values[static_cast<std::size_t>(i)] = points[i].y;
+    }
+    const double first = points[0].x;
+    LineCentre centre = FindLineCentre(values, pickedX - first, reach);
+    centre.column += first;
+    return centre;
+}
+
+std::string PixelCentreText(double column) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", column);
+    return text;
 }

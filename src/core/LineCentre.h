@@ -7,9 +7,13 @@
 // would be pulled toward the darker side by the continuum's slope (the instrument's response,
 // the wings of the broad hydrogen lines of hot stars), and a parabola through the three
 // extreme pixels uses only the noisiest part of the line; the fit models the slope and uses
-// every pixel of the line. When the fit fails (too few pixels, no convergence, a centre that
-// leaves the feature) the centroid of the depth below the continuum stands in.
+// every pixel of the line. A fit that fails (no convergence, a centre that leaves the feature,
+// a width under 0.7 pixel, a depth under three times the profile's scatter about the fit) finds
+// no line: a wiggle of the noise is not one.
+#include "core/Spectrum.h"
+
 #include <cstddef>
+#include <string>
 #include <vector>
 
 // How far from the picked column (pixels, either side) a feature is looked for.
@@ -28,7 +32,7 @@ struct LineCentre {
 // (or highest) within two pixels either side and lie below (above) the local continuum (the
 // median over three times the reach either side), those at least half as deep as the deepest
 // one; the nearest of them to `picked`, its centre refined by the fit. Not found on a flat or
-// too short profile.
+// too short profile, nor where the fit refuses the feature.
 LineCentre FindLineCentre(const std::vector<float>& profile, double picked,
                           int reach = kLineSearchReach);
 
@@ -36,3 +40,11 @@ LineCentre FindLineCentre(const std::vector<float>& profile, double picked,
 // columns column - halfWidth ... column + halfWidth.
 LineCentre FitLineCentre(const std::vector<float>& profile, int column, bool absorption,
                          int halfWidth);
+
+// FindLineCentre on a curve over pixels (the graph's raw series: one point per column, x rising
+// by 1 from its first point), `pickedX` and the found centre in the curve's x.
+LineCentre FindLineCentreInSeries(const Spectrum& series, double pickedX,
+                                  int reach = kLineSearchReach);
+
+// A centre as a pixel box shows it: two decimals ("757.66").
+std::string PixelCentreText(double column);

@@ -204,6 +204,10 @@ void NonLinearCalibrationDialog::OnReset(wxCommandEvent&) {
 }
 
 void NonLinearCalibrationDialog::InsertPixel(int pixel) {
+    InsertPixelText(wxString::Format("%d", pixel));
+}
+
+void NonLinearCalibrationDialog::InsertPixelText(const wxString& pixel) {
     CommitCellEdit();
     std::array<std::string, kCalibrationRows> pixels;
     for (int r = 0; r < kCalibrationRows; ++r) {
@@ -214,7 +218,7 @@ void NonLinearCalibrationDialog::InsertPixel(int pixel) {
         Warn(kNoPixelCellMessage);
         return;
     }
-    m_grid->SetCellValue(row, COL_PIXEL, wxString::Format("%d", pixel));
+    m_grid->SetCellValue(row, COL_PIXEL, pixel);
     m_grid->SetCellValue(row, COL_USE, "1");
 }
 

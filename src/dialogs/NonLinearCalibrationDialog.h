@@ -40,6 +40,8 @@ public:
 
     // A pixel picked on the graph ("Add a calibration point").
     void InsertPixel(int pixel);
+    // The same with the pixel as text ("757.66": a line centre keeps its fraction).
+    void InsertPixelText(const wxString& pixel);
 
     // The keyboard's Shift state when Reset is clicked; replaceable so tests can hold it.
     void SetShiftQuery(std::function<bool()> query) { m_shiftDown = std::move(query); }

@@ -3,6 +3,7 @@
 #include "core/AppSettings.h"
 #include "core/GraphText.h"
 #include "core/GraphTicks.h"
+#include "core/LineCentre.h"
 #include "core/ProfileSeries.h"
 #include "core/ReferenceSpectrum.h"
 #include "core/SampleProfile.h"
@@ -105,6 +106,8 @@ GraphViewer::GraphViewer(wxWindow* parent, AppSettings* settings, GraphViewerHos
     Bind(wxEVT_RIGHT_DOWN, &GraphViewer::OnRightDown, this);
     Bind(wxEVT_MENU, &GraphViewer::OnMenu, this, ID_GRAPH_CALIBRATION_POINT_1,
          ID_GRAPH_RESET_RANGE);
+    Bind(wxEVT_MENU, &GraphViewer::OnLineCentreMenu, this, ID_GRAPH_CALIBRATION_CENTRE_1,
+         ID_GRAPH_CALIBRATION_CENTRE_2);
 }
 
 GraphViewer::~GraphViewer() = default;
@@ -711,4 +714,18 @@ void GraphViewer::OnMenu(wxCommandEvent& event) {
         event.Skip();
         break;
     }
+}
+
+// The centre of the line nearest the click on the raw curve as shown; without a line within
+// reach the clicked column, as the plain items give it.
+void GraphViewer::OnLineCentreMenu(wxCommandEvent& event) {
+    const int which = event.GetId() == ID_GRAPH_CALIBRATION_CENTRE_2 ? 2 : 1;
+    const float picked = PickedValue(AXIS_PIXEL);
+    if (m_host == nullptr)
+        return;
+    const LineCentre centre = FindLineCentreInSeries(m_series[SLOT_RAW], picked);
+    if (centre.found)
+        m_host->SetCalibrationCentre(which, centre.column);
+    else
+        m_host->SetCalibrationPixel(which, NearestPixel(picked));
 }

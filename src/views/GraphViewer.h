@@ -190,6 +190,7 @@ private:
     void OnChar(wxKeyEvent& event);
     void OnRightDown(wxMouseEvent& event);
     void OnMenu(wxCommandEvent& event);
+    void OnLineCentreMenu(wxCommandEvent& event);
     void ShowReadout(const wxPoint& pos);
     // The wavelength (or pixel) under the picked position.
     float PickedValue(int mode) const;

@@ -1,6 +1,7 @@
 #pragma once
 // What the two viewers need from the window that owns them. MainFrame implements both; tests
 // implement them with recorders, so a viewer can be driven without the whole main window.
+#include <cmath>
 #include <string>
 
 // Calls from the image panel after it loads a file, steps a frame or rebuilds the profile.
@@ -28,6 +29,11 @@ public:
 
     // which: 1 or 2.
     virtual void SetCalibrationPixel(int which, int pixel) = 0;
+    // A line centre (a column with its fraction) for calibration point `which`; by default the
+    // nearest whole column.
+    virtual void SetCalibrationCentre(int which, double column) {
+        SetCalibrationPixel(which, static_cast<int>(std::lround(column)));
+    }
     virtual void SetDopplerRestWavelength(float wavelength) = 0;
     virtual void SetDopplerShiftedWavelength(float wavelength) = 0;
     virtual void SetIRStartWavelength(float wavelength) = 0;

@@ -28,6 +28,7 @@ const DecisionCase kCases[] = {
     {"two lines", {true, 500, 4861.f, 700, 6563.f, 0.f}, kTwo, -71.2103, 8.51f, ""},
     {"two lines swapped", {true, 700, 6563.f, 500, 4861.f, 0.f}, kTwo, -71.2103, 8.51f, ""},
     {"zero order with dispersion", {true, 120, 0.f, 0, 0.f, 9.5f}, kOne, 120, 9.5f, ""},
+    {"zero order at a centre", {true, 150.37, 0.f, 0, 0.f, 8.f}, kOne, 150.37, 8.f, ""},
     {"negative w2 falls to one point", {true, 120, 0.f, 400, -5.f, 9.5f}, kOne, 120, 9.5f, ""},
     {"negative w1 falls to one point and is refused",
      {true, 120, -5.f, 400, 5000.f, 9.5f},
@@ -71,11 +72,14 @@ const DecisionCase kCases[] = {
 // column its zero order falls on.
 TEST(CalibrationDecision, TwoPointsLandOnTheirWavelengths) {
     const struct {
-        int p1;
+        double p1;
         float w1;
-        int p2;
+        double p2;
         float w2;
-    } cases[] = {{758, 4861.3f, 970, 6562.8f}, {970, 6562.8f, 758, 4861.3f}, {3, 1.f, 9, 2.f}};
+    } cases[] = {{758, 4861.3f, 970, 6562.8f},
+                 {970, 6562.8f, 758, 4861.3f},
+                 {3, 1.f, 9, 2.f},
+                 {757.66, 4861.3f, 970.35, 6562.8f}};
     for (const auto& c : cases) {
         const CalibrationDecision d = DecideCalibration({true, c.p1, c.w1, c.p2, c.w2, 0.f});
         ASSERT_EQ(d.kind, kTwo);
@@ -104,7 +108,7 @@ TEST(CalibrationDecision, TwoPointDispersionIsSinglePrecision) {
 TEST(CalibrationDecision, BoxTexts) {
     struct {
         const char* text;
-        int pixel;
+        double pixel;
         float decimal;
     } cases[] = {
         {"", 0, 0.f},
@@ -112,19 +116,20 @@ TEST(CalibrationDecision, BoxTexts) {
         {"  42abc", 42, 42.f},
         {"6563 - H alpha", 6563, 6563.f},
         {"0 - Zero order", 0, 0.f},
-        {"4861.33 - H beta", 4861, 4861.33f},
-        {"-12.5", -12, -12.5f},
+        {"4861.33 - H beta", 4861.33, 4861.33f},
+        {"757.66", 757.66, 757.66f},
+        {"-12.5", -12.5, -12.5f},
         {"+7", 7, 7.f},
-        {"2.5e1x", 2, 25.f},
+        {"2.5e1x", 25, 25.f},
         {"1e", 1, 1.f},
         {"NL", 0, 0.f},
         {"inf", 0, 0.f},
         {"nan", 0, 0.f},
         {"0x10", 0, 0.f},
-        {".5", 0, 0.5f},
-        {"1e50", 1, 0.f},
+        {".5", 0.5, 0.5f},
+        {"1e50", 2147483647, 0.f},
         {"99999999999999", 2147483647, 99999999999999.f},
-        {"-99999999999999", -2147483647 - 1, -99999999999999.f},
+        {"-99999999999999", -2147483648.0, -99999999999999.f},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReadPixelText(c.text), c.pixel) << c.text;

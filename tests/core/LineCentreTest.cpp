@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -49,6 +50,23 @@ TEST(LineCentre, FindsTheSubPixelCentreOfTheNearestFeature) {
 
 TEST(LineCentre, FindsNothingWithoutAFeatureInReach) {
     EXPECT_FALSE(FindLineCentre(Profile({}, 2.0, 0.0), 100.0).found);      // flat
+    // Noise alone: wiggles of a few units on a flat continuum.
+    std::mt19937 random(7);
+    std::vector<float> noise(200);
+    for (float& n : noise)
+        n = static_cast<float>(static_cast<int>(random() % 13) - 6);
+    std::vector<float> noisy = Profile({}, 2.0, 0.0);
+    for (std::size_t i = 0; i < noisy.size(); ++i)
+        noisy[i] += noise[i];
+    for (const double picked : {50.0, 100.0, 150.0})
+        EXPECT_FALSE(FindLineCentre(noisy, picked).found) << picked;
+    // The same noise does not hide a real line.
+    std::vector<float> lined = Profile({{100.6, -150.0}}, 2.0, 0.0);
+    for (std::size_t i = 0; i < lined.size(); ++i)
+        lined[i] += noise[i];
+    const LineCentre found = FindLineCentre(lined, 99.0);
+    ASSERT_TRUE(found.found);
+    EXPECT_NEAR(found.column, 100.6, 0.1);
     EXPECT_FALSE(FindLineCentre(Profile({{100.0, -400.0}}), 120.0).found); // too far away
     EXPECT_FALSE(FindLineCentre(std::vector<float>(3, 1.f), 1.0).found);   // too short
     EXPECT_FALSE(FindLineCentre(Profile({{100.0, -400.0}}), std::nan("")).found);

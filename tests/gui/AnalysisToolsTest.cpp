@@ -139,7 +139,9 @@ TEST_F(AnalysisTools, ShiftCalibrateOpensOneDialogAndTheGraphFeedsIt) {
 
     // The graph offers one item and its pixels go to the first empty Pixel cell, not to the
     // main window's boxes.
-    EXPECT_EQ(Labels(frame->GetGraph()), std::vector<std::string>{"Add a calibration point"});
+    EXPECT_EQ(Labels(frame->GetGraph()),
+              (std::vector<std::string>{"Add a calibration point",
+                                        "Add a calibration point at the line centre"}));
     PickOnGraph(0, ID_GRAPH_CALIBRATION_POINT_1);
     PickOnGraph(100, ID_GRAPH_CALIBRATION_POINT_1);
     const int picked = static_cast<int>(GraphValueAt(100, AXIS_PIXEL));
@@ -168,7 +170,9 @@ TEST_F(AnalysisTools, ShiftCalibrateOpensOneDialogAndTheGraphFeedsIt) {
     ASSERT_TRUE(guitest::WaitFor([&] { return !frame->IsPolynomialCalibrationOpen(); }));
     EXPECT_EQ(
         Labels(frame->GetGraph()),
-        (std::vector<std::string>{"Add as 1st calibration point", "Add as 2nd calibration point"}));
+        (std::vector<std::string>{"Add as 1st calibration point", "Add as 2nd calibration point",
+                                  "Add as 1st calibration point at the line centre",
+                                  "Add as 2nd calibration point at the line centre"}));
     PickOnGraph(100, ID_GRAPH_CALIBRATION_POINT_1);
     EXPECT_EQ(frame->GetPixelBox(1)->GetValue(), std::to_string(picked));
     ASSERT_TRUE(guitest::WaitFor([&] { return Open<NonLinearCalibrationDialog>().empty(); }));

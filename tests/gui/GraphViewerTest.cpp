@@ -304,9 +304,12 @@ TEST_F(GraphViewerTest, ContextMenuPerModeAndOpenDialog) {
         return out;
     };
     using Labels = std::vector<std::string>;
-    EXPECT_EQ(labels(), (Labels{"Add as 1st calibration point", "Add as 2nd calibration point"}));
+    EXPECT_EQ(labels(), (Labels{"Add as 1st calibration point", "Add as 2nd calibration point",
+                                "Add as 1st calibration point at the line centre",
+                                "Add as 2nd calibration point at the line centre"}));
     host.polynomialOpen = true;
-    EXPECT_EQ(labels(), (Labels{"Add a calibration point"}));
+    EXPECT_EQ(labels(),
+              (Labels{"Add a calibration point", "Add a calibration point at the line centre"}));
 
     Calibrate(10.0f);
     const Labels range = {"-", "Set lefthand wavelength to start display",

@@ -5,6 +5,7 @@
 
 #include "core/GraphGeometry.h"
 #include "core/GraphMenu.h"
+#include "core/LineCentre.h"
 #include "core/ReferenceSpectrum.h"
 #include "core/SampleProfile.h"
 #include "views/ColourFromBytes.h"
@@ -114,6 +115,15 @@ protected:
         pick.SetEventObject(graph);
         graph->GetEventHandler()->ProcessEvent(pick);
         return std::stoi(frame->GetPixelBox(which)->GetValue().utf8_string());
+    }
+    // The same with "Add as 1st/2nd calibration point at the line centre"; returns the box's text.
+    std::string PickCentre(int which, int column) {
+        Pick(which, column); // lays out the plot and sets the menu's position
+        wxCommandEvent pick(wxEVT_MENU, which == 1 ? ID_GRAPH_CALIBRATION_CENTRE_1
+                                                   : ID_GRAPH_CALIBRATION_CENTRE_2);
+        pick.SetEventObject(frame->GetGraph());
+        frame->GetGraph()->GetEventHandler()->ProcessEvent(pick);
+        return frame->GetPixelBox(which)->GetValue().utf8_string();
     }
 
     // Brightest row of the picture on show over the 20 columns from x.
@@ -353,3 +363,37 @@ TEST_F(SampleCalibration, BalmerLinesAndTheAReferenceOnTheCalibratedSample) {
 }
 
 } // namespace
+
+// Line centres picked on the graph: the boxes get the centres with two decimals, and a two-point
+// calibration from H-beta and H-alpha places H-gamma and H-delta within an angstrom, where whole
+// picked columns miss by several.
+TEST_F(SampleCalibration, LineCentresPickedOnTheGraphCalibrate) {
+    const SampleProfile& profile = session->GetProfile();
+    const double hBetaTruth = std::stod(truth["h_beta_column"]);
+    const double hAlphaTruth = std::stod(truth["h_alpha_column"]);
+    // Clicked two columns beside each line.
+    const std::string beta = PickCentre(1, static_cast<int>(hBetaTruth) + 2);
+    const std::string alpha = PickCentre(2, static_cast<int>(hAlphaTruth) - 2);
+    ASSERT_EQ(beta.size(), 6u) << beta; // "757.70"
+    EXPECT_EQ(beta[3], '.');
+    EXPECT_NEAR(std::stod(beta), hBetaTruth, 0.15);
+    EXPECT_NEAR(std::stod(alpha), hAlphaTruth, 0.15);
+    SelectAndCalibrate("4861.33 - H-beta", "6562.8 - H-alpha");
+    std::vector<float> values;
+    for (const ProfileSample& s : profile.Samples())
+        values.push_back(s.value);
+    const double zero = profile.ZeroOrderPixel();
+    const double dispersion = profile.Dispersion();
+    EXPECT_NEAR((std::stod(beta) - zero) * dispersion, 4861.33, 0.01);
+    for (const double line : {4340.47, 4101.74}) {
+        const LineCentre c =
+            FindLineCentre(values, std::stod(truth["zero_order_column"]) + line / 8.0);
+        ASSERT_TRUE(c.found);
+        EXPECT_NEAR((c.column - zero) * dispersion, line, 1.0) << line;
+    }
+
+    // Away from any line the item gives the clicked column, as the plain item does.
+    guitest::SendCommand(frame->GetResetButton(), frame->GetResetButton()->GetId(), wxEVT_BUTTON);
+    const int plain = Pick(1, 1400);
+    EXPECT_EQ(PickCentre(1, 1400), std::to_string(plain));
+}
