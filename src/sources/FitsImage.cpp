@@ -392,12 +392,23 @@ int FitsImage::ReadPixels(std::vector<std::uint8_t>& rgb) {
 }
 
 int FitsImage::ReadPixels(std::uint8_t* rgb, std::size_t size) {
+    return ReadRows(0, height, rgb, size);
+}
+
+int FitsImage::ReadRows(int firstRow, int rowCount, std::uint8_t* rgb, std::size_t size) {
     if (RgbSize() == 0 || bitpix != 16) {
         SetError("No image header has been read from '%s'", path);
         return 1;
     }
-    if (rgb == nullptr || size < RgbSize()) {
-        SetError("The picture buffer is too small for %d x %d pixels", width, height);
+    if (firstRow < 0 || rowCount < 1 || firstRow > height - rowCount) {
+        SetError("Rows %d to %d are not in the %d x %d image", firstRow + 1, firstRow + rowCount,
+                 width, height);
+        return 1;
+    }
+    const std::size_t needed =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(rowCount) * 3;
+    if (rgb == nullptr || size < needed) {
+        SetError("The picture buffer is too small for %d x %d pixels", width, rowCount);
         return 1;
     }
     if (OpenFile() != 0) {
@@ -426,8 +437,9 @@ int FitsImage::ReadPixels(std::uint8_t* rgb, std::size_t size) {
     }
 
     std::uint8_t* out = rgb;
-    for (int row = 0; row < height; row += rowsPerCall) {
-        const int rows = std::min(rowsPerCall, height - row);
+    const int endRow = firstRow + rowCount;
+    for (int row = firstRow; row < endRow; row += rowsPerCall) {
+        const int rows = std::min(rowsPerCall, endRow - row);
         const std::size_t count = rowLength * static_cast<std::size_t>(rows);
         const LONGLONG first = LONGLONG{row} * width + 1;
         int status = 0;
