@@ -65,6 +65,7 @@ private:
 
     int OpenFile();
     int CheckSize();
+    int ReadRowsDirectly(int firstRow, int rowCount, std::uint8_t* rgb, bool unsignedData);
     void SetError(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     std::unique_ptr<Handle> handle_;

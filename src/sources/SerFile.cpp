@@ -1,4 +1,5 @@
 #include "sources/SerFile.h"
+#include "sources/FileRead.h"
 #include "sources/GreyRgb.h"
 
 #include "core/FileNames.h"
@@ -33,26 +34,6 @@ std::int64_t Int64At(const std::uint8_t* bytes) {
         value = (value << 8) | bytes[i];
     }
     return static_cast<std::int64_t>(value);
-}
-
-// Reads up to `size` bytes at `offset`; returns how many arrived (fewer at the end of file),
-// or -1 on a read error.
-std::int64_t ReadAt(int fd, std::uint8_t* data, std::size_t size, std::int64_t offset) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = pread(fd, data + done, size - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return -1;
-        }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<std::int64_t>(done);
 }
 
 SerHeader ParseHeader(const std::uint8_t* raw) {

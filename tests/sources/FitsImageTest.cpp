@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <set>
 
 #include <sys/stat.h>
 
@@ -114,6 +115,30 @@ TEST(FitsImage, ScaledSamplesConvertWithoutOverflow) {
         fixture.bzero = c.bzero;
         const auto path = fixture.Write(dir.file("scaled.fits"));
         EXPECT_EQ(ReadGrey(path, 2, 2), c.grey) << "BSCALE " << c.bscale << " BZERO " << c.bzero;
+    }
+}
+
+// A plain file is read straight from the disk, a gzip-compressed one through the library: both
+// must give the same picture, over several read blocks and for both 16-bit layouts.
+TEST(FitsImage, PlainAndCompressedFilesGiveTheSamePicture) {
+    TempDir dir;
+    constexpr long kWidth = 3001; // odd, and 20 rows span several blocks
+    constexpr long kHeight = 70;
+    std::vector<std::int16_t> signedSamples;
+    for (long i = 0; i < kWidth * kHeight; ++i) {
+        signedSamples.push_back(static_cast<std::int16_t>((i * 2654435761u) >> 16));
+    }
+    const FitsFixture fixtures[] = {
+        FitsFixture::Unsigned16Pattern(
+            kWidth, kHeight, [](long x, long y) { return ((x * 131 + y * 977) * 7) & 0xFFFF; }),
+        FitsFixture::Signed16(kWidth, kHeight, signedSamples),
+    };
+    for (const FitsFixture& fixture : fixtures) {
+        const std::string plain = fixture.Write(dir.file("plain.fits"));
+        const std::string gz = WriteGzipStored(dir.file("packed.fits.gz"), TempDir::read(plain));
+        const std::vector<int> fromPlain = ReadGrey(plain, kWidth, kHeight);
+        EXPECT_EQ(fromPlain, ReadGrey(gz, kWidth, kHeight));
+        EXPECT_GT(std::set<int>(fromPlain.begin(), fromPlain.end()).size(), 200u);
     }
 }
 
