@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -102,9 +103,17 @@ bool NextUnitIsSafeImage(fitsfile* file, LONGLONG start) {
             const std::size_t first = text.find_first_not_of(' ');
             compressed = first != std::string::npos && text[first] == 'T';
         }
+        // The compressed image's own size keywords too: CFITSIO divides by the tile sizes as
+        // it moves into the unit, so a tile size of 0 would stop the program.
+        const bool tile = name.rfind("ZTILE", 0) == 0;
         const bool structural = name.rfind("NAXIS", 0) == 0 || name == "PCOUNT  " ||
-                                name == "GCOUNT  " || name == "TFIELDS " || name == "BITPIX  ";
+                                name == "GCOUNT  " || name == "TFIELDS " ||
+                                name == "BITPIX  " || name.rfind("ZNAXIS", 0) == 0 ||
+                                name == "ZBITPIX " || tile;
         if (structural && (!hasValue || !IsPlainInteger(value, kCard - 10))) {
+            return false;
+        }
+        if (tile && std::strtoll(value, nullptr, 10) < 1) {
             return false;
         }
     }

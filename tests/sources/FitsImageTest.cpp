@@ -221,6 +221,24 @@ TEST(FitsImage, DamagedExtensionHeaderIsNotEntered) {
     EXPECT_STREQ(fits.error, "Header info missing: 16 0 0");
 }
 
+// Found by fuzzing: a tile size of 0 in a tile-compressed image made CFITSIO divide by zero as
+// the reader moved into the unit (the program stopped). Such a unit is skipped like a damaged one.
+TEST(FitsImage, CompressedImageWithTileSizeZeroIsNotEntered) {
+    TempDir dir;
+    FitsFixture tiled = FitsFixture::Signed16(3, 2, {-256, 255, 256, 0, 32767, 1000});
+    tiled.tileCompressed = true;
+    const std::string path = tiled.Write(dir.file("tiles.fits"));
+    std::string bytes = TempDir::read(path);
+    const std::size_t card = bytes.find("ZTILE2  = ");
+    ASSERT_NE(card, std::string::npos);
+    bytes.replace(card + 10, 20, std::string(19, ' ') + "0");
+    dir.write("tiles.fits", bytes);
+    FitsImage fits;
+    fits.Init(path);
+    EXPECT_EQ(fits.ReadHeader(), 1);
+    EXPECT_STREQ(fits.error, "Header info missing: 16 0 0");
+}
+
 // Each case writes a small broken or unsupported file; ReadHeader must refuse it with the text.
 TEST(FitsImage, HeaderRefusalsCarryTheirMessage) {
     struct Case {
