@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -55,6 +56,8 @@ int AppSettings::Load(const std::string& path) {
     smoothingWindowSize = LoadInt(ini, kGeneral, "smoothingWindowSize", "10");
     flatteningWindowSize = LoadInt(ini, kGeneral, "flatteningWindowSize", "50");
     backgroundRemovalPercentage = LoadFloat(ini, kGeneral, "backgroundRemovalPercentage", "0.85");
+    fullDepth = LoadInt(ini, kGeneral, "fullDepth", "0") != 0;
+    stretchPicture = LoadInt(ini, kGeneral, "stretchPicture", "0") != 0;
 
     marginColor = LoadColour(ini, "marginColor", "255 255 255 255");
     graphBackgroundColor = LoadColour(ini, "graphBackgroundColor", "255 255 255 255");
@@ -88,6 +91,13 @@ int AppSettings::Save(const std::string& path) const {
     ini.SetString(kGeneral, "backgroundRemovalPercentage",
                   FormatFixed(backgroundRemovalPercentage, 2).c_str());
     ini.SetString(kGeneral, "yourName", Text(yourName).c_str());
+    for (const auto& [key, on] : {std::pair<const char*, bool>{"fullDepth", fullDepth},
+                                  std::pair<const char*, bool>{"stretchPicture", stretchPicture}}) {
+        constexpr const char* kAbsent = "\x01"; // no stored value holds a control character
+        if (on || ini.GetString(kGeneral, key, kAbsent) != kAbsent) {
+            ini.SetInt(kGeneral, key, on ? 1 : 0);
+        }
+    }
 
     const struct {
         const char* key;

@@ -42,6 +42,11 @@ struct AppSettings {
     std::int32_t colorBandWindow = 0;   // "referenceLineDisplay" in "COLOR_BAND": half-width
     float yMaxReduction = 0.0f;
     float backgroundRemovalPercentage = 0.0f; // fraction: 0.85 is 85 %
+    // The image panel's switches: the profile from the frame's own samples, and the picture
+    // shown through the automatic stretch. Stored only once switched on, so a file that never
+    // had them stays as it was.
+    bool fullDepth = false;
+    bool stretchPicture = false;
 
     // Fills every field from the settings file, a missing key taking its default. A missing
     // file is created (one empty line). Returns 0 when the file was read, 1 when it could not

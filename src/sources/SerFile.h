@@ -60,6 +60,10 @@ public:
     // The samples of the frame last read (0 ... 255 or 0 ... 65535), one float per pixel, row
     // after row; 1 before the first frame is read.
     int FrameSamples(std::vector<float>& samples) const;
+
+    // Reads rows firstRow ... firstRow + rowCount - 1 of frame `frame` (from 0) into `rgb`
+    // (width * rowCount * 3 bytes at least), as ReadNextFrame converts them; frameIndex stays.
+    int ReadFrameRows(int frame, int firstRow, int rowCount, std::uint8_t* rgb, std::size_t size);
     // Moves back n frames (frameIndex - n); refused (1, no message) when frameIndex < 1 or
     // when the step would go before the first frame.
     int StepBack(int n);

@@ -1,6 +1,5 @@
-#include "app/CliCommands.h"
+#include "cli/CliCommands.h"
 
-#include "app/ProfilePipeline.h"
 #include "core/AppSettings.h"
 #include "core/CalibrationDecision.h"
 #include "core/ImageViewGeometry.h"
@@ -10,6 +9,8 @@
 #include "core/ReferenceSpectrum.h"
 #include "core/Spectrum.h"
 #include "core/TextFiles.h"
+#include "pictures/ProfilePipeline.h"
+#include "pictures/SampleData.h"
 
 #include <cerrno>
 #include <cfloat>
@@ -56,6 +57,17 @@ Options of profile:
   --rotate DEG          rotate the picture about its centre first, counter-clockwise for
                         positive degrees (the picture grows; corners are black); columns
                         and rows of --linear and --two-point are those of the turned picture
+  --full-depth          sum the frame's own sample values (FITS physical values after BSCALE
+                        and BZERO, SER samples) in floating point instead of the 8-bit
+                        picture's grey levels; turning and --subtract-background work on them
+  --straighten          find the streak, turn the picture by its tilt and lay the band over it
+                        (its centre -+ 2.5 sigma of its profile across rows); reports
+                        "straightened by A degrees" (counter-clockwise positive, as --rotate)
+                        and "band TOP:BOTTOM" on standard error. Not with --rotate or --band
+  --stack               align every frame of a SER video onto frame 0 (sub-pixel shifts from
+                        cross-correlation) and average them into one picture; reports
+                        "frame N: shift DX DY" per frame (columns and rows that lay frame N on
+                        frame 0) on standard error. Not with --frame
   --linear ZERO_PIXEL:DISPERSION
                         linear calibration from the zero-order image's column (1 or more,
                         fractions allowed) and the dispersion in angstrom per pixel
@@ -145,6 +157,9 @@ struct ProfileOptions {
     bool subtractBackground = false;
     float fraction = SampleProfile::kDefaultBackgroundFraction;
     double rotation = 0.0;
+    bool fullDepth = false;  // sum the frame's own samples, not the 8-bit picture
+    bool straighten = false; // find the streak's tilt, turn by it, lay the band over it
+    bool stack = false;      // align and average the frames of a SER video
     CalibrationOption calibration = CalibrationOption::None;
     CalibrationInputs inputs;
     std::vector<double> coefficients;
@@ -299,6 +314,15 @@ private:
                 o.subtractBackground = true;
                 continue;
             }
+            if (name == "--full-depth" || name == "--straighten" || name == "--stack") {
+                if (hasInlineValue) {
+                    return Usage(name + " takes no value");
+                }
+                (name == "--full-depth"   ? o.fullDepth
+                 : name == "--straighten" ? o.straighten
+                                          : o.stack) = true;
+                continue;
+            }
             static const char* const kWithValue[] = {"--frame",  "--band",       "--fraction",
                                                      "--rotate", "--linear",     "--two-point",
                                                      "--poly",   "--calibrated", "--raw"};
@@ -322,6 +346,13 @@ private:
         }
         if (o.file.empty()) {
             return Usage("profile needs a FILE");
+        }
+        if (o.straighten && (o.hasBand || o.rotation != 0.0)) {
+            return Usage(
+                "--straighten chooses the turn and the band: leave out --rotate and --band");
+        }
+        if (o.stack && o.frame != 0) {
+            return Usage("--stack takes every frame: leave out --frame");
         }
         if ((o.fitOrder != 0) != (o.calibration == CalibrationOption::Fitted)) {
             return Usage("--fit-order and --pairs go together");
@@ -444,25 +475,49 @@ private:
             return status;
         }
 
-        wxImage picture;
         std::string error;
-        if (LoadPictureFile(o.file, o.frame, picture, error) != 0) {
-            return Fail(error);
-        }
-        // The band is placed on the picture as loaded and moves with its content through a
-        // rotation, as in the window.
-        SampleBand band = o.hasBand ? o.band : CentredBand(picture.GetHeight());
-        if (o.rotation != 0.0) {
-            const int centreRow = picture.GetHeight() / 2;
-            wxPoint centre;
-            picture = RotatedPicture(picture, AddTurn(0.0, o.rotation), centre);
-            band = ShiftBand(band, centre.y - centreRow);
-        }
         SampleProfile profile;
-        if (ExtractProfile(picture, band, o.subtractBackground, o.fraction, profile) != 0) {
+        SampleBand band;
+        int height = 0;
+        int status = 0;
+        const double turn = AddTurn(0.0, o.rotation);
+        if (o.fullDepth || o.straighten || o.stack) {
+            status = ExtractFromSamples(o, profile, band, height, error);
+            if (status < 0) {
+                return Fail(error);
+            }
+        } else if (turn == 0.0) {
+            // Without a turn only the band's rows are read; a turn needs the whole picture. The
+            // band is placed on the picture as loaded and moves with its content through a
+            // rotation, as in the window.
+            PictureRows rows;
+            if (LoadBandRows(o.file, o.frame, o.hasBand ? &o.band : nullptr, o.subtractBackground,
+                             rows, band, error) != 0) {
+                return Fail(error);
+            }
+            height = rows.height;
+            status = ExtractProfile(rows, band, o.subtractBackground, o.fraction, profile);
+        } else {
+            Picture picture;
+            if (LoadPictureFile(o.file, o.frame, picture, error) != 0) {
+                return Fail(error);
+            }
+            band = o.hasBand ? o.band : CentredBand(picture.Height());
+            const int centreRow = picture.Height() / 2;
+            Picture turned;
+            int centreX = 0;
+            int centreY = 0;
+            if (TurnedPicture(picture, turn, turned, centreX, centreY, error) != 0) {
+                return Fail(error);
+            }
+            band = ShiftBand(band, centreY - centreRow);
+            height = turned.Height();
+            status = ExtractProfile(turned, band, o.subtractBackground, o.fraction, profile);
+        }
+        if (status != 0) {
             return Fail("The sample band " + std::to_string(band.top) + ":" +
                         std::to_string(band.bottom) + " holds no row of the picture (rows 0 to " +
-                        std::to_string(picture.GetHeight() - 1) + ").");
+                        std::to_string(height - 1) + ").");
         }
 
         switch (o.calibration) {
@@ -520,6 +575,74 @@ private:
             outputs.emplace_back(&corrected, c.correctedPath);
         }
         return WriteAll(outputs);
+    }
+
+    // The profile from the frame's own samples (--full-depth, --straighten, --stack): stacked
+    // frames or the loaded frame, turned by --rotate or by the streak's tilt, summed from the
+    // samples or from their 8-bit picture. 0 or 1 as ExtractProfile; -1 with `error` set when the
+    // file cannot be used.
+    int ExtractFromSamples(const ProfileOptions& o, SampleProfile& profile, SampleBand& band,
+                           int& height, std::string& error) {
+        SampleFrame samples;
+        Picture picture;
+        if (o.stack) {
+            std::vector<FrameShift> shifts;
+            int depth = 0;
+            if (StackSerVideo(o.file, samples, shifts, depth, error) != 0 ||
+                PictureOfSamples(samples, depth, picture, error) != 0) {
+                return -1;
+            }
+            for (std::size_t k = 0; k < shifts.size(); ++k) {
+                std::fprintf(err_, "frame %zu: shift %.2f %.2f\n", k, shifts[k].dx, shifts[k].dy);
+            }
+        } else if (LoadSampleFrame(o.file, o.frame, samples, error) != 0 ||
+                   LoadPictureFile(o.file, o.frame, picture, error) != 0) {
+            return -1;
+        }
+        double turn = AddTurn(0.0, o.rotation);
+        band = o.hasBand ? o.band : CentredBand(samples.height);
+        bool bandOnTurned = false;
+        if (o.straighten) {
+            const StraightenResult found = Straighten(samples);
+            if (!found.found) {
+                error = kNoStreakMessage;
+                return -1;
+            }
+            turn = found.degrees;
+            band = found.band.band;
+            bandOnTurned = true;
+            std::fprintf(err_, "straightened by %.3f degrees\nband %d:%d\n", turn, band.top,
+                         band.bottom);
+        }
+        FrameTurn geometry;
+        const SampleFrame turnedSamples =
+            turn == 0.0 ? SampleFrame{} : TurnFrame(samples, turn, &geometry);
+        const SampleFrame& used = turn == 0.0 ? samples : turnedSamples;
+        if (used.IsEmpty()) {
+            error = "Out of memory!";
+            return -1;
+        }
+        if (turn != 0.0 && !bandOnTurned) {
+            double x = 0.0;
+            double y = 0.0;
+            geometry.Forward(samples.width / 2, samples.height / 2, x, y);
+            band = ShiftBand(band, static_cast<int>(y) - samples.height / 2);
+        }
+        height = used.height;
+        if (o.fullDepth) {
+            return profile.ExtractSamples(used.values.data(), used.width, used.height, band.top,
+                                          band.bottom, o.subtractBackground, o.fraction);
+        }
+        if (turn == 0.0) {
+            return ExtractProfile(picture, band, o.subtractBackground, o.fraction, profile);
+        }
+        Picture turned;
+        int centreX = 0;
+        int centreY = 0;
+        if (TurnedPicture(picture, turn, turned, centreX, centreY, error) != 0) {
+            return -1;
+        }
+        return ExtractProfile(turned, band, o.subtractBackground, o.fraction, profile);
     }
 
     static bool ParseFitOrder(const std::string& text, int& order) {

@@ -1,0 +1,37 @@
+#pragma once
+// The frame's own sample values beside its 8-bit picture, for the work that needs the data:
+// full-depth profiles, straightening, stacking and the display stretch. Window-free, shared by
+// the image panel and the command line.
+#include "core/SampleFrame.h"
+#include "core/Stack.h"
+#include "core/Straighten.h"
+#include "pictures/Picture.h"
+
+#include <string>
+#include <vector>
+
+// The samples of a file: a FITS image's physical values, the raw samples of frame `frame` of a
+// SER video, R + G + B of a decoded picture. 0, or 1 with the text for the user.
+int LoadSampleFrame(const std::string& path, int frame, SampleFrame& samples, std::string& error);
+
+// The 8-bit picture of samples as a loaded frame of that depth shows them: for 16-bit data the
+// high byte (the FITS rule, FitsImage::GreyFromPhysical), for 8-bit data the value itself
+// rounded and held to 0 ... 255. 1 with "Out of memory!".
+int PictureOfSamples(const SampleFrame& samples, int bitDepth, Picture& picture,
+                     std::string& error);
+
+// Every frame of a SER video aligned onto frame 0 and averaged. `shifts` receives, per frame,
+// the shift that lays it onto frame 0 (frame 0's is 0, 0); `bitDepth` the video's depth.
+int StackSerVideo(const std::string& path, SampleFrame& stacked, std::vector<FrameShift>& shifts,
+                  int& bitDepth, std::string& error);
+
+// The picture stretched for display (core/Stretch.h, asinh curve) into `shown`: between the
+// percentiles of `samples` when they are the picture's (same size), else of the picture itself.
+int StretchedPicture(PictureView picture, const SampleFrame* samples, Picture& shown,
+                     std::string& error);
+
+// The message when a video is asked to stack and the file is no SER video.
+inline constexpr const char* kStackNeedsVideoMessage =
+    "Only a SER video can be stacked: please load one first.";
+// The message when no streak stands out of the sky.
+inline constexpr const char* kNoStreakMessage = "No spectrum streak was found to straighten.";
