@@ -120,8 +120,8 @@ int IniFile::Load() {
             text = Trim(text.substr(3));
         }
         int status = 0;
-        const std::size_t close =
-            text.empty() || text.front() != '[' ? std::string_view::npos : text.find(']', 1);
+        const std::size_t close = text.empty() || text.front() != '[' ? std::string_view::npos
+                                                                       : text.find(']', 1);
         const std::string_view name =
             close == std::string_view::npos
                 ? std::string_view()

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::size_t kMaxStoredBlock = 65535;           // deflate's limit
+constexpr std::size_t kMaxStoredBlock = 65535;          // deflate's limit
 constexpr std::size_t kChunkData = std::size_t{1} << 20; // bytes of zlib data per IDAT chunk
 
 void PutBig32(std::uint8_t* p, std::uint32_t v) {
@@ -91,8 +91,8 @@ private:
 
     std::FILE* out_;
     std::vector<std::uint8_t> buffer_;
-    std::size_t left_;          // uncompressed bytes not yet in a block
-    std::size_t blockLeft_ = 0; // bytes the current block still takes
+    std::size_t left_;           // uncompressed bytes not yet in a block
+    std::size_t blockLeft_ = 0;  // bytes the current block still takes
     uLong adler_ = adler32(0L, nullptr, 0);
 };
 

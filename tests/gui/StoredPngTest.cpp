@@ -1,7 +1,7 @@
 // The temporary pictures' encoder: what it writes must decode (checksums included) to exactly
 // the picture given, for rows shorter and longer than one stored block and across IDAT chunks.
-#include "views/StoredPng.h"
 #include "support/TempDir.h"
+#include "views/StoredPng.h"
 
 #include <gtest/gtest.h>
 
