@@ -6,6 +6,7 @@
 #include "app/MainIcon.h"
 #include "app/Messages.h"
 #include "app/ReferenceCommands.h"
+#include "app/ScienceCommands.h"
 #include "app/SpectrumCommands.h"
 #include "app/StarlumeApp.h"
 #include "controls/wxDateEditCtrl.h"
@@ -456,6 +457,23 @@ wxPanel* MainFrame::BuildImagePanel() {
     m_backgroundCheck = new wxCheckBox(panel, wxID_ANY, "Subtract BG noise");
     m_backgroundCheck->SetForegroundColour(kWhite);
     row->Add(m_backgroundCheck, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+    auto check = [&](const wxString& label, const wxString& tip) {
+        auto* c = new wxCheckBox(panel, wxID_ANY, label);
+        c->SetToolTip(tip);
+        c->SetForegroundColour(kWhite);
+        row->Add(c, 0, wxALIGN_CENTER_VERTICAL | wxALL, kBorder);
+        return c;
+    };
+    wxCheckBox* fullDepth = check("Full depth", "Sum the frame's own sample values instead of the "
+                                                "8-bit picture's grey levels.");
+    wxCheckBox* stretch = check("Stretch", "Show the picture stretched between its 0.5 and 99.7 "
+                                           "percentiles, so a faint spectrum becomes visible.");
+    wxButton* straighten = button("Straighten", "Find the spectrum streak, turn the picture to "
+                                                "level it and lay the sample area over it.");
+    wxButton* stack =
+        button("Stack", "Align the frames of this SER video and average them into one picture.");
+    m_science = std::make_unique<ScienceCommands>(this, m_image, &m_session->GetSettings(),
+                                                  fullDepth, stretch, straighten, stack);
     m_prevButton = button("Prev", "Go to the PREVIOUS frame in this SER video file");
     m_nextButton = button("Next", "Go to the NEXT frame in this SER video file");
     EnableButton(m_prevButton, false);
@@ -563,6 +581,8 @@ void MainFrame::EnableBandControls(bool enable) {
     EnableButton(m_backgroundCheck, enable);
     for (wxButton* b : m_bandButtons)
         EnableButton(b, enable);
+    for (wxWindow* w : m_science->ProfileControls())
+        EnableButton(w, enable);
 }
 
 void MainFrame::RefreshGraph(bool erase) {

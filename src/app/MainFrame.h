@@ -19,6 +19,7 @@ class CalibrationCommands;
 class GraphViewer;
 class ImageViewer;
 class ReferenceCommands;
+class ScienceCommands;
 class SpectrumCommands;
 class wxButton;
 class wxCheckBox;
@@ -130,6 +131,7 @@ public:
     // CW, CCW, Squeeze, Spread, Up, Down in that order.
     const std::vector<wxButton*>& GetBandButtons() const { return m_bandButtons; }
     wxButton* GetPrevButton() const { return m_prevButton; }
+    ScienceCommands* GetScience() const { return m_science.get(); }
     wxButton* GetNextButton() const { return m_nextButton; }
     GraphViewer* GetGraph() const { return m_graph; }
     PreferencesTabbedDialog* GetPreferencesDialog() const { return m_preferences.Get(); }
@@ -197,6 +199,7 @@ private:
     std::unique_ptr<ReferenceCommands> m_references;
     std::unique_ptr<SpectrumCommands> m_spectrum;
     std::unique_ptr<AnalysisCommands> m_analysis; // Doppler and stellar calculators
+    std::unique_ptr<ScienceCommands> m_science;   // full depth, stretch, straighten, stack
 
     // Modeless tool dialogs (each is at most one window; the IR dialog is kept by the spectrum
     // commands, the polynomial calibration and Doppler dialogs by m_calibration and m_analysis).

@@ -300,9 +300,12 @@ int FitsImage::ReadRunsDirectly(const std::vector<std::pair<int, int>>& runs, st
 }
 
 int FitsImage::ReadRowList(const std::vector<int>& rows, std::uint8_t* rgb, std::size_t size) {
-    if (RgbSize() == 0 || bitpix != 16) {
+    if (RgbSize() == 0 || bitpix == 0) {
         SetError("No image header has been read from '%s'", path);
         return 1;
+    }
+    if (bitpix != 16) {
+        return -1; // the display stretch needs the whole image
     }
     std::vector<std::pair<int, int>> runs;
     for (std::size_t k = 0; k < rows.size(); ++k) {

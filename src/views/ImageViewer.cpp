@@ -150,6 +150,7 @@ int ImageViewer::LoadPicture(const wxString& path) {
         return 1;
     }
     CloseVideo();
+    ForgetSamples(SampleSource::Picture);
     ShowPicture(picture, path, true, false, 0, 0);
     return 0;
 }
@@ -163,8 +164,12 @@ void ImageViewer::CloseVideo() {
 }
 
 int ImageViewer::ShowFitsImage(FitsImage& fits) {
-    if (const int shown = ShowFitsOnScreenRows(fits); shown >= 0)
+    // The screen rows alone serve neither a profile of the samples nor a stretch of the whole.
+    if (const int shown = fullDepth_ || stretch_ ? -1 : ShowFitsOnScreenRows(fits); shown >= 0) {
+        ForgetSamples(SampleSource::Fits);
+        samplePath_ = fits.path;
         return shown;
+    }
     Picture loaded;
     std::string error;
     if (ReadFitsPicture(fits, loaded, error) != 0) {
@@ -175,6 +180,8 @@ int ImageViewer::ShowFitsImage(FitsImage& fits) {
     CloseVideo();
     const wxImage picture = AdoptPicture(std::move(loaded));
     WriteTemporaryPicture("temp_fits.png", picture);
+    ForgetSamples(SampleSource::Fits);
+    samplePath_ = fits.path;
     ShowPicture(picture, FromUtf8(fits.path), true, true, -1, -1);
     return 0;
 }
@@ -287,6 +294,7 @@ void ImageViewer::CompletePicture() {
     }
     loaded_ = AdoptPicture(std::move(whole));
     image_ = loaded_;
+    ForgetTurnedSamples();
     WriteTemporaryPicture("temp_fits.png", loaded_);
 }
 
@@ -307,6 +315,7 @@ int ImageViewer::ShowNextFrame() {
     WriteTemporaryPicture("temp_serframe.png", frame);
     showingSerFrame_ = true;
     host_->EnableFrameNavigation(true);
+    ForgetSamples(SampleSource::Ser);
     // The first frame of a video is a new file; the others are frames of the video on show.
     ShowPicture(frame, FromUtf8(ser_->path), displayedFrame_ < 0, true, ser_->frameIndex,
                 ser_->FrameCount());
@@ -330,6 +339,7 @@ void ImageViewer::ShowPicture(wxImage picture, const wxString& label, bool newFi
         rotation_ = 0.0; // no memory for the turned picture: show it unturned
         TurnLoadedPicture(0.0, image_, centre_);
     }
+    ForgetTurnedSamples();
     const int height = image_.GetHeight();
     band_ = KeepBandInside(newFile ? CentredBand(height) : band_, height);
     if (setFrame) {
@@ -416,6 +426,8 @@ void ImageViewer::ExtractProfile() {
     CompletePicture();
     if (!image_.IsOk())
         return; // a picture that never loaded leaves the profile as it was
+    if (fullDepth_ && ExtractFullDepth())
+        return;
     ::ExtractProfile(ViewOfImage(image_), band_, subtractBackground_,
                      settings_->backgroundRemovalPercentage, *profile_);
 }
@@ -465,6 +477,7 @@ void ImageViewer::RotatePicture(double degrees) {
     image_ = turned;
     centre_ = centre;
     rotation_ = total;
+    ForgetTurnedSamples();
     BandChanged();
 }
 
@@ -556,10 +569,12 @@ void ImageViewer::Draw(wxDC& dc) {
             DrawPictureRowsScaled(pending_->rowData, width, screen.GetData(), right - left,
                                   bottom - top, placement_.offsetX - left,
                                   placement_.offsetY - top, zoom);
-        else
-            DrawPictureScaled(image_.GetData(), image_.HasAlpha() ? image_.GetAlpha() : nullptr,
-                              width, height, screen.GetData(), right - left, bottom - top,
+        else {
+            const wxImage& shown = GetShownPicture();
+            DrawPictureScaled(shown.GetData(), shown.HasAlpha() ? shown.GetAlpha() : nullptr, width,
+                              height, screen.GetData(), right - left, bottom - top,
                               placement_.offsetX - left, placement_.offsetY - top, zoom);
+        }
         dc.DrawBitmap(wxBitmap(screen), left, top);
     }
 

@@ -21,6 +21,8 @@
 // show only by ProfileChanged: it keeps the band, the turn, the date and the calibration.
 #include "core/ImageViewGeometry.h"
 #include "core/SampleBand.h"
+#include "core/SampleFrame.h"
+#include "core/Stack.h"
 #include "sources/SerFile.h"
 #include "views/TempPictureWriter.h"
 
@@ -80,6 +82,23 @@ public:
     void RotatePicture(double degrees);
     void SetShowBandLines(bool show);
     void SetSubtractBackground(bool subtract);
+
+    // The frame's own samples (ImageViewerScience.cpp). Full depth sums them into the profile
+    // instead of the 8-bit picture; Stretch shows the picture through the display stretch. Both
+    // only store their flag without a picture. Straighten turns the picture by the streak's tilt
+    // and lays the band over it; Stack replaces the video on show by the mean of its aligned
+    // frames, shown like a FITS image. Both return 0, or 1 with the text for the user in `error`
+    // (the picture on show then unchanged).
+    void SetFullDepth(bool on);
+    void SetStretch(bool on);
+    int Straighten(std::string& error);
+    int StackVideo(std::string& error);
+    bool GetFullDepth() const { return fullDepth_; }
+    bool GetStretch() const { return stretch_; }
+    // The picture as drawn: the stretched picture with Stretch on, else the picture.
+    const wxImage& GetShownPicture();
+    // The shifts that laid each frame onto frame 0 in the last Stack.
+    const std::vector<FrameShift>& GetStackShifts() const { return stackShifts_; }
 
     // Paints the panel (black background, picture, band lines, zoom and label) on any device
     // context the size of the client area; the paint handler wraps it in a buffered context.
@@ -193,6 +212,29 @@ private:
     int displayedFrame_ = -1;
     int frameCount_ = 0;
     std::unique_ptr<SerFile> ser_; // the video on show; null when none
+    // Where the samples of the picture on show come from, read when first needed.
+    enum class SampleSource { None, Fits, Ser, Picture, Stacked };
+    // The samples of the loaded picture, and of the picture on show (turned); null when there
+    // are none (no picture, unreadable file, no memory).
+    const SampleFrame* LoadedSamples();
+    const SampleFrame* ShownSamples();
+    // Forgets the samples (a new picture or frame: `source` tells where the next come from) or
+    // only what was made from them for the turn on show.
+    void ForgetSamples(SampleSource source);
+    void ForgetTurnedSamples();
+    // The profile from the samples; false when there are none.
+    bool ExtractFullDepth();
+
+    bool fullDepth_ = false;
+    bool stretch_ = false;
+    SampleSource sampleSource_ = SampleSource::None;
+    std::string samplePath_;
+    bool samplesRead_ = false;
+    SampleFrame samples_;
+    bool turnedSamplesMade_ = false;
+    SampleFrame turnedSamples_;
+    wxImage stretched_; // image_ through the display stretch; made when first drawn
+    std::vector<FrameShift> stackShifts_;
     std::unique_ptr<PendingFits> pending_;
     unsigned long pendingGeneration_ = 0; // tells a late completion request from a current one
     bool showingSerFrame_ = false;

@@ -1,0 +1,181 @@
+// The image panel's work on the frame's own samples: full-depth profiles, the display stretch,
+// straightening and stacking. The arithmetic lives in core/ and pictures/; this file keeps the
+// panel's picture, band and samples in step.
+#include "views/ImageViewer.h"
+
+#include "core/AppSettings.h"
+#include "core/ImageViewGeometry.h"
+#include "core/SampleProfile.h"
+#include "core/Straighten.h"
+#include "pictures/ProfilePipeline.h"
+#include "pictures/SampleData.h"
+#include "views/ToolkitPictures.h"
+#include "views/ViewerHosts.h"
+
+#include <wx/utils.h>
+
+void ImageViewer::ForgetSamples(SampleSource source) {
+    sampleSource_ = source;
+    samplePath_.clear();
+    samplesRead_ = false;
+    samples_ = SampleFrame{};
+    if (source != SampleSource::Stacked)
+        stackShifts_.clear();
+    ForgetTurnedSamples();
+}
+
+void ImageViewer::ForgetTurnedSamples() {
+    turnedSamplesMade_ = false;
+    turnedSamples_ = SampleFrame{};
+    stretched_ = wxImage();
+}
+
+const SampleFrame* ImageViewer::LoadedSamples() {
+    if (!samplesRead_) {
+        samplesRead_ = true;
+        std::string error;
+        switch (sampleSource_) {
+        case SampleSource::Fits:
+            if (LoadSampleFrame(samplePath_, 0, samples_, error) != 0)
+                host_->LogMessage(error);
+            break;
+        case SampleSource::Ser:
+            // The reader still holds the frame on show: it was the last one read.
+            samples_.width = ser_ ? ser_->Width() : 0;
+            samples_.height = ser_ ? ser_->Height() : 0;
+            if (!ser_ || ser_->FrameSamples(samples_.values) != 0)
+                samples_ = SampleFrame{};
+            break;
+        case SampleSource::Picture:
+            if (loaded_.IsOk())
+                samples_ =
+                    SamplesFromRgb(loaded_.GetData(), loaded_.GetWidth(), loaded_.GetHeight());
+            break;
+        case SampleSource::Stacked:
+        case SampleSource::None:
+            break;
+        }
+    }
+    // Samples of another size than the picture (a file changed since) are of no use.
+    if (samples_.IsEmpty() || samples_.width != loaded_.GetWidth() ||
+        samples_.height != loaded_.GetHeight())
+        return nullptr;
+    return &samples_;
+}
+
+const SampleFrame* ImageViewer::ShownSamples() {
+    const SampleFrame* loaded = LoadedSamples();
+    if (loaded == nullptr)
+        return nullptr;
+    if (rotation_ == 0.0)
+        return loaded;
+    if (!turnedSamplesMade_) {
+        turnedSamplesMade_ = true;
+        turnedSamples_ = TurnFrame(*loaded, rotation_);
+    }
+    if (turnedSamples_.width != image_.GetWidth() || turnedSamples_.height != image_.GetHeight())
+        return nullptr;
+    return &turnedSamples_;
+}
+
+bool ImageViewer::ExtractFullDepth() {
+    const SampleFrame* samples = ShownSamples();
+    if (samples == nullptr)
+        return false;
+    profile_->ExtractSamples(samples->values.data(), samples->width, samples->height, band_.top,
+                             band_.bottom, subtractBackground_,
+                             settings_->backgroundRemovalPercentage);
+    return true;
+}
+
+const wxImage& ImageViewer::GetShownPicture() {
+    CompletePicture();
+    if (!stretch_ || !image_.IsOk())
+        return image_;
+    if (!stretched_.IsOk()) {
+        Picture shown;
+        std::string error;
+        // A decoded picture is stretched in its own colours; frames from their samples.
+        const SampleFrame* samples =
+            sampleSource_ == SampleSource::Picture ? nullptr : ShownSamples();
+        if (StretchedPicture(ViewOfImage(image_), samples, shown, error) != 0)
+            return image_;
+        stretched_ = AdoptPicture(std::move(shown));
+    }
+    return stretched_;
+}
+
+void ImageViewer::SetFullDepth(bool on) {
+    fullDepth_ = on;
+    CompletePicture();
+    if (image_.IsOk())
+        BandChanged();
+}
+
+void ImageViewer::SetStretch(bool on) {
+    stretch_ = on;
+    stretched_ = wxImage();
+    Refresh();
+}
+
+int ImageViewer::Straighten(std::string& error) {
+    CompletePicture();
+    if (!image_.IsOk()) {
+        error = "Please load a spectrum picture first.";
+        return 1;
+    }
+    wxBusyCursor busy;
+    const SampleFrame* samples = LoadedSamples();
+    SampleFrame fromPicture;
+    if (samples == nullptr) {
+        fromPicture = SamplesFromRgb(loaded_.GetData(), loaded_.GetWidth(), loaded_.GetHeight());
+        samples = &fromPicture;
+    }
+    const StraightenResult found = ::Straighten(*samples);
+    if (!found.found) {
+        error = kNoStreakMessage;
+        return 1;
+    }
+    const double total = AddTurn(0.0, found.degrees);
+    wxPoint centre;
+    wxImage turned;
+    if (!TurnLoadedPicture(total, turned, centre)) {
+        error = "Out of memory!";
+        return 1;
+    }
+    placement_ = PlacementAfterRotation(placement_, centre.x - centre_.x, centre.y - centre_.y);
+    image_ = turned;
+    centre_ = centre;
+    rotation_ = total;
+    ForgetTurnedSamples();
+    band_ = KeepBandInside(found.band.band, image_.GetHeight());
+    BandChanged();
+    return 0;
+}
+
+int ImageViewer::StackVideo(std::string& error) {
+    CompletePicture();
+    if (!ser_ || !showingSerFrame_) {
+        error = kStackNeedsVideoMessage;
+        return 1;
+    }
+    wxBusyCursor busy;
+    const std::string path = ser_->path;
+    SampleFrame stacked;
+    std::vector<FrameShift> shifts;
+    int depth = 0;
+    Picture picture;
+    if (StackSerVideo(path, stacked, shifts, depth, error) != 0 ||
+        PictureOfSamples(stacked, depth, picture, error) != 0)
+        return 1;
+    // From here on the stack behaves as a loaded FITS image of the same file.
+    CloseVideo();
+    ForgetSamples(SampleSource::Stacked);
+    samples_ = std::move(stacked);
+    samplesRead_ = true;
+    stackShifts_ = std::move(shifts);
+    const wxImage shown = AdoptPicture(std::move(picture));
+    WriteTemporaryPicture("temp_fits.png", shown);
+    ShowPicture(shown, wxString::FromUTF8(path.c_str()), true, true, -1, -1);
+    return 0;
+}
