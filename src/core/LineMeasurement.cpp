@@ -86,8 +86,8 @@ int MeasureLine(const Spectrum& series, double a, double b, LineMeasurement& res
 
     double extreme = p(peak);
     if (peak > 0 && peak < n - 1)
-        extreme = ParabolaPeak(at(x, peak - 1), p(peak - 1), at(x, peak), p(peak),
-                               at(x, peak + 1), p(peak + 1));
+        extreme = ParabolaPeak(at(x, peak - 1), p(peak - 1), at(x, peak), p(peak), at(x, peak + 1),
+                               p(peak + 1));
     const double half = extreme / 2.0;
 
     int left = peak;
@@ -97,9 +97,9 @@ int MeasureLine(const Spectrum& series, double a, double b, LineMeasurement& res
     while (right < n - 1 && p(right) > half)
         ++right;
     if (p(left) > half || p(right) > half) {
-        error = "The line does not fall to half its " +
-                std::string(emission ? "height" : "depth") + " between " + FormatFixed(lo, 2) +
-                " and " + FormatFixed(hi, 2) + " A: widen the region.";
+        error = "The line does not fall to half its " + std::string(emission ? "height" : "depth") +
+                " between " + FormatFixed(lo, 2) + " and " + FormatFixed(hi, 2) +
+                " A: widen the region.";
         return 1;
     }
     const auto crossing = [&](int i, int j) { // between i (at or below half) and j (above)
@@ -150,7 +150,6 @@ int MeasureLine(const Spectrum& series, double a, double b, LineMeasurement& res
 
 std::string FormatLineMeasurement(const LineMeasurement& m) {
     const std::string snr = std::isfinite(m.snr) ? FormatFixed(m.snr, 1) : "inf";
-    return "centroid " + FormatFixed(m.centroid, 3) + "\nfwhm " + FormatFixed(m.fwhm, 3) +
-           "\new " + FormatFixed(m.ew, 4) + "\ndepth " + FormatFixed(m.depth, 4) + "\nsnr " +
-           snr + "\n";
+    return "centroid " + FormatFixed(m.centroid, 3) + "\nfwhm " + FormatFixed(m.fwhm, 3) + "\new " +
+           FormatFixed(m.ew, 4) + "\ndepth " + FormatFixed(m.depth, 4) + "\nsnr " + snr + "\n";
 }

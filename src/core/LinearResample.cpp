@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <utility>
 
-int ResampleFluxConserving(const std::vector<double>& x, const std::vector<double>& y,
-                           double start, double step, int count, std::vector<double>& out) {
+int ResampleFluxConserving(const std::vector<double>& x, const std::vector<double>& y, double start,
+                           double step, int count, std::vector<double>& out) {
     const std::size_t n = x.size();
     if (n < 2 || y.size() != n || !(step > 0.0) || count < 0)
         return 1;

@@ -28,8 +28,8 @@ inline double LinearWavelength(const LinearSpectrum& s, int i) {
 
 // Mean-conserving resampling of (x, y) onto `count` samples from `start` by `step`. x must
 // ascend strictly. Returns 0, or 1 when x does not ascend or fewer than 2 points are given.
-int ResampleFluxConserving(const std::vector<double>& x, const std::vector<double>& y,
-                           double start, double step, int count, std::vector<double>& out);
+int ResampleFluxConserving(const std::vector<double>& x, const std::vector<double>& y, double start,
+                           double step, int count, std::vector<double>& out);
 
 // The series on a linear grid. With `linearCalibration` the points are taken as they are
 // (start = first x, step = mean spacing); otherwise they are resampled (see above) onto the

@@ -220,8 +220,7 @@ int FitsSpectrumBytes(const LinearSpectrum& spectrum, const ObservationKeywords&
     double step = spectrum.step;
     fits_write_key(raw, TDOUBLE, "CRVAL1", &start, "[Angstrom] wavelength of the first sample",
                    &status);
-    fits_write_key(raw, TDOUBLE, "CDELT1", &step, "[Angstrom] wavelength step per sample",
-                   &status);
+    fits_write_key(raw, TDOUBLE, "CDELT1", &step, "[Angstrom] wavelength step per sample", &status);
     fits_write_key(raw, TDOUBLE, "CRPIX1", &crpix, "sample of CRVAL1", &status);
     fits_write_key_str(raw, "CTYPE1", "Wavelength", "linear wavelength axis", &status);
     fits_write_key_str(raw, "CUNIT1", "Angstrom", "wavelength unit", &status);
@@ -241,8 +240,7 @@ int FitsSpectrumBytes(const LinearSpectrum& spectrum, const ObservationKeywords&
     WriteHeaderValue(raw, "DEC", picture.dec, "declination of the target", &status);
     WriteText(raw, "OBSERVER", keywords.observer, "observer", &status);
     WriteText(raw, "BSS_INST", keywords.instrument, "optics, telescope and camera", &status);
-    const std::string origin =
-        std::string(starlume::kProgramName) + " " + starlume::kVersion;
+    const std::string origin = std::string(starlume::kProgramName) + " " + starlume::kVersion;
     fits_write_key_str(raw, "ORIGIN", origin.c_str(), "program that wrote the file", &status);
     fits_write_date(raw, &status);
     for (const std::string& line : keywords.history)

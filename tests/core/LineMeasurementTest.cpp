@@ -17,11 +17,11 @@ struct Line {
     const char* name;
     double centre;
     double fwhm;
-    double depth;       // fraction of the continuum; negative for an emission line
-    double step;        // angstrom between samples
-    double slope;       // continuum change per angstrom (continuum 1000 at the centre)
-    double noise;       // standard deviation, in units of the continuum level
-    double ewTolerance; // relative, for EW and FWHM
+    double depth;             // fraction of the continuum; negative for an emission line
+    double step;              // angstrom between samples
+    double slope;             // continuum change per angstrom (continuum 1000 at the centre)
+    double noise;             // standard deviation, in units of the continuum level
+    double ewTolerance;       // relative, for EW and FWHM
     double centroidTolerance; // angstrom
 };
 
@@ -36,7 +36,8 @@ Spectrum MakeSpectrum(const Line& l, unsigned seed = 7) {
     for (int i = 0; i < count; ++i) {
         const double w = start + i * l.step;
         const double continuum = 1000.0 + l.slope * (w - l.centre);
-        const double line = l.depth * std::exp(-0.5 * (w - l.centre) * (w - l.centre) / (sigma * sigma));
+        const double line =
+            l.depth * std::exp(-0.5 * (w - l.centre) * (w - l.centre) / (sigma * sigma));
         const double value = continuum * (1.0 - line) + 1000.0 * l.noise * gauss(random);
         s.AddPoint(static_cast<float>(w), static_cast<float>(value));
     }
@@ -96,12 +97,15 @@ TEST(Measuring, RefusesWhatCannotBeMeasured) {
         double a, b;
         const char* error;
     } cases[] = {
-        {&s, 4860, 4865, "The region from 4860.00 to 4865.00 A holds 5 points; a line needs at "
-                         "least 11: widen the region."},
-        {&flat, 5000, 5049, "There is no line between 5000.00 and 5049.00 A: the spectrum "
-                            "follows its continuum."},
-        {&negative, 5000, 5049, "The continuum is not above zero between 5000.00 and 5049.00 A: "
-                                "no line can be measured there."},
+        {&s, 4860, 4865,
+         "The region from 4860.00 to 4865.00 A holds 5 points; a line needs at "
+         "least 11: widen the region."},
+        {&flat, 5000, 5049,
+         "There is no line between 5000.00 and 5049.00 A: the spectrum "
+         "follows its continuum."},
+        {&negative, 5000, 5049,
+         "The continuum is not above zero between 5000.00 and 5049.00 A: "
+         "no line can be measured there."},
     };
     for (const Case& c : cases) {
         LineMeasurement m;

@@ -70,8 +70,8 @@ TEST_P(Resampling, ConservesTheFluxIntegral) {
     struct Region {
         double lo, hi;
     };
-    for (Region r : {Region{wholeLo, wholeHi}, Region{4840, 4880}, Region{4330, 4350},
-                     Region{4490, 4510}}) {
+    for (Region r :
+         {Region{wholeLo, wholeHi}, Region{4840, 4880}, Region{4330, 4350}, Region{4490, 4510}}) {
         const int first = static_cast<int>(std::ceil((r.lo - linear.start) / linear.step));
         const int last = static_cast<int>(std::floor((r.hi - linear.start) / linear.step));
         double out = 0.0;
@@ -91,13 +91,12 @@ TEST_P(Resampling, ConservesTheFluxIntegral) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Calibrations, Resampling,
-    ::testing::Values(Grid{"quadratic", 3900, 1.6, 2.0e-4, 0, 1600},
-                      Grid{"cubic", 3950, 2.4, -3.0e-4, 1.0e-7, 900},
-                      Grid{"coarse", 4000, 4.0, 1.0e-3, 0, 300},
-                      Grid{"fine", 4200, 0.5, 2.0e-5, 0, 1600}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Calibrations, Resampling,
+                         ::testing::Values(Grid{"quadratic", 3900, 1.6, 2.0e-4, 0, 1600},
+                                           Grid{"cubic", 3950, 2.4, -3.0e-4, 1.0e-7, 900},
+                                           Grid{"coarse", 4000, 4.0, 1.0e-3, 0, 300},
+                                           Grid{"fine", 4200, 0.5, 2.0e-5, 0, 1600}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Resampling, KeepsAConstantSpectrumConstant) {
     std::vector<double> x;

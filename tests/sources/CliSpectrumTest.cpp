@@ -41,8 +41,8 @@ protected:
         std::string command = quote(STARLUME_CLI_PATH);
         for (const std::string& a : args)
             command += " " + quote(a);
-        command += " >" + quote(dir.file("out.txt")) + " 2>" + quote(dir.file("err.txt")) +
-                   " </dev/null";
+        command +=
+            " >" + quote(dir.file("out.txt")) + " 2>" + quote(dir.file("err.txt")) + " </dev/null";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, TempDir::read(dir.file("out.txt")),
                 TempDir::read(dir.file("err.txt"))};
@@ -106,9 +106,15 @@ TEST_F(CliSpectrum, ProfileWritesACalibratedFitsSpectrum) {
         EXPECT_TRUE(report.clean) << report.text;
     }
     const std::map<std::string, std::string> expected = {
-        {"OBJNAME", "Rigel"},     {"OBJECT", "Rigel"},           {"DATE-OBS", "2026-01-05"},
-        {"OBSERVER", "Jo Bloggs"}, {"BSS_INST", "SA100 on 200 mm"}, {"RA", "05 14 32.3"},
-        {"DEC", "-08 12 06"},     {"EXPTIME", "12."},            {"CTYPE1", "Wavelength"},
+        {"OBJNAME", "Rigel"},
+        {"OBJECT", "Rigel"},
+        {"DATE-OBS", "2026-01-05"},
+        {"OBSERVER", "Jo Bloggs"},
+        {"BSS_INST", "SA100 on 200 mm"},
+        {"RA", "05 14 32.3"},
+        {"DEC", "-08 12 06"},
+        {"EXPTIME", "12."},
+        {"CTYPE1", "Wavelength"},
         {"CUNIT1", "Angstrom"},
     };
     for (const auto& [name, value] : expected)

@@ -59,7 +59,8 @@ LinearSpectrum SampleSpectrum() {
     s.start = 3800.25;
     s.step = 1.75;
     for (int i = 0; i < 1200; ++i)
-        s.values.push_back(1000.0f + 0.5f * i - 400.0f * std::exp(-0.5f * (i - 600) * (i - 600) / 25.0f));
+        s.values.push_back(1000.0f + 0.5f * i -
+                           400.0f * std::exp(-0.5f * (i - 600) * (i - 600) / 25.0f));
     return s;
 }
 
@@ -87,11 +88,19 @@ TEST(FitsSpectrum, WritesWhatTheDatabasesAskForAndReadsItBack) {
 
     const auto cards = HeaderCards(path);
     const std::map<std::string, std::string> expected = {
-        {"SIMPLE", "T"},          {"BITPIX", "-32"},        {"NAXIS", "1"},
-        {"NAXIS1", "1200"},       {"CRPIX1", "1."},         {"CTYPE1", "Wavelength"},
-        {"CUNIT1", "Angstrom"},   {"OBJNAME", "Vega"},      {"OBJECT", "Vega"},
-        {"DATE-OBS", "2026-08-14"}, {"OBSERVER", "A. Observer"},
-        {"BSS_INST", "Star Analyser 100, C8, ASI 183MM"},   {"ORIGIN", "Starlume 1.10"},
+        {"SIMPLE", "T"},
+        {"BITPIX", "-32"},
+        {"NAXIS", "1"},
+        {"NAXIS1", "1200"},
+        {"CRPIX1", "1."},
+        {"CTYPE1", "Wavelength"},
+        {"CUNIT1", "Angstrom"},
+        {"OBJNAME", "Vega"},
+        {"OBJECT", "Vega"},
+        {"DATE-OBS", "2026-08-14"},
+        {"OBSERVER", "A. Observer"},
+        {"BSS_INST", "Star Analyser 100, C8, ASI 183MM"},
+        {"ORIGIN", "Starlume 1.10"},
     };
     for (const auto& [name, value] : expected) {
         ASSERT_TRUE(cards.count(name)) << name;
@@ -207,9 +216,9 @@ TEST(FitsSpectrum, ReplacesAFileKeepingItsMode) {
                             std::filesystem::directory_iterator()),
               1);
     // A folder that does not exist: a clear refusal, nothing written.
-    EXPECT_EQ(WriteFitsSpectrum(dir.file("none/x.fits"), SampleSpectrum(), SampleKeywords(), {},
-                                error),
-              1);
+    EXPECT_EQ(
+        WriteFitsSpectrum(dir.file("none/x.fits"), SampleSpectrum(), SampleKeywords(), {}, error),
+        1);
     EXPECT_FALSE(error.empty());
 }
 
@@ -248,18 +257,30 @@ TEST(FitsSpectrum, ReadsSpectraWrittenElsewhere) {
         std::vector<float> x;
         std::vector<float> y;
     } cases[] = {
-        {"plain", {}, {{"CRVAL1", 6500}, {"CDELT1", 2}}, {6500, 6502, 6504, 6506, 6508},
+        {"plain",
+         {},
+         {{"CRVAL1", 6500}, {"CDELT1", 2}},
+         {6500, 6502, 6504, 6506, 6508},
          {10, 20, 30, 40, 50}},
-        {"nanometres_crpix3", {{"CUNIT1", "nm"}}, {{"CRVAL1", 650}, {"CDELT1", 0.5}, {"CRPIX1", 3}},
-         {6490, 6495, 6500, 6505, 6510}, {10, 20, 30, 40, 50}},
-        {"cd_matrix", {{"CTYPE1", "WAVE"}}, {{"CRVAL1", 4000}, {"CD1_1", 1}},
-         {4000, 4001, 4002, 4003, 4004}, {10, 20, 30, 40, 50}},
-        {"backwards", {}, {{"CRVAL1", 5010}, {"CDELT1", -2.5}}, {5000, 5002.5, 5005, 5007.5, 5010},
+        {"nanometres_crpix3",
+         {{"CUNIT1", "nm"}},
+         {{"CRVAL1", 650}, {"CDELT1", 0.5}, {"CRPIX1", 3}},
+         {6490, 6495, 6500, 6505, 6510},
+         {10, 20, 30, 40, 50}},
+        {"cd_matrix",
+         {{"CTYPE1", "WAVE"}},
+         {{"CRVAL1", 4000}, {"CD1_1", 1}},
+         {4000, 4001, 4002, 4003, 4004},
+         {10, 20, 30, 40, 50}},
+        {"backwards",
+         {},
+         {{"CRVAL1", 5010}, {"CDELT1", -2.5}},
+         {5000, 5002.5, 5005, 5007.5, 5010},
          {50, 40, 30, 20, 10}},
     };
     for (const Case& c : cases) {
-        const std::string path = ForeignSpectrum(dir, std::string(c.name) + ".fits", c.strings,
-                                                 c.numbers);
+        const std::string path =
+            ForeignSpectrum(dir, std::string(c.name) + ".fits", c.strings, c.numbers);
         Spectrum s;
         std::string error;
         ASSERT_EQ(ReadSpectrumFile(path, s, error), 0) << c.name << ": " << error;
@@ -282,7 +303,8 @@ TEST(FitsSpectrum, RefusesWhatIsNoLinearSpectrum) {
         {ForeignSpectrum(dir, "nogrid.fits", {}, {}), "it has no wavelength grid (CRVAL1)."},
         {ForeignSpectrum(dir, "nostep.fits", {}, {{"CRVAL1", 1}}),
          "it has no wavelength step (CDELT1)."},
-        {ForeignSpectrum(dir, "log.fits", {{"CTYPE1", "WAVE-LOG"}}, {{"CRVAL1", 3.6}, {"CDELT1", 1e-4}}),
+        {ForeignSpectrum(dir, "log.fits", {{"CTYPE1", "WAVE-LOG"}},
+                         {{"CRVAL1", 3.6}, {"CDELT1", 1e-4}}),
          "its wavelength grid is logarithmic, not linear."},
         {ForeignSpectrum(dir, "hertz.fits", {{"CUNIT1", "Hz"}}, {{"CRVAL1", 1}, {"CDELT1", 1}}),
          "its wavelength unit 'Hz' is not a length."},
