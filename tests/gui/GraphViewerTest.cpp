@@ -30,6 +30,8 @@ public:
     void SetDopplerShiftedWavelength(float w) override { calls.push_back({"shifted", w}); }
     void SetIRStartWavelength(float w) override { calls.push_back({"irStart", w}); }
     void SetIRStopWavelength(float w) override { calls.push_back({"irStop", w}); }
+    void SetMeasureFrom(float w) override { calls.push_back({"measureFrom", w}); }
+    void SetMeasureTo(float w) override { calls.push_back({"measureTo", w}); }
     bool IsDopplerDialogOpen() const override { return dopplerOpen; }
     bool IsIRDialogOpen() const override { return irOpen; }
     bool IsPolynomialCalibrationOpen() const override { return polynomialOpen; }
@@ -309,8 +311,13 @@ TEST_F(GraphViewerTest, ContextMenuPerModeAndOpenDialog) {
     EXPECT_EQ(labels(), (Labels{"Add a calibration point"}));
 
     Calibrate(10.0f);
-    const Labels range = {"-", "Set lefthand wavelength to start display",
-                          "Set righthand wavelength to end display", "Reset wavelength range"};
+    const Labels range = {"-",
+                          "Set lefthand wavelength to start display",
+                          "Set righthand wavelength to end display",
+                          "Reset wavelength range",
+                          "-",
+                          "Measure from here",
+                          "Measure to here"};
     EXPECT_EQ(labels(), range);
     host.dopplerOpen = true;
     Labels doppler = {"Set the shifted wavelength for Doppler shift calculation",
@@ -382,14 +389,20 @@ TEST_F(GraphViewerTest, WavelengthsPickedForTheDialogs) {
     Render();
     const PlotRect r = graph->GetPlotRect();
     ASSERT_TRUE(graph->BeginContextMenu(wxPoint(r.x, r.y + 20)));
-    for (int id :
-         {ID_GRAPH_IR_START, ID_GRAPH_IR_STOP, ID_GRAPH_DOPPLER_SHIFTED, ID_GRAPH_DOPPLER_REST})
+    for (int id : {ID_GRAPH_IR_START, ID_GRAPH_IR_STOP, ID_GRAPH_DOPPLER_SHIFTED,
+                   ID_GRAPH_DOPPLER_REST, ID_GRAPH_MEASURE_FROM})
         guitest::SendCommand(graph, id);
-    ASSERT_EQ(host.calls.size(), 4u);
+    ASSERT_TRUE(graph->BeginContextMenu(wxPoint(r.x + r.width / 2, r.y + 20)));
+    guitest::SendCommand(graph, ID_GRAPH_MEASURE_TO);
+    ASSERT_EQ(host.calls.size(), 6u);
     EXPECT_EQ(host.calls[0], std::make_pair(std::string("irStart"), -250.0f));
     EXPECT_EQ(host.calls[1].first, "irStop");
     EXPECT_EQ(host.calls[2].first, "shifted");
     EXPECT_EQ(host.calls[3], std::make_pair(std::string("rest"), -250.0f));
+    EXPECT_EQ(host.calls[4], std::make_pair(std::string("measureFrom"), -250.0f));
+    EXPECT_EQ(host.calls[5].first, "measureTo");
+    EXPECT_NEAR(host.calls[5].second, (-250.0f + graph->GetAxisScale(AXIS_WAVELENGTH).xMax) / 2,
+                10.0f);
 }
 
 TEST_F(GraphViewerTest, DisplayLimitsCutTheCurveUntilReset) {
