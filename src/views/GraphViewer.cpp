@@ -6,6 +6,7 @@
 #include "core/ProfileSeries.h"
 #include "core/ReferenceSpectrum.h"
 #include "core/SampleProfile.h"
+#include "sources/FitsSpectrum.h"
 #include "views/ColourFromBytes.h"
 #include "views/DrawAlignedText.h"
 #include "views/GraphOverlayPainter.h"
@@ -105,6 +106,7 @@ GraphViewer::GraphViewer(wxWindow* parent, AppSettings* settings, GraphViewerHos
     Bind(wxEVT_RIGHT_DOWN, &GraphViewer::OnRightDown, this);
     Bind(wxEVT_MENU, &GraphViewer::OnMenu, this, ID_GRAPH_CALIBRATION_POINT_1,
          ID_GRAPH_RESET_RANGE);
+    Bind(wxEVT_MENU, &GraphViewer::OnMeasureMenu, this, ID_GRAPH_MEASURE_FROM, ID_GRAPH_MEASURE_TO);
 }
 
 GraphViewer::~GraphViewer() = default;
@@ -166,7 +168,7 @@ int GraphViewer::SetIRCurve(const Spectrum& spectrum) {
 }
 
 int GraphViewer::LoadReferenceSpectrum(const std::string& path) {
-    return LoadReferenceSeries(
+    return LoadReferenceFile(
         path, m_settings->referenceSpectrumLowerCutoff, m_settings->referenceSpectrumUpperCutoff,
         ReferenceTargetLevel(m_series[SLOT_CALIBRATED]), m_series[SLOT_REFERENCE]);
 }
@@ -291,7 +293,7 @@ bool GraphViewer::IsWavelengthMode() const {
 // ---------------------------------------------------------------------------------------------
 // Drawing
 
-void GraphViewer::Draw(wxDC& dc) {
+void GraphViewer::Draw(wxDC& dc, wxGraphicsContext* curves) {
     const wxSize size = dc.GetSize();
     const PaintSettings ps = ReadPaintSettings(*m_settings);
     const bool wavelengthMode = IsWavelengthMode();
@@ -334,7 +336,12 @@ void GraphViewer::Draw(wxDC& dc) {
 
         DrawHeader(dc);
 
-        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::CreateFromUnknownDC(dc));
+        std::unique_ptr<wxGraphicsContext> own;
+        wxGraphicsContext* gc = curves;
+        if (gc == nullptr) {
+            own.reset(wxGraphicsContext::CreateFromUnknownDC(dc));
+            gc = own.get();
+        }
         if (gc) {
             gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
             // Odd widths are drawn on pixel centres so a 1-pixel curve covers whole pixels.
@@ -653,6 +660,16 @@ void GraphViewer::OnRightDown(wxMouseEvent& event) {
         return;
     std::unique_ptr<wxMenu> menu = BuildContextMenu();
     PopupMenu(menu.get(), pos);
+}
+
+void GraphViewer::OnMeasureMenu(wxCommandEvent& event) {
+    const float wavelength = PickedValue(AXIS_WAVELENGTH);
+    if (m_host == nullptr)
+        return;
+    if (event.GetId() == ID_GRAPH_MEASURE_FROM)
+        m_host->SetMeasureFrom(wavelength);
+    else
+        m_host->SetMeasureTo(wavelength);
 }
 
 float GraphViewer::PickedValue(int mode) const {

@@ -131,7 +131,9 @@ public:
     // --- Drawing ----------------------------------------------------------------------------
     // Paints the whole graph at the size of dc (the paint handler passes its buffered context,
     // tests and benchmarks a memory context). Updates the plot rectangle used by the mouse.
-    void Draw(wxDC& dc);
+    // `curves` draws the curves and overlay lines when dc cannot lend one of its own (a context
+    // that itself draws through a graphics context, as the SVG export's); null otherwise.
+    void Draw(wxDC& dc, wxGraphicsContext* curves = nullptr);
 
     // The texts of the header and the axis title for the current fields, settings and mode.
     GraphHeaderTexts GetHeaderTexts() const;
@@ -190,6 +192,7 @@ private:
     void OnChar(wxKeyEvent& event);
     void OnRightDown(wxMouseEvent& event);
     void OnMenu(wxCommandEvent& event);
+    void OnMeasureMenu(wxCommandEvent& event);
     void ShowReadout(const wxPoint& pos);
     // The wavelength (or pixel) under the picked position.
     float PickedValue(int mode) const;
