@@ -84,10 +84,16 @@ int MeasureLine(const Spectrum& series, double a, double b, LineMeasurement& res
     const double sign = emission ? -1.0 : 1.0;
     const auto p = [&](int i) { return sign * at(depth, i); }; // positive towards the extreme
 
+    // The extreme between samples: through the logarithms when the three points around it lie
+    // beyond the continuum (exact for a Gaussian line), else through the values.
     double extreme = p(peak);
-    if (peak > 0 && peak < n - 1)
-        extreme = ParabolaPeak(at(x, peak - 1), p(peak - 1), at(x, peak), p(peak), at(x, peak + 1),
-                               p(peak + 1));
+    if (peak > 0 && peak < n - 1) {
+        const double x0 = at(x, peak - 1), x1 = at(x, peak), x2 = at(x, peak + 1);
+        const double p0 = p(peak - 1), p1 = p(peak), p2 = p(peak + 1);
+        extreme = p0 > 0.0 && p2 > 0.0
+                      ? std::exp(ParabolaPeak(x0, std::log(p0), x1, std::log(p1), x2, std::log(p2)))
+                      : ParabolaPeak(x0, p0, x1, p1, x2, p2);
+    }
     const double half = extreme / 2.0;
 
     int left = peak;
@@ -102,11 +108,31 @@ int MeasureLine(const Spectrum& series, double a, double b, LineMeasurement& res
                 " A: widen the region.";
         return 1;
     }
-    const auto crossing = [&](int i, int j) { // between i (at or below half) and j (above)
-        return at(x, i) + (half - p(i)) * (at(x, j) - at(x, i)) / (p(j) - p(i));
+    // Where the line crosses half its extreme between the neighbours i (at or below half) and j
+    // (above): on the parabola through the logarithms of them and a third point (exact for a
+    // Gaussian line), found by bisection inside the pair so a noisy third point cannot move it
+    // out of the pair; linearly between the two when a value is not beyond the continuum.
+    const auto crossing = [&](int i, int j, int third) {
+        const double xi = at(x, i), xj = at(x, j);
+        const auto linear = [&] { return xi + (half - p(i)) * (xj - xi) / (p(j) - p(i)); };
+        if (third < 0 || third >= n || !(p(i) > 0.0) || !(p(third) > 0.0))
+            return linear();
+        const double xk = at(x, third);
+        const double li = std::log(p(i)), lj = std::log(p(j)), lk = std::log(p(third));
+        const double dij = (lj - li) / (xj - xi);
+        const double c = ((lk - lj) / (xk - xj) - dij) / (xk - xi);
+        const auto curve = [&](double t) { return li + dij * (t - xi) + c * (t - xi) * (t - xj); };
+        const double level = std::log(half);
+        double below = xi;
+        double above = xj;
+        for (int step = 0; step < 60; ++step) {
+            const double mid = (below + above) / 2.0;
+            (curve(mid) > level ? above : below) = mid;
+        }
+        return (below + above) / 2.0;
     };
-    const double halfLeft = crossing(left, left + 1);
-    const double halfRight = crossing(right, right - 1);
+    const double halfLeft = crossing(left, left + 1, left + 2 < n ? left + 2 : left - 1);
+    const double halfRight = crossing(right, right - 1, right >= 2 ? right - 2 : right + 1);
     const double fwhm = halfRight - halfLeft;
 
     // Equivalent width over the whole region; centroid over the line itself, one FWHM beyond

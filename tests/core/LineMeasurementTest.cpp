@@ -29,7 +29,7 @@ Spectrum MakeSpectrum(const Line& l, unsigned seed = 7) {
     std::mt19937 random(seed);
     std::normal_distribution<double> gauss(0.0, 1.0);
     const double sigma = l.fwhm * kSigmaPerFwhm;
-    const double start = l.centre - 40.3; // the centre between two samples
+    const double start = l.centre - 40.0 - l.step / 2; // the centre halfway between samples
     const int count = static_cast<int>(80.0 / l.step);
     Spectrum s;
     s.Init("Intensity", count);

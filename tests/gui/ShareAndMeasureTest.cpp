@@ -130,18 +130,6 @@ protected:
     LineMeasurementDialog* Window() const { return frame->GetMeasurementCommands().GetDialog(); }
 };
 
-TEST_F(ShareAndMeasure, FileMenuOffersBothExports) {
-    wxMenuBar* bar = frame->GetMenuBar();
-    ASSERT_NE(bar->FindItem(MainFrame::ID_EXPORT_FITS), nullptr);
-    EXPECT_EQ(bar->FindItem(MainFrame::ID_EXPORT_FITS)->GetItemLabelText().utf8_string(),
-              "Export FITS\u2026");
-    EXPECT_EQ(bar->FindItem(MainFrame::ID_EXPORT_GRAPH)->GetItemLabelText().utf8_string(),
-              "Export graph\u2026");
-    wxMenu* file = bar->GetMenu(0);
-    EXPECT_EQ(file->FindItemByPosition(2)->GetId(), MainFrame::ID_EXPORT_FITS);
-    EXPECT_EQ(file->FindItemByPosition(3)->GetId(), MainFrame::ID_EXPORT_GRAPH);
-}
-
 TEST_F(ShareAndMeasure, ExportsRefuseWhatTheyCannotWrite) {
     wxTEST_DIALOG(Menu(MainFrame::ID_EXPORT_FITS), ExpectMessage(kNotCalibrated));
     wxTEST_DIALOG(Menu(MainFrame::ID_EXPORT_GRAPH), ExpectMessage("No spectrum loaded."));

@@ -232,3 +232,42 @@ TEST_F(CliSpectrum, MeasuresALineOfADataFile) {
 }
 
 } // namespace
+
+namespace {
+
+// The bundled sample, an A0V star at 8 A per column with its zero order at column 150: its
+// calibrated spectrum goes out as a FITS file the checker accepts, and H-beta measures in it
+// as in the A-class reference it was made from (the seeing widens the line, not its EW).
+TEST_F(CliSpectrum, TheBundledSampleExportedAndItsHBetaMeasured) {
+    const std::string source = STARLUME_SOURCE_DIR;
+    const std::string sample = source + "/Resources/Samples/sample_a0v.fits";
+    const std::string reference = source + "/Resources/ReferenceSpectra/uka.dat";
+    if (!std::filesystem::exists(sample) || !std::filesystem::exists(reference))
+        GTEST_SKIP() << "no bundled sample";
+    const std::string fits = dir.file("vega.fits");
+    Result run = Run({"profile", sample, "--band", "195:210", "--subtract-background", "--linear",
+                      "150:8", "--fits", fits, "--object", "Vega", "--date", "2026-12-15"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    if (fitsverify::Available()) {
+        const fitsverify::Report report = fitsverify::Check(fits, dir);
+        EXPECT_TRUE(report.clean) << report.text;
+    }
+    run = Run({"measure", fits, "--from", "4760", "--to", "4960"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto measured = Figures(run.out);
+
+    // The reference without its three header lines, as a data file.
+    std::string text = TempDir::read(reference);
+    for (int i = 0; i < 3; ++i)
+        text.erase(0, text.find('\n') + 1);
+    run = Run({"measure", dir.write("uka.dat", text), "--from", "4760", "--to", "4960"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto truth = Figures(run.out);
+
+    EXPECT_NEAR(std::stod(measured.at("centroid")), 4861.3, 2.0) << run.out;
+    EXPECT_NEAR(std::stod(measured.at("ew")) / std::stod(truth.at("ew")), 1.0, 0.15)
+        << "sample " << measured.at("ew") << ", reference " << truth.at("ew");
+    EXPECT_GT(std::stod(measured.at("snr")), 50.0);
+}
+
+} // namespace
