@@ -14,6 +14,7 @@
 #include "dialogs/ExportGraphDialog.h"
 #include "dialogs/LineMeasurementDialog.h"
 #include "sources/FitsSpectrum.h"
+#include "support/FitsFixture.h"
 #include "support/FitsVerify.h"
 #include "views/GraphViewer.h"
 
@@ -171,6 +172,42 @@ TEST_F(ShareAndMeasure, ExportFitsWritesTheCalibratedSpectrum) {
     for (int i = 0; i < back.count(); ++i) {
         ASSERT_NEAR(back.points()[i].x, shown.points()[i].x, 1e-3) << i;
         ASSERT_EQ(back.points()[i].y, shown.points()[i].y) << i;
+    }
+}
+
+// A FITS picture's own header adds the exposure, the coordinates and the time of the
+// observation, when the day in the window is the picture's.
+TEST_F(ShareAndMeasure, ExportFitsCopiesThePicturesObservation) {
+    const std::string picture = FitsFixture::Unsigned16Pattern(800, 40, [](long x, long y) {
+                                    return y >= 15 && y <= 25 ? 20000L + 20 * x : 300L;
+                                }).Write(install.dir.file("m57.fits"));
+    {
+        fitsfile* f = nullptr;
+        int status = 0;
+        fits_open_diskfile(&f, picture.c_str(), READWRITE, &status);
+        double exposure = 45.0;
+        fits_write_key(f, TDOUBLE, "EXPTIME", &exposure, "", &status);
+        fits_write_key_str(f, "DATE-OBS", "2026-03-02T22:10:05", "", &status);
+        fits_write_key_str(f, "RA", "18 53 35.1", "", &status);
+        fits_write_key_str(f, "DEC", "+33 01 45", "", &status);
+        fits_close_file(f, &status);
+        ASSERT_EQ(status, 0);
+    }
+    frame->OpenFile(picture);
+    ASSERT_TRUE(Graph()->HasRawSpectrum());
+    Calibrate();
+    frame->GetObjectBox()->SetValue("M57");
+    frame->GetDateBox()->SetValue("2026-03-02");
+    const std::string path = install.dir.file("m57-spectrum.fits");
+    wxTEST_DIALOG(Menu(MainFrame::ID_EXPORT_FITS), ChooseFile(path, "Export FITS", "M57.fits"),
+                  ExpectMessage("Your spectrum was exported successfully", wxICON_INFORMATION));
+    EXPECT_EQ(Card(path, "EXPTIME"), "45.");
+    EXPECT_EQ(Card(path, "DATE-OBS"), "2026-03-02T22:10:05");
+    EXPECT_EQ(Card(path, "RA"), "18 53 35.1");
+    EXPECT_EQ(Card(path, "DEC"), "+33 01 45");
+    if (fitsverify::Available()) {
+        const fitsverify::Report report = fitsverify::Check(path, install.dir);
+        EXPECT_TRUE(report.clean) << report.text;
     }
 }
 
