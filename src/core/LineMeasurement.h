@@ -6,12 +6,14 @@
 // 1 - value / continuum (positive below the continuum):
 //  - equivalent width: the integral of the depth over the region (trapezoids), in angstrom,
 //    positive for an absorption line and negative for an emission line;
-//  - centroid: the depth-weighted mean wavelength;
-//  - depth: the depth at the line's extreme (a parabola through the extreme point and its
-//    neighbours), so positive for absorption; for an emission line it is minus the height
-//    above the continuum as a fraction of it;
-//  - FWHM: the width between the two points where the line reaches half its extreme,
-//    interpolated linearly between samples;
+//  - centroid: the depth-weighted mean wavelength over the line (one FWHM beyond each
+//    half-maximum point);
+//  - depth: the depth at the line's extreme, so positive for absorption; for an emission line
+//    it is minus the height above the continuum as a fraction of it. The extreme between
+//    samples comes from the parabola through the logarithms of the deepest point and its
+//    neighbours, which is exact for a Gaussian line;
+//  - FWHM: the width between the two points where the line reaches half its extreme, each
+//    found the same way between the two samples around it;
 //  - snr: the continuum's mean level over the root-mean-square scatter of the end points about
 //    the continuum line (infinite when they lie exactly on it).
 // Whether the line is an absorption or an emission line follows from the point that lies

@@ -1,7 +1,5 @@
 #include "core/LinearResample.h"
 
-#include "core/ProfileSeries.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <utility>
@@ -72,15 +70,5 @@ int ToLinearSpectrum(const Spectrum& series, bool linearCalibration, LinearSpect
         s.resampled = true;
     }
     out = std::move(s);
-    return 0;
-}
-
-int FromLinearSpectrum(const LinearSpectrum& s, Spectrum& series) {
-    const int n = static_cast<int>(s.values.size());
-    if (series.Init(kProfileSeriesName, n) != 0)
-        return 1;
-    for (int i = 0; i < n; ++i)
-        series.AddPoint(static_cast<float>(LinearWavelength(s, i)),
-                        s.values[static_cast<std::size_t>(i)]);
     return 0;
 }

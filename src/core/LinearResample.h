@@ -37,6 +37,3 @@ int ResampleFluxConserving(const std::vector<double>& x, const std::vector<doubl
 // `error` when the series has fewer than 2 points or its wavelengths do not ascend.
 int ToLinearSpectrum(const Spectrum& series, bool linearCalibration, LinearSpectrum& out,
                      std::string& error);
-
-// The points of a linear spectrum as a series (name "Intensity").
-int FromLinearSpectrum(const LinearSpectrum& s, Spectrum& series);

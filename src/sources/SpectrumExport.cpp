@@ -1,8 +1,15 @@
 #include "sources/SpectrumExport.h"
 
-#include "core/TextFiles.h"
 #include "core/Version.h"
 
+#include <cfloat>
+
+namespace {
+
+// Points at or below this wavelength (angstrom) are not written.
+constexpr float kSmallestWavelength = 1e-3f;
+
+// The HISTORY lines a request adds: what was written, and how it was put on the grid.
 std::vector<std::string> FitsExportHistory(const FitsExportRequest& request,
                                            const LinearSpectrum& linear) {
     std::vector<std::string> history;
@@ -20,13 +27,21 @@ std::vector<std::string> FitsExportHistory(const FitsExportRequest& request,
     return history;
 }
 
+} // namespace
+
 int BuildFitsExport(const FitsExportRequest& request, std::string& bytes, std::string& error) {
     if (request.series == nullptr || !request.series->HasData()) {
         error = "There is no calibrated spectrum to export.";
         return 1;
     }
+    // Only real wavelengths: the columns left of the zero-order image calibrate below 0 A.
+    Spectrum positive = *request.series;
+    if (positive.Crop(kSmallestWavelength, FLT_MAX) != 0) {
+        error = "Out of memory!";
+        return 1;
+    }
     LinearSpectrum linear;
-    if (ToLinearSpectrum(*request.series, request.linearCalibration, linear, error) != 0)
+    if (ToLinearSpectrum(positive, request.linearCalibration, linear, error) != 0)
         return 1;
     ObservationKeywords keywords = request.keywords;
     for (std::string& line : FitsExportHistory(request, linear))

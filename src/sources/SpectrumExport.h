@@ -13,12 +13,8 @@ struct FitsExportRequest {
     std::string picturePath; // the picture the spectrum came from; a FITS one adds its keywords
 };
 
-// The FITS file's bytes for the request: the series on a linear grid (resampled, conserving
-// flux, after a polynomial calibration, which a HISTORY card then says), with the observation's
-// keywords and those of a FITS picture. 1 with the reason in `error` when the series cannot be
-// put on a grid or the file cannot be made.
+// The FITS file's bytes for the request: the series' points above 0 A on a linear grid (resampled,
+// conserving flux, after a polynomial calibration, which a HISTORY card then says), with the
+// observation's keywords and those of a FITS picture. 1 with the reason in `error` when the series
+// cannot be put on a grid or the file cannot be made.
 int BuildFitsExport(const FitsExportRequest& request, std::string& bytes, std::string& error);
-
-// The HISTORY lines a request adds.
-std::vector<std::string> FitsExportHistory(const FitsExportRequest& request,
-                                           const LinearSpectrum& linear);

@@ -167,11 +167,14 @@ TEST_F(ShareAndMeasure, ExportFitsWritesTheCalibratedSpectrum) {
     Spectrum back;
     std::string error;
     ASSERT_EQ(ReadFitsSpectrum(path, back, error), 0) << error;
+    // The columns right of the zero order (column 100, 0 A), the real wavelengths.
     const Spectrum& shown = *Graph()->GetSeries(SLOT_CALIBRATED);
-    ASSERT_EQ(back.count(), shown.count());
+    const int first = 101;
+    ASSERT_FLOAT_EQ(shown.points()[first].x, 10.0f);
+    ASSERT_EQ(back.count(), shown.count() - first);
     for (int i = 0; i < back.count(); ++i) {
-        ASSERT_NEAR(back.points()[i].x, shown.points()[i].x, 1e-3) << i;
-        ASSERT_EQ(back.points()[i].y, shown.points()[i].y) << i;
+        ASSERT_NEAR(back.points()[i].x, shown.points()[first + i].x, 1e-3) << i;
+        ASSERT_EQ(back.points()[i].y, shown.points()[first + i].y) << i;
     }
 }
 

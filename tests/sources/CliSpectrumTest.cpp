@@ -127,11 +127,12 @@ TEST_F(CliSpectrum, ProfileWritesACalibratedFitsSpectrum) {
     Spectrum fromText;
     fromText.Init("", 1000);
     ASSERT_EQ(fromText.ReadFile(calibrated), 0);
-    ASSERT_EQ(fromFits.count(), 200);
+    // Columns 0 and 1 lie at -2.5 and 0 A: only real wavelengths go into the FITS file.
     ASSERT_EQ(fromText.count(), 200);
-    for (int i = 0; i < 200; ++i) {
-        ASSERT_NEAR(fromFits.points()[i].x, fromText.points()[i].x, 1e-3) << i;
-        ASSERT_NEAR(fromFits.points()[i].y, fromText.points()[i].y, 1e-3) << i;
+    ASSERT_EQ(fromFits.count(), 198);
+    for (int i = 0; i < 198; ++i) {
+        ASSERT_NEAR(fromFits.points()[i].x, fromText.points()[i + 2].x, 1e-3) << i;
+        ASSERT_NEAR(fromFits.points()[i].y, fromText.points()[i + 2].y, 1e-3) << i;
     }
 
     // And the dip measures where it was put: column 100, 247.5 A.
@@ -252,6 +253,7 @@ TEST_F(CliSpectrum, TheBundledSampleExportedAndItsHBetaMeasured) {
         const fitsverify::Report report = fitsverify::Check(fits, dir);
         EXPECT_TRUE(report.clean) << report.text;
     }
+    EXPECT_EQ(Card(fits, "CRVAL1"), "8."); // the first column right of the zero order
     run = Run({"measure", fits, "--from", "4760", "--to", "4960"});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto measured = Figures(run.out);
