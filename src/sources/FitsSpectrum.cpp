@@ -8,6 +8,7 @@
 #include <fitsio.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -19,8 +20,7 @@
 
 namespace {
 
-// Largest file read into memory to be parsed, and most samples a spectrum may hold.
-constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{256} << 20;
+// Most samples a spectrum may hold.
 constexpr long kMaxSamples = 16L << 20;
 // Characters of a text value one header card holds.
 constexpr std::size_t kMaxCardText = 68;
@@ -118,22 +118,24 @@ void WriteText(fitsfile* f, const char* name, const std::string& text, const cha
         fits_write_key_str(f, name, value.c_str(), comment, status);
 }
 
-// Reads a whole file for CFITSIO's memory driver (a regular file of at most kMaxFileBytes).
-int ReadFileBytes(const std::string& path, std::string& bytes, std::string& error) {
+// Opens a FITS file for reading as the disk file it is: the name is taken literally (no
+// filter syntax), and only a regular file is opened (CFITSIO's open blocks forever on a FIFO).
+// The disk driver stops at the end of the file whatever a damaged header claims.
+int OpenForReading(const std::string& path, fitsfile*& file, std::string& error) {
     std::error_code ec;
     const auto kind = std::filesystem::status(path, ec);
-    if (std::filesystem::exists(kind) && !std::filesystem::is_regular_file(kind)) {
+    if (!std::filesystem::exists(kind)) {
+        error = "Unable to read '" + path + "': " + std::strerror(ENOENT) + ".";
+        return 1;
+    }
+    if (!std::filesystem::is_regular_file(kind)) {
         error = "Unable to read '" + path + "': it is not a regular file.";
         return 1;
     }
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kMaxFileBytes) {
-        error = "Unable to read '" + path + "': the file is too large for a spectrum.";
-        return 1;
-    }
-    std::string reason;
-    if (ReadWholeFile(path, bytes, &reason) != 0) {
-        error = "Unable to read '" + path + "': " + reason + ".";
+    int status = 0;
+    if (fits_open_diskfile(&file, path.c_str(), READONLY, &status) != 0) {
+        file = nullptr; // CFITSIO frees what it allocated on failure
+        error = "Unable to read '" + path + "': " + FitsReason(status) + ".";
         return 1;
     }
     return 0;
@@ -161,18 +163,11 @@ double AngstromPerUnit(std::string unit) {
 
 int ReadPictureObservation(const std::string& path, PictureObservation& observation,
                            std::string& error) {
-    std::string bytes;
-    if (ReadFileBytes(path, bytes, error) != 0)
-        return 1;
-    void* buffer = bytes.data();
-    std::size_t size = bytes.size();
     fitsfile* raw = nullptr;
-    int status = 0;
-    if (fits_open_memfile(&raw, "picture", READONLY, &buffer, &size, 0, nullptr, &status) != 0) {
-        error = "Unable to read the FITS header of '" + path + "': " + FitsReason(status) + ".";
+    if (OpenForReading(path, raw, error) != 0)
         return 1;
-    }
     const FitsHandle file(raw);
+    int status = 0;
     PictureObservation found;
     // The primary header first, then the following ones (a picture stored in an extension).
     for (int hdu = 1;; ++hdu) {
@@ -296,19 +291,12 @@ bool IsFitsFile(const std::string& path) {
 
 int ReadFitsSpectrum(const std::string& path, Spectrum& series, std::string& error,
                      ObservationKeywords* keywords) {
-    std::string bytes;
-    if (ReadFileBytes(path, bytes, error) != 0)
-        return 1;
-    void* buffer = bytes.data();
-    std::size_t size = bytes.size();
     fitsfile* raw = nullptr;
+    if (OpenForReading(path, raw, error) != 0)
+        return 1;
+    const FitsHandle file(raw);
     int status = 0;
     const std::string refusal = "Unable to read the FITS spectrum '" + path + "': ";
-    if (fits_open_memfile(&raw, "spectrum", READONLY, &buffer, &size, 0, nullptr, &status) != 0) {
-        error = refusal + FitsReason(status) + ".";
-        return 1;
-    }
-    const FitsHandle file(raw);
     // The first unit with data: the primary one, or an image extension behind an empty one.
     int axisCount = 0;
     long axes[9] = {};
@@ -329,6 +317,10 @@ int ReadFitsSpectrum(const std::string& path, Spectrum& series, std::string& err
         }
         if (axisCount > 0)
             break;
+    }
+    if (fits_is_compressed_image(raw, &status)) {
+        error = refusal + "it is a compressed image, not a one-dimensional spectrum.";
+        return 1;
     }
     for (int a = 1; a < axisCount && a < 9; ++a) {
         if (axes[a] != 1) {
