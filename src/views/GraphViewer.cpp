@@ -471,15 +471,8 @@ void GraphViewer::DrawCurves(wxGraphicsContext& gc, bool wavelengthMode) {
         }
         gc.SetPen(pen);
         const AxisScale& scale = m_scale[slot == SLOT_RAW ? AXIS_PIXEL : AXIS_WAVELENGTH];
-        const auto polylines = BuildCurvePolylines(series.points(), series.count(), scale, m_view,
-                                                   m_plotRect, m_limits);
-        std::vector<wxPoint2DDouble> points;
-        for (const auto& line : polylines) {
-            points.clear();
-            for (const PixelPoint& p : line)
-                points.emplace_back(p.x, p.y);
-            gc.StrokeLines(points.size(), points.data());
-        }
+        m_curveStroker.Stroke(gc, m_curvePaths[slot].Get(series.points(), series.count(), scale,
+                                                         m_view, m_plotRect, m_limits));
     }
 }
 

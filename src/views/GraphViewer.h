@@ -35,6 +35,7 @@
 #include "core/GraphOverlays.h"
 #include "core/GraphTicks.h"
 #include "core/Spectrum.h"
+#include "views/CurveStroke.h"
 
 #include <wx/font.h>
 #include <wx/scrolwin.h>
@@ -228,6 +229,9 @@ private:
     wxPoint m_legendOffset{5, 5};
     bool m_isSmoothed = false;
     DisplayLimits m_limits;
+    // Each curve's pixel polylines, kept while its points and the mapping stay the same.
+    std::array<CurvePathCache, SERIES_SLOT_COUNT> m_curvePaths;
+    CurveStroker m_curveStroker;
     std::vector<GraphTickLabel> m_tickLabels;
     std::string m_readoutX;
     std::string m_readoutY;
