@@ -62,13 +62,14 @@ inline double BenchStarLevel(double t) {
 // with photon noise (gain 1 e-/ADU: the variance of a pixel equals its level), read noise
 // of 2 ADU and a sky level of 6 ADU, each colour channel drawn separately. The band sum
 // (about 3,000 at the continuum peak) then jitters by some 50 from sample to sample: about
-// 10 pixels on a 900-pixel-high graph, as a real profile does.
-inline void FillProfile(SampleProfile& profile, int columns) {
+// 10 pixels on a 900-pixel-high graph, as a real profile does. Another seed gives another
+// exposure of the same star.
+inline void FillProfile(SampleProfile& profile, int columns, std::uint32_t seed = 20231105u) {
     const int rows = 11;
     const double rowWeight[rows] = {0.08, 0.2, 0.4, 0.65, 0.9, 1.0, 0.9, 0.65, 0.4, 0.2, 0.08};
     std::vector<unsigned char> rgb(static_cast<std::size_t>(columns) * rows * 3);
     const double channelWeight[3] = {0.8, 1.0, 0.7};
-    BenchNoise noise(20231105u);
+    BenchNoise noise(seed);
     for (int x = 0; x < columns; ++x) {
         const double level = BenchStarLevel(static_cast<double>(x) / columns);
         for (int y = 0; y < rows; ++y) {
