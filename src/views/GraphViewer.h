@@ -43,6 +43,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct AppSettings;
@@ -173,6 +174,9 @@ private:
                     AxisTicks& yTicks);
     void DrawTicksAndGrid(wxDC& dc, const wxSize& size, int mode, const AxisTicks& xTicks,
                           const AxisTicks& yTicks);
+    // The extent of a label in the tick font, measured once per paint (layout and drawing ask
+    // for the same labels).
+    wxSize TickTextExtent(wxDC& dc, const std::string& text);
     void DrawHeader(wxDC& dc);
     void DrawCurves(wxGraphicsContext& gc, bool wavelengthMode);
     // Element lines and bands under the curves; Doppler brackets, legend and colour band over
@@ -233,6 +237,7 @@ private:
     std::array<CurvePathCache, SERIES_SLOT_COUNT> m_curvePaths;
     CurveStroker m_curveStroker;
     std::vector<GraphTickLabel> m_tickLabels;
+    std::unordered_map<std::string, wxSize> m_tickExtents; // this paint's, in the tick font
     std::string m_readoutX;
     std::string m_readoutY;
 };
