@@ -5,7 +5,8 @@
 //                               16-bit FITS file, default band, profile written to a file
 //   AstropyProfile4096          whole process: tools/astropy_profile.py on the same file (the
 //                               same profile with astropy + numpy); skipped without them
-// Goal: CliProfile4096 at most half of AstropyProfile4096.
+// Goal: CliProfile4096 at most 0.3 x AstropyProfile4096 (run both in one run: they are paired).
+// The astropy benchmark fails when its profile is not byte for byte the command line's.
 #include "core/SampleBand.h"
 #include "core/SampleProfile.h"
 
@@ -15,6 +16,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -118,6 +121,11 @@ std::string Quote(const std::string& s) {
     return q + "'";
 }
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 void RunCommand(benchmark::State& state, const std::string& command) {
     if (BigFits().empty()) {
         state.SkipWithError("cannot write the FITS file");
@@ -145,6 +153,10 @@ void BM_AstropyProfile4096(benchmark::State& state) {
     }
     RunCommand(state, python + " " + Quote(STARLUME_SOURCE_DIR "/tools/astropy_profile.py") + " " +
                           Quote(BigFits()) + " " + Quote(BenchFolder().file("py.dat")));
+    const std::string cli = ReadFile(BenchFolder().file("cli.dat"));
+    if (!cli.empty() && cli != ReadFile(BenchFolder().file("py.dat"))) {
+        state.SkipWithError("the astropy profile differs from the command line's");
+    }
 }
 BENCHMARK(BM_AstropyProfile4096)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 

@@ -1,5 +1,6 @@
 // Frame reader speed on files the benchmark writes itself (in the system's temp folder):
-//   FitsToRgb   4096 x 4096 unsigned 16-bit FITS -> 8-bit RGB buffer; goal <= 3 x PlainRead
+//   FitsToRgb   4096 x 4096 unsigned 16-bit FITS -> 8-bit RGB buffer already touched; goal
+//               <= 3 x PlainRead
 //   PlainRead   read() of the same file's bytes into a buffer already touched (the floor: no
 //               first-touch page faults, which a fresh 32 MiB buffer would add to every run)
 //   SerNextFrame 1920 x 1200 x 16-bit SER, next frame -> RGB buffer; goal <= 5 ms per frame
@@ -135,11 +136,12 @@ BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
 
 void FitsToRgb(benchmark::State& state) {
     const std::string& path = FitsPath();
+    // Touched once, as PlainRead's buffer: the figure is the reading and the conversion.
+    std::vector<std::uint8_t> rgb(3 * static_cast<std::size_t>(kFitsSide * kFitsSide), 1);
     for (auto _ : state) {
         FitsImage fits;
         fits.Init(path);
-        std::vector<std::uint8_t> rgb;
-        if (fits.ReadHeader() != 0 || fits.ReadPixels(rgb) != 0) {
+        if (fits.ReadHeader() != 0 || fits.ReadPixels(rgb.data(), rgb.size()) != 0) {
             state.SkipWithError(fits.error);
             break;
         }

@@ -1,17 +1,25 @@
 // Image panel speed, in-process under a real (virtual) display, on files written here:
 //   FitsDropToShown   drop of a 4096 x 4096 unsigned 16-bit FITS -> picture converted and
-//                     painted, profile extracted, graph replotted; goal <= 150 ms
+//                     painted, profile extracted, graph replotted; goal <= 3 x PlainRead of
+//                     starlume_bench, in CPU time
 //   SerNextFrame      next frame of a 1920 x 1200 x 16-bit SER -> painted and replotted;
 //                     goal <= 40 ms
+//   SerStepping100    100 frames of that video stepped back to back (forwards and back again),
+//                     with the temporary pictures written in the background as in use; the
+//                     counter cpu_ms_per_frame is the whole process's CPU time (every thread)
+//                     per frame, the last background write included; goal <= 25 ms
+//   TempPng4096       the temporary picture of the 4096 x 4096 picture encoded and written
 //   RotatePicture4096 RotatePicture(1) on the 4096 x 4096 picture, painted and replotted
-// The temporary pictures are written on a worker thread; each iteration waits for it outside
-// the timing so one iteration's file does not compete with the next one's work.
+// Except in SerStepping100, the temporary pictures are written on a worker thread that each
+// iteration waits for outside the timing, so one iteration's file does not compete with the
+// next one's work.
 #include "core/AppSettings.h"
 #include "core/SampleProfile.h"
 #include "support/FitsFixture.h"
 #include "support/SerWriter.h"
 #include "views/GraphViewer.h"
 #include "views/ImageViewer.h"
+#include "views/TempPictureWriter.h"
 #include "views/ViewerHosts.h"
 
 #include <benchmark/benchmark.h>
@@ -30,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -81,6 +90,13 @@ const std::string& SerPath() {
         return ser.Write(Folder().file("video.ser"));
     }();
     return path;
+}
+
+// CPU time of the whole process (every thread), ms.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 // What the main window does on "profile changed": hand the profile to the graph and repaint
@@ -170,6 +186,55 @@ void SerNextFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(SerNextFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+
+void SerStepping100(benchmark::State& state) {
+    Window window;
+    const std::string& path = SerPath();
+    window.Open(path);
+    window.viewer->WaitForTemporaryPictures();
+    constexpr int kFrames = 100;
+    double cpuMs = 0;
+    for (auto _ : state) {
+        const double start = ProcessCpuMs();
+        bool forwards = true;
+        for (int step = 0; step < kFrames; ++step) {
+            // Back and forth through the video, one frame per step, as a user holding a key.
+            if (forwards && window.viewer->ShowNextFrame() != 0) {
+                forwards = false;
+            }
+            if (!forwards) {
+                const int before = window.viewer->GetDisplayedFrame();
+                window.viewer->ShowPreviousFrame();
+                if (window.viewer->GetDisplayedFrame() == before) {
+                    forwards = true;
+                    window.viewer->ShowNextFrame();
+                }
+            }
+            window.viewer->Update();
+        }
+        window.viewer->WaitForTemporaryPictures();
+        cpuMs += ProcessCpuMs() - start;
+    }
+    state.counters["cpu_ms_per_frame"] =
+        cpuMs / (static_cast<double>(state.iterations()) * kFrames);
+}
+BENCHMARK(SerStepping100)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void TempPng4096(benchmark::State& state) {
+    Window window;
+    window.Open(FitsPath());
+    window.viewer->WaitForTemporaryPictures();
+    const wxImage& picture = window.viewer->GetPicture();
+    const std::string path = Folder().file("bench.png");
+    for (auto _ : state) {
+        if (!TempPictureWriter::WritePng(path, picture.GetWidth(), picture.GetHeight(),
+                                         picture.GetData())) {
+            state.SkipWithError("the PNG could not be written");
+            return;
+        }
+    }
+}
+BENCHMARK(TempPng4096)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void RotatePicture4096(benchmark::State& state) {
     Window window;

@@ -120,14 +120,23 @@ int IniFile::Load() {
             text = Trim(text.substr(3));
         }
         int status = 0;
-        if (!text.empty() && text.front() == '[') {
-            const std::size_t close = text.find(']', 1);
-            if (close == std::string_view::npos) {
-                continue; // an unclosed header is dropped
-            }
+        const std::size_t close = text.empty() || text.front() != '[' ? std::string_view::npos
+                                                                       : text.find(']', 1);
+        const std::string_view name =
+            close == std::string_view::npos
+                ? std::string_view()
+                : Fitted(text.substr(1, close - 1), IniEntry::kSectionSize);
+        if (!text.empty() && text.front() == '[' && close == std::string_view::npos) {
+            continue; // an unclosed header is dropped
+        }
+        if (!name.empty()) {
             // Keys of this section carry the name as stored.
-            section = std::string(Fitted(text.substr(1, close - 1), IniEntry::kSectionSize));
+            section = std::string(name);
             status = Append(section.c_str(), "", "");
+        } else if (close != std::string_view::npos) {
+            // A header without a name ("[]") names no section: it is kept as a line of text,
+            // as a header record without a name would be written back as an empty line.
+            status = Append("", "", std::string(text).c_str());
         } else if (const std::size_t equals = text.find('=');
                    !text.empty() && text.front() != ';' && equals != std::string_view::npos &&
                    !Trim(text.substr(0, equals)).empty()) {

@@ -61,7 +61,14 @@ int LoadReferenceSeries(const std::string& path, float lo, float hi, float targe
     const float scale = targetLevel / largest;
     if (series.Init("", static_cast<int>(taken.size())) != 0)
         return 0;
+    if (std::isfinite(scale)) {
+        for (const SpectrumPoint& p : taken)
+            series.AddPoint(p.x, p.y * scale);
+        return 0;
+    }
+    // A curve whose largest value is tiny (a denormal float) has a scale beyond the float
+    // range; every point is at most the largest, so the ratio taken first stays finite.
     for (const SpectrumPoint& p : taken)
-        series.AddPoint(p.x, p.y * scale);
+        series.AddPoint(p.x, static_cast<float>(static_cast<double>(p.y) / largest * targetLevel));
     return 0;
 }

@@ -66,15 +66,21 @@ void SkyRows(int height, int top, int bottom, int& first, int& last) {
 
 int SampleProfile::EstimateBackground(const unsigned char* rgb, int width, int height, int top,
                                       int bottom) {
-    if (rgb == nullptr || width <= 0 || height <= 0) {
+    return EstimateBackgroundFromRows(rgb, 0, height, width, height, top, bottom);
+}
+
+int SampleProfile::EstimateBackgroundFromRows(const unsigned char* rows, int windowFirst,
+                                              int rowCount, int width, int height, int top,
+                                              int bottom) {
+    if (rows == nullptr || width <= 0 || height <= 0) {
         return 0;
     }
     top = std::clamp(top, 0, height - 1);
     bottom = std::clamp(bottom, top, height - 1);
-    int firstRow = 0;
-    int lastRow = -1;
-    SkyRows(height, top, bottom, firstRow, lastRow);
-    if (firstRow > lastRow) {
+    int skyFirst = 0;
+    int skyLast = -1;
+    SkyRows(height, top, bottom, skyFirst, skyLast);
+    if (skyFirst > skyLast || skyFirst < windowFirst || skyLast >= windowFirst + rowCount) {
         return 0;
     }
     const int64_t rowBytes = 3 * static_cast<int64_t>(width);
@@ -84,44 +90,68 @@ int SampleProfile::EstimateBackground(const unsigned char* rgb, int width, int h
     // for an even width, the G byte of column (width - 1) / 2 for an odd one.
     const int64_t runStart = rowBytes / 2;
     if (runStart + kSkyRunBytes <= rowBytes) {
-        for (int row = firstRow; row <= lastRow; ++row) {
-            const unsigned char* p = rgb + row * rowBytes + runStart;
+        for (int row = skyFirst; row <= skyLast; ++row) {
+            const unsigned char* p = rows + (row - windowFirst) * rowBytes + runStart;
             for (int b = 0; b < kSkyRunBytes; ++b) {
                 sum += p[b];
             }
         }
         // Mean of R + G + B per pixel: with ten rows, the sum of 300 bytes / 100.
-        return static_cast<int>(sum * 3 / (kSkyRunBytes * (lastRow - firstRow + 1)));
+        return static_cast<int>(sum * 3 / (kSkyRunBytes * (skyLast - skyFirst + 1)));
     }
 
     // Narrower than 20 columns: the run would leave the row, so average whole pixels, those of
     // the ten columns from width / 2 that exist.
     const int firstColumn = width / 2;
     const int lastColumn = std::min(firstColumn + kSkyRunBytes / 3 - 1, width - 1);
-    for (int row = firstRow; row <= lastRow; ++row) {
-        const unsigned char* p = rgb + row * rowBytes + 3 * firstColumn;
+    for (int row = skyFirst; row <= skyLast; ++row) {
+        const unsigned char* p = rows + (row - windowFirst) * rowBytes + 3 * firstColumn;
         for (int x = firstColumn; x <= lastColumn; ++x, p += 3) {
             sum += p[0] + p[1] + p[2];
         }
     }
     const int64_t pixels =
-        static_cast<int64_t>(lastColumn - firstColumn + 1) * (lastRow - firstRow + 1);
+        static_cast<int64_t>(lastColumn - firstColumn + 1) * (skyLast - skyFirst + 1);
     return static_cast<int>(sum / pixels);
 }
 
 int SampleProfile::Extract(const unsigned char* rgb, int width, int height, int top, int bottom,
                            bool subtractBackground, float backgroundFraction) {
-    if (rgb == nullptr || width <= 0 || height <= 0) {
+    return ExtractFromRows(rgb, 0, height, width, height, top, bottom, subtractBackground,
+                           backgroundFraction);
+}
+
+void SampleProfile::NeededRows(int height, int top, int bottom, bool subtractBackground, int& first,
+                               int& last) {
+    first = std::max(top, 0);
+    last = std::min(bottom, height - 1);
+    if (first > last) {
+        return;
+    }
+    if (subtractBackground) {
+        int skyFirst = 0;
+        int skyLast = -1;
+        SkyRows(height, first, last, skyFirst, skyLast);
+        if (skyFirst <= skyLast) {
+            first = std::min(first, skyFirst);
+            last = std::max(last, skyLast);
+        }
+    }
+}
+
+int SampleProfile::ExtractFromRows(const unsigned char* rows, int firstRow, int rowCount, int width,
+                                   int height, int top, int bottom, bool subtractBackground,
+                                   float backgroundFraction) {
+    if (rows == nullptr || width <= 0 || height <= 0) {
         return 1;
     }
     top = std::max(top, 0);
     if (bottom >= height) {
         bottom = height - 1;
     }
-    if (top > bottom) {
+    if (top > bottom || top < firstRow || bottom >= firstRow + rowCount) {
         return 1;
     }
-
     samples_.clear();
     calibrated_ = 0;
     zeroOrderPixel_ = 0.0;
@@ -140,7 +170,7 @@ int SampleProfile::Extract(const unsigned char* rgb, int width, int height, int 
     // Row by row, so the picture is read in memory order whatever the band height.
     const size_t rowBytes = 3 * static_cast<size_t>(width);
     for (int row = top; row <= bottom; ++row) {
-        const unsigned char* p = rgb + static_cast<size_t>(row) * rowBytes;
+        const unsigned char* p = rows + static_cast<size_t>(row - firstRow) * rowBytes;
         for (size_t i = 0; i < sums.size(); ++i, p += 3) {
             sums[i] += p[0] + p[1] + p[2];
         }
@@ -148,7 +178,8 @@ int SampleProfile::Extract(const unsigned char* rgb, int width, int height, int 
 
     int64_t delta = 0;
     if (subtractBackground) {
-        const int level = EstimateBackground(rgb, width, height, top, bottom);
+        const int level =
+            EstimateBackgroundFromRows(rows, firstRow, rowCount, width, height, top, bottom);
         delta = BackgroundPerRow(level, backgroundFraction) * (bottom - top + 1);
     }
     for (size_t i = 0; i < samples_.size(); ++i) {

@@ -39,6 +39,20 @@ public:
     static int EstimateBackground(const unsigned char* rgb, int width, int height, int top,
                                   int bottom);
 
+    // The same two steps on a window of the picture's rows: `rows` holds rows firstRow ...
+    // firstRow + rowCount - 1 of a picture `width` x `height`. The window must hold every row
+    // the full-picture form would read: NeededRows tells which. Results are identical.
+    int ExtractFromRows(const unsigned char* rows, int firstRow, int rowCount, int width,
+                        int height, int top, int bottom, bool subtractBackground,
+                        float backgroundFraction = kDefaultBackgroundFraction);
+    static int EstimateBackgroundFromRows(const unsigned char* rows, int firstRow, int rowCount,
+                                          int width, int height, int top, int bottom);
+    // The rows first ... last (one range) that Extract reads for the band top ... bottom of a
+    // picture `height` rows high: the clamped band, and the sky patch when subtracting the
+    // background. first > last when the band holds no row of the picture.
+    static void NeededRows(int height, int top, int bottom, bool subtractBackground, int& first,
+                           int& last);
+
     // Zero-order pixel -1, dispersion 0, not calibrated; the wavelengths are left as they are.
     void ResetCalibration();
     // wavelength(i) = (i - zeroOrderPixel) x dispersion, computed in double precision and stored

@@ -1,4 +1,5 @@
 #include "sources/FitsImage.h"
+#include "sources/FileRead.h"
 #include "sources/GreyRgb.h"
 
 #include "core/FileNames.h"
@@ -12,9 +13,13 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 struct FitsImage::Handle {
     fitsfile* file = nullptr;
@@ -98,9 +103,17 @@ bool NextUnitIsSafeImage(fitsfile* file, LONGLONG start) {
             const std::size_t first = text.find_first_not_of(' ');
             compressed = first != std::string::npos && text[first] == 'T';
         }
+        // The compressed image's own size keywords too: CFITSIO divides by the tile sizes as
+        // it moves into the unit, so a tile size of 0 would stop the program.
+        const bool tile = name.rfind("ZTILE", 0) == 0;
         const bool structural = name.rfind("NAXIS", 0) == 0 || name == "PCOUNT  " ||
-                                name == "GCOUNT  " || name == "TFIELDS " || name == "BITPIX  ";
+                                name == "GCOUNT  " || name == "TFIELDS " ||
+                                name == "BITPIX  " || name.rfind("ZNAXIS", 0) == 0 ||
+                                name == "ZBITPIX " || tile;
         if (structural && (!hasValue || !IsPlainInteger(value, kCard - 10))) {
+            return false;
+        }
+        if (tile && std::strtoll(value, nullptr, 10) < 1) {
             return false;
         }
     }
@@ -193,7 +206,86 @@ ReadMode ChooseReadMode(fitsfile* file) {
     return ReadMode::Float;
 }
 
+// Closes a file descriptor when it goes out of scope.
+struct FileDescriptor {
+    int fd = -1;
+    ~FileDescriptor() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
+// Whether the file holds its data as plain FITS (not gzip-compressed): then the samples of an
+// uncompressed image lie in the file at the offsets the header gives.
+bool IsPlainFitsFile(int fd) {
+    std::uint8_t start[6] = {};
+    return ReadAt(fd, start, sizeof start, 0) == static_cast<std::int64_t>(sizeof start) &&
+           std::memcmp(start, "SIMPLE", sizeof start) == 0;
+}
+
 } // namespace
+
+// The common 16-bit images of a plain file are read straight from the disk, a block of rows at a
+// time, and converted as they arrive: CFITSIO's buffered copy, byte swap and scaling cost more
+// than the conversion itself. The samples are big-endian; with BZERO 32768 the grey value (the
+// high byte of raw + 32768) is the raw high byte with its top bit flipped, and with BZERO 0 it
+// is raw / 256 truncated toward zero, as the library's path computes them.
+// Returns 0 or 1 as ReadRows, or -1 when this path does not apply.
+int FitsImage::ReadRowsDirectly(int firstRow, int rowCount, std::uint8_t* rgb, bool unsignedData) {
+    fitsfile* file = handle_->file;
+    int status = 0;
+    if (fits_is_compressed_image(file, &status) != 0 || status != 0) {
+        return -1;
+    }
+    LONGLONG headStart = 0;
+    LONGLONG dataStart = 0;
+    LONGLONG dataEnd = 0;
+    if (fits_get_hduaddrll(file, &headStart, &dataStart, &dataEnd, &status) != 0) {
+        return -1;
+    }
+    FileDescriptor in;
+    in.fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (in.fd < 0 || !IsPlainFitsFile(in.fd)) {
+        return -1;
+    }
+    const std::size_t rowBytes = 2 * static_cast<std::size_t>(width);
+    // About 256 KiB per read: the block stays in the processor's cache while it is converted.
+    const int rowsPerRead = std::max(1, static_cast<int>((std::size_t{256} << 10) / rowBytes));
+    std::vector<std::uint8_t> block;
+    try {
+        block.resize(rowBytes * static_cast<std::size_t>(std::min(rowsPerRead, rowCount)));
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    std::uint8_t* out = rgb;
+    const int endRow = firstRow + rowCount;
+    for (int row = firstRow; row < endRow; row += rowsPerRead) {
+        const int rows = std::min(rowsPerRead, endRow - row);
+        const std::size_t bytes = rowBytes * static_cast<std::size_t>(rows);
+        const std::int64_t got =
+            ReadAt(in.fd, block.data(), bytes,
+                   std::int64_t{dataStart} + static_cast<std::int64_t>(rowBytes) * row);
+        if (got != static_cast<std::int64_t>(bytes)) {
+            SetError("Unable to read pixels of header %d at row %d: %s", hduNumber_, row + 1,
+                     got < 0 ? std::strerror(errno) : "the file ends early");
+            return 1;
+        }
+        const std::uint8_t* samples = block.data();
+        const std::size_t count = bytes / 2;
+        if (unsignedData) {
+            out = WriteGreyAsRgb(count, out, [samples](std::size_t i) -> std::uint32_t {
+                return samples[2 * i] ^ 0x80u;
+            });
+        } else {
+            out = WriteGreyAsRgb(count, out, [samples](std::size_t i) -> std::uint32_t {
+                const auto raw = static_cast<std::int16_t>(samples[2 * i] << 8 | samples[2 * i + 1]);
+                return static_cast<std::uint32_t>(raw / 256) & 0xFFu;
+            });
+        }
+    }
+    return 0;
+}
 
 FitsImage::FitsImage() = default;
 FitsImage::~FitsImage() = default;
@@ -392,12 +484,23 @@ int FitsImage::ReadPixels(std::vector<std::uint8_t>& rgb) {
 }
 
 int FitsImage::ReadPixels(std::uint8_t* rgb, std::size_t size) {
+    return ReadRows(0, height, rgb, size);
+}
+
+int FitsImage::ReadRows(int firstRow, int rowCount, std::uint8_t* rgb, std::size_t size) {
     if (RgbSize() == 0 || bitpix != 16) {
         SetError("No image header has been read from '%s'", path);
         return 1;
     }
-    if (rgb == nullptr || size < RgbSize()) {
-        SetError("The picture buffer is too small for %d x %d pixels", width, height);
+    if (firstRow < 0 || rowCount < 1 || firstRow > height - rowCount) {
+        SetError("Rows %d to %d are not in the %d x %d image", firstRow + 1, firstRow + rowCount,
+                 width, height);
+        return 1;
+    }
+    const std::size_t needed =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(rowCount) * 3;
+    if (rgb == nullptr || size < needed) {
+        SetError("The picture buffer is too small for %d x %d pixels", width, rowCount);
         return 1;
     }
     if (OpenFile() != 0) {
@@ -405,6 +508,13 @@ int FitsImage::ReadPixels(std::uint8_t* rgb, std::size_t size) {
     }
     fitsfile* file = handle_->file;
     const ReadMode mode = ChooseReadMode(file);
+    if (mode != ReadMode::Float) {
+        const int direct =
+            ReadRowsDirectly(firstRow, rowCount, rgb, mode == ReadMode::Unsigned16);
+        if (direct >= 0) {
+            return direct;
+        }
+    }
 
     // A few rows per call: one library call per pixel costs ~40 times as much.
     const std::size_t rowLength = static_cast<std::size_t>(width);
@@ -426,8 +536,9 @@ int FitsImage::ReadPixels(std::uint8_t* rgb, std::size_t size) {
     }
 
     std::uint8_t* out = rgb;
-    for (int row = 0; row < height; row += rowsPerCall) {
-        const int rows = std::min(rowsPerCall, height - row);
+    const int endRow = firstRow + rowCount;
+    for (int row = firstRow; row < endRow; row += rowsPerCall) {
+        const int rows = std::min(rowsPerCall, endRow - row);
         const std::size_t count = rowLength * static_cast<std::size_t>(rows);
         const LONGLONG first = LONGLONG{row} * width + 1;
         int status = 0;

@@ -43,6 +43,9 @@ public:
     int ReadHeader();
     // Fills `size` bytes at `rgb`, which must hold width * height * 3 bytes.
     int ReadPixels(std::uint8_t* rgb, std::size_t size);
+    // Fills rows firstRow ... firstRow + rowCount - 1 (from 0, top row first) into `rgb`, which
+    // must hold width * rowCount * 3 bytes: what ReadPixels writes for those rows.
+    int ReadRows(int firstRow, int rowCount, std::uint8_t* rgb, std::size_t size);
     // Resizes `rgb` to width * height * 3 bytes and fills it.
     int ReadPixels(std::vector<std::uint8_t>& rgb);
     void Close();
@@ -62,6 +65,7 @@ private:
 
     int OpenFile();
     int CheckSize();
+    int ReadRowsDirectly(int firstRow, int rowCount, std::uint8_t* rgb, bool unsignedData);
     void SetError(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     std::unique_ptr<Handle> handle_;

@@ -1,4 +1,5 @@
 #include "sources/SerFile.h"
+#include "sources/FileRead.h"
 #include "sources/GreyRgb.h"
 
 #include "core/FileNames.h"
@@ -33,26 +34,6 @@ std::int64_t Int64At(const std::uint8_t* bytes) {
         value = (value << 8) | bytes[i];
     }
     return static_cast<std::int64_t>(value);
-}
-
-// Reads up to `size` bytes at `offset`; returns how many arrived (fewer at the end of file),
-// or -1 on a read error.
-std::int64_t ReadAt(int fd, std::uint8_t* data, std::size_t size, std::int64_t offset) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = pread(fd, data + done, size - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return -1;
-        }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<std::int64_t>(done);
 }
 
 SerHeader ParseHeader(const std::uint8_t* raw) {
@@ -256,6 +237,59 @@ int SerFile::ReadNextFrame(std::uint8_t* rgb, std::size_t size) {
                        [samples](std::size_t i) -> std::uint32_t { return samples[i]; });
     }
     frameIndex = next;
+    return 0;
+}
+
+int SerFile::ReadFrameRows(int frame, int firstRow, int rowCount, std::uint8_t* rgb,
+                           std::size_t size) {
+    if (fd_ < 0) {
+        SetError("No SER file is open.");
+        return 1;
+    }
+    if (frame < 0 || frame >= header.frameCount) {
+        SetError("Frame %d is not in the video (frames 0 to %d).", frame, header.frameCount - 1);
+        return 1;
+    }
+    const int width = header.imageWidth;
+    const int height = header.imageHeight;
+    if (firstRow < 0 || rowCount < 1 || firstRow > height - rowCount) {
+        SetError("Rows %d to %d are not in the %d x %d frame.", firstRow + 1, firstRow + rowCount,
+                 width, height);
+        return 1;
+    }
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(rowCount);
+    if (rgb == nullptr || size < 3 * pixels) {
+        SetError("The picture buffer is too small for %d x %d pixels.", width, rowCount);
+        return 1;
+    }
+    std::vector<std::uint8_t> samples;
+    try {
+        samples.resize(pixels * static_cast<std::size_t>(bytesPerPixel));
+    } catch (const std::bad_alloc&) {
+        SetError("Out of memory!");
+        return 1;
+    }
+    const std::int64_t rowBytes = std::int64_t{width} * bytesPerPixel;
+    const std::int64_t offset = static_cast<std::int64_t>(SerHeader::kSize) +
+                                std::int64_t{frame} * frameBytes_ + firstRow * rowBytes;
+    const std::int64_t got = ReadAt(fd_, samples.data(), samples.size(), offset);
+    if (got < 0) {
+        SetError("Unable to read frame %d of %d: %s.", frame + 1, header.frameCount,
+                 std::strerror(errno));
+        return 1;
+    }
+    if (got != static_cast<std::int64_t>(samples.size())) {
+        SetError("Unable to read frame %d of %d: the file ends early.", frame + 1,
+                 header.frameCount);
+        return 1;
+    }
+    const std::uint8_t* data = samples.data();
+    if (bytesPerPixel == 2) {
+        WriteGreyAsRgb(pixels, rgb,
+                       [data](std::size_t i) -> std::uint32_t { return data[2 * i + 1]; });
+    } else {
+        WriteGreyAsRgb(pixels, rgb, [data](std::size_t i) -> std::uint32_t { return data[i]; });
+    }
     return 0;
 }
 

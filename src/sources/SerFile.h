@@ -57,6 +57,9 @@ public:
     int ReadNextFrame(std::uint8_t* rgb, std::size_t size);
     // Resizes `rgb` to width * height * 3 bytes and reads into it.
     int ReadNextFrame(std::vector<std::uint8_t>& rgb);
+    // Reads rows firstRow ... firstRow + rowCount - 1 of frame `frame` (from 0) into `rgb`
+    // (width * rowCount * 3 bytes at least), as ReadNextFrame converts them; frameIndex stays.
+    int ReadFrameRows(int frame, int firstRow, int rowCount, std::uint8_t* rgb, std::size_t size);
     // Moves back n frames (frameIndex - n); refused (1, no message) when frameIndex < 1 or
     // when the step would go before the first frame.
     int StepBack(int n);

@@ -1,11 +1,12 @@
 #include "views/ImageViewer.h"
 
 #include "app/Messages.h"
-#include "app/ProfilePipeline.h"
 #include "core/AppSettings.h"
 #include "core/SampleProfile.h"
+#include "pictures/ProfilePipeline.h"
 #include "sources/FitsImage.h"
 #include "views/DrawAlignedText.h"
+#include "views/ToolkitPictures.h"
 #include "views/ViewerHosts.h"
 
 #include <wx/busyinfo.h>
@@ -143,7 +144,7 @@ void ImageViewer::OpenFile(const wxString& path) {
 int ImageViewer::LoadPicture(const wxString& path) {
     wxImage picture;
     std::string error;
-    if (DecodePictureFile(ToUtf8(path), picture, error) != 0) {
+    if (DecodeToolkitImage(ToUtf8(path), picture, error) != 0) {
         ShowWarning(this, FromUtf8(error));
         return 1;
     }
@@ -161,14 +162,15 @@ void ImageViewer::CloseVideo() {
 }
 
 int ImageViewer::ShowFitsImage(FitsImage& fits) {
-    wxImage picture;
+    Picture loaded;
     std::string error;
-    if (ReadFitsPicture(fits, picture, error) != 0) {
+    if (ReadFitsPicture(fits, loaded, error) != 0) {
         host_->LogMessage(error);
         ShowWarning(this, FromUtf8(error));
         return 1;
     }
     CloseVideo();
+    const wxImage picture = AdoptPicture(std::move(loaded));
     WriteTemporaryPicture("temp_fits.png", picture);
     ShowPicture(picture, FromUtf8(fits.path), true, true, -1, -1);
     return 0;
@@ -179,14 +181,15 @@ int ImageViewer::ShowNextFrame() {
     // behind the frame on show, and the last frame can then be left towards the first.
     if (!ser_ || !ser_->IsOpen() || ser_->frameIndex + 1 >= ser_->FrameCount())
         return 1;
-    wxImage frame;
+    Picture loaded;
     std::string error;
-    if (ReadNextSerPicture(*ser_, frame, error) != 0) {
+    if (ReadNextSerPicture(*ser_, loaded, error) != 0) {
         // Out of memory, or a frame that cannot be read (a truncated video): worth telling;
         // the picture on show stays.
         ShowWarning(this, FromUtf8(error));
         return 1;
     }
+    const wxImage frame = AdoptPicture(std::move(loaded));
     WriteTemporaryPicture("temp_serframe.png", frame);
     showingSerFrame_ = true;
     host_->EnableFrameNavigation(true);
@@ -208,7 +211,10 @@ void ImageViewer::ShowPicture(wxImage picture, const wxString& label, bool newFi
     loaded_ = picture;
     if (newFile)
         rotation_ = 0.0;
-    image_ = RotatedPicture(loaded_, rotation_, centre_);
+    if (!TurnLoadedPicture(rotation_, image_, centre_)) {
+        rotation_ = 0.0; // no memory for the turned picture: show it unturned
+        TurnLoadedPicture(0.0, image_, centre_);
+    }
     const int height = image_.GetHeight();
     band_ = KeepBandInside(newFile ? CentredBand(height) : band_, height);
     if (setFrame) {
@@ -232,6 +238,28 @@ void ImageViewer::ShowPicture(wxImage picture, const wxString& label, bool newFi
             host_->SetDateText(date);
     }
     host_->ProfileChanged();
+}
+
+bool ImageViewer::TurnLoadedPicture(double degrees, wxImage& turned, wxPoint& centre) const {
+    if (degrees == 0.0 || !loaded_.IsOk()) {
+        turned = loaded_;
+        centre = wxPoint(loaded_.GetWidth() / 2, loaded_.GetHeight() / 2);
+        return true;
+    }
+    if (loaded_.HasAlpha()) {
+        // Only decoded pictures carry transparency; the toolkit turns it with the colours.
+        wxPoint origin;
+        centre = wxPoint(loaded_.GetWidth() / 2, loaded_.GetHeight() / 2);
+        turned = loaded_.Rotate(degrees * kRotationRadiansPerDegree, centre, true, &origin);
+        centre -= origin;
+        return turned.IsOk();
+    }
+    Picture result;
+    std::string error;
+    if (TurnedPicture(ViewOfImage(loaded_), degrees, result, centre.x, centre.y, error) != 0)
+        return false;
+    turned = AdoptPicture(std::move(result));
+    return true;
 }
 
 void ImageViewer::FitToPanel() {
@@ -271,8 +299,8 @@ int ImageViewer::ExportImageTo(const wxString& folder) {
 void ImageViewer::ExtractProfile() {
     if (!image_.IsOk())
         return; // a picture that never loaded leaves the profile as it was
-    ::ExtractProfile(image_, band_, subtractBackground_, settings_->backgroundRemovalPercentage,
-                     *profile_);
+    ::ExtractProfile(ViewOfImage(image_), band_, subtractBackground_,
+                     settings_->backgroundRemovalPercentage, *profile_);
 }
 
 void ImageViewer::BandChanged() {
@@ -303,7 +331,11 @@ void ImageViewer::RotatePicture(double degrees) {
     // picture back, and the picture's size stays bounded however often the buttons are used.
     const double total = AddTurn(rotation_, degrees);
     wxPoint centre;
-    wxImage turned = RotatedPicture(loaded_, total, centre);
+    wxImage turned;
+    if (!TurnLoadedPicture(total, turned, centre)) {
+        ShowWarning(this, "Out of memory!");
+        return;
+    }
     // The band and the screen position follow the content's centre, which the turned picture
     // grows (or shrinks) around.
     const int shiftX = centre.x - centre_.x;

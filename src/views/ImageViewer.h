@@ -111,6 +111,9 @@ private:
     // calibration and sets the date; another frame of the same video keeps all four.
     void ShowPicture(wxImage picture, const wxString& label, bool newFile, bool setFrame,
                      int frameIndex, int frameCount);
+    // The loaded picture turned by `degrees` (the picture itself for 0) and where its centre
+    // point lies in the result; false when memory runs out.
+    bool TurnLoadedPicture(double degrees, wxImage& turned, wxPoint& centre) const;
     // Fits the picture to the panel's width, centred in its height, and follows the panel's
     // size from then on.
     void FitToPanel();

@@ -1,8 +1,9 @@
 #include "views/TempPictureWriter.h"
+#include "views/StoredPng.h"
 
-#include <wx/filefn.h>
+#include <cstdio>
+
 #include <wx/filename.h>
-#include <wx/imagpng.h>
 #include <wx/log.h>
 
 #if defined(__linux__)
@@ -95,15 +96,13 @@ bool TempPictureWriter::WritePng(const std::string& path, int width, int height,
                                  std::uint8_t* rgb) {
     if (width <= 0 || height <= 0 || rgb == nullptr)
         return false;
-    wxImage picture(width, height, rgb, true); // borrows the pixels, never frees them
-    picture.SetOption(wxIMAGE_OPTION_PNG_FORMAT, wxPNG_TYPE_COLOUR);
-    picture.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, 0);
-    picture.SetOption(wxIMAGE_OPTION_PNG_FILTER, 0x08); // PNG_FILTER_NONE
-    const wxString finalName = wxString::FromUTF8(path.c_str());
-    const wxString partialName = finalName + ".part";
-    if (!picture.SaveFile(partialName, wxBITMAP_TYPE_PNG) ||
-        !wxRenameFile(partialName, finalName, true)) {
-        wxRemoveFile(partialName);
+    const std::string partial = path + ".part";
+    std::FILE* out = std::fopen(partial.c_str(), "wb");
+    if (out == nullptr)
+        return false;
+    const bool written = WriteStoredPng(out, width, height, rgb);
+    if (std::fclose(out) != 0 || !written || std::rename(partial.c_str(), path.c_str()) != 0) {
+        std::remove(partial.c_str());
         return false;
     }
     return true;

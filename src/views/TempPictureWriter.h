@@ -11,8 +11,8 @@
 // references are taken and dropped on the calling (GUI) thread only: every public operation
 // must be called from that thread.
 //
-// Paths are UTF-8. PNG at the fastest settings: compression level 0, no filtering, always as
-// colour (the grey format of the toolkit changes grey levels).
+// Paths are UTF-8. PNG at the fastest settings: stored (uncompressed) data, no filtering,
+// always as colour (see StoredPng.h).
 #include <wx/image.h>
 
 #include <condition_variable>

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,7 @@ TEST(IniFile, SavedFilesReadBackTheSame) {
         {"settings-key-with-cr.ini", "a\rb=1\r\n"},
         {"settings-bom-after-cr.ini", "x\r\n"},
         {"settings-two-boms-after-cr.ini", "x\r\nx\r\n"},
+        {"settings-header-without-name.ini", "[A]\r\nk=1\r\n[]\r\nk=2\r\n"},
         {"settings-section-trailing-blank.ini", "[" + std::string(30, 'A') + "]\r\nk=v\r\n"},
         {"settings-bom-behind-dropped-header.ini", "k=1\r\n"},
     };
@@ -278,9 +280,10 @@ TEST(IniFile, SavedFilesReadBackTheSame) {
         const std::string path = dir.write("s.ini", TempDir::read(data + name));
         IniFile first(path);
         ASSERT_EQ(first.Load(), 0) << name;
+        std::set<std::pair<std::string, std::string>> seen; // the first record answers
         for (int i = 0; i < first.entries().count(); ++i) {
             const IniEntry* e = first.entries().Get(i);
-            if (e->key[0] != '\0') {
+            if (e->key[0] != '\0' && seen.emplace(e->section, e->key).second) {
                 EXPECT_EQ(first.GetString(e->section, e->key, "missing"), e->value) << name;
             }
         }

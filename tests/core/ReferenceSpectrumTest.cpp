@@ -148,8 +148,8 @@ TEST(ReferenceSpectrum, ShippedReferencesLoadScaled) {
     }
 }
 
-// Fuzz-found files: a "nan" wavelength passed the cut-offs, and an intensity beyond the float
-// range made the scale 0 (the whole curve 0, plus a NaN point).
+// Fuzz-found files: a "nan" wavelength passed the cut-offs, an intensity beyond the float range
+// made the scale 0 (the whole curve 0, plus a NaN point), and tiny intensities made it infinite.
 TEST(ReferenceSpectrum, ValuesThatAreNoNumbersAreSkipped) {
     const std::string data = std::string(STARLUME_SOURCE_DIR) + "/tests/data/reproducers/";
     Spectrum ref;
@@ -162,6 +162,11 @@ TEST(ReferenceSpectrum, ValuesThatAreNoNumbersAreSkipped) {
     EXPECT_FLOAT_EQ(ref.points()[0].y, 20.0f / 3.0f);
     EXPECT_EQ(ref.points()[1].x, 7000.0f);
     EXPECT_EQ(ref.points()[1].y, 10.0f);
+    // Intensities so small (denormal) that the scale to the target level leaves the float range.
+    ASSERT_EQ(LoadReferenceSeries(data + "reference-tiny-values.dat", 0, 1e4f, 10, ref), 0);
+    ASSERT_EQ(ref.count(), 2);
+    EXPECT_FLOAT_EQ(ref.points()[0].y, 10.0f);
+    EXPECT_FLOAT_EQ(ref.points()[1].y, 5.0f);
 }
 
 } // namespace

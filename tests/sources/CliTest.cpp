@@ -445,6 +445,36 @@ TEST_F(Cli, Pictures) {
     EXPECT_EQ(run.err, "Only SER videos have more than one frame.\n");
 }
 
+// A command-line tool starts like one: FITS and SER jobs load no window toolkit; only a picture
+// format that needs the toolkit's decoders loads them, from the module next to the program.
+TEST_F(Cli, OnlyPicturesLoadTheWindowToolkit) {
+    SerWriter::Mono(16, 6, 20, 2).Write(dir.file("v.ser"));
+    const std::string bmp = dir.write("streak.bmp", BmpBytes(5, 30));
+    struct Case {
+        std::vector<std::string> args;
+        bool toolkit;
+    };
+    const Case cases[] = {
+        {{"profile", GradientFits()}, false},
+        {{"profile", GradientFits(), "--rotate", "1"}, false},
+        {{"info", dir.file("v.ser")}, false},
+        {{"profile", dir.file("v.ser"), "--frame", "1"}, false},
+        {{"profile", bmp}, true},
+    };
+    for (const Case& c : cases) {
+        ::setenv("LD_DEBUG", "files", 1); // the loader reports every shared object it opens
+        const CliRun run = Run(c.args);
+        ::unsetenv("LD_DEBUG");
+        EXPECT_EQ(run.status, 0) << c.args[1];
+        const bool gtk = run.err.find("libgtk-3") != std::string::npos;
+        const bool wx = run.err.find("libwx_") != std::string::npos;
+        const bool module = run.err.find("starlume-picture-decoders.so") != std::string::npos;
+        EXPECT_EQ(gtk, c.toolkit) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(wx, c.toolkit) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(module, c.toolkit) << c.args[0] << " " << c.args[1];
+    }
+}
+
 TEST_F(Cli, BracketsInNamesAreKeptLiterally) {
     const std::string fits =
         FitsFixture::Unsigned16(100, 50, std::vector<std::uint16_t>(5000, 20 * 256))

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <set>
 
 #include <sys/stat.h>
 
@@ -117,6 +118,30 @@ TEST(FitsImage, ScaledSamplesConvertWithoutOverflow) {
     }
 }
 
+// A plain file is read straight from the disk, a gzip-compressed one through the library: both
+// must give the same picture, over several read blocks and for both 16-bit layouts.
+TEST(FitsImage, PlainAndCompressedFilesGiveTheSamePicture) {
+    TempDir dir;
+    constexpr long kWidth = 3001; // odd, and 20 rows span several blocks
+    constexpr long kHeight = 70;
+    std::vector<std::int16_t> signedSamples;
+    for (long i = 0; i < kWidth * kHeight; ++i) {
+        signedSamples.push_back(static_cast<std::int16_t>((i * 2654435761u) >> 16));
+    }
+    const FitsFixture fixtures[] = {
+        FitsFixture::Unsigned16Pattern(
+            kWidth, kHeight, [](long x, long y) { return ((x * 131 + y * 977) * 7) & 0xFFFF; }),
+        FitsFixture::Signed16(kWidth, kHeight, signedSamples),
+    };
+    for (const FitsFixture& fixture : fixtures) {
+        const std::string plain = fixture.Write(dir.file("plain.fits"));
+        const std::string gz = WriteGzipStored(dir.file("packed.fits.gz"), TempDir::read(plain));
+        const std::vector<int> fromPlain = ReadGrey(plain, kWidth, kHeight);
+        EXPECT_EQ(fromPlain, ReadGrey(gz, kWidth, kHeight));
+        EXPECT_GT(std::set<int>(fromPlain.begin(), fromPlain.end()).size(), 200u);
+    }
+}
+
 TEST(FitsImage, PatternFixtureKeepsColumnsAndRows) {
     TempDir dir;
     const auto path = FitsFixture::Unsigned16Pattern(4, 3, [](long x, long y) {
@@ -192,6 +217,24 @@ TEST(FitsImage, DamagedExtensionHeaderIsNotEntered) {
     FitsImage fits;
     fits.Init(std::string(STARLUME_SOURCE_DIR) +
               "/tests/data/reproducers/damaged-bintable-header.fits");
+    EXPECT_EQ(fits.ReadHeader(), 1);
+    EXPECT_STREQ(fits.error, "Header info missing: 16 0 0");
+}
+
+// Found by fuzzing: a tile size of 0 in a tile-compressed image made CFITSIO divide by zero as
+// the reader moved into the unit (the program stopped). Such a unit is skipped like a damaged one.
+TEST(FitsImage, CompressedImageWithTileSizeZeroIsNotEntered) {
+    TempDir dir;
+    FitsFixture tiled = FitsFixture::Signed16(3, 2, {-256, 255, 256, 0, 32767, 1000});
+    tiled.tileCompressed = true;
+    const std::string path = tiled.Write(dir.file("tiles.fits"));
+    std::string bytes = TempDir::read(path);
+    const std::size_t card = bytes.find("ZTILE2  = ");
+    ASSERT_NE(card, std::string::npos);
+    bytes.replace(card + 10, 20, std::string(19, ' ') + "0");
+    dir.write("tiles.fits", bytes);
+    FitsImage fits;
+    fits.Init(path);
     EXPECT_EQ(fits.ReadHeader(), 1);
     EXPECT_STREQ(fits.error, "Header info missing: 16 0 0");
 }

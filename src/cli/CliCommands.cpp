@@ -1,6 +1,5 @@
-#include "app/CliCommands.h"
+#include "cli/CliCommands.h"
 
-#include "app/ProfilePipeline.h"
 #include "core/AppSettings.h"
 #include "core/CalibrationDecision.h"
 #include "core/ImageViewGeometry.h"
@@ -10,6 +9,7 @@
 #include "core/ReferenceSpectrum.h"
 #include "core/Spectrum.h"
 #include "core/TextFiles.h"
+#include "pictures/ProfilePipeline.h"
 
 #include <cerrno>
 #include <cfloat>
@@ -442,25 +442,44 @@ private:
             return status;
         }
 
-        wxImage picture;
-        std::string error;
-        if (LoadPictureFile(o.file, o.frame, picture, error) != 0) {
-            return Fail(error);
-        }
-        // The band is placed on the picture as loaded and moves with its content through a
+        // Without a turn only the band's rows are read; a turn needs the whole picture. The
+        // band is placed on the picture as loaded and moves with its content through a
         // rotation, as in the window.
-        SampleBand band = o.hasBand ? o.band : CentredBand(picture.GetHeight());
-        if (o.rotation != 0.0) {
-            const int centreRow = picture.GetHeight() / 2;
-            wxPoint centre;
-            picture = RotatedPicture(picture, AddTurn(0.0, o.rotation), centre);
-            band = ShiftBand(band, centre.y - centreRow);
-        }
+        std::string error;
         SampleProfile profile;
-        if (ExtractProfile(picture, band, o.subtractBackground, o.fraction, profile) != 0) {
+        SampleBand band;
+        int height = 0;
+        int status = 0;
+        const double turn = AddTurn(0.0, o.rotation);
+        if (turn == 0.0) {
+            PictureRows rows;
+            if (LoadBandRows(o.file, o.frame, o.hasBand ? &o.band : nullptr, o.subtractBackground,
+                             rows, band, error) != 0) {
+                return Fail(error);
+            }
+            height = rows.height;
+            status = ExtractProfile(rows, band, o.subtractBackground, o.fraction, profile);
+        } else {
+            Picture picture;
+            if (LoadPictureFile(o.file, o.frame, picture, error) != 0) {
+                return Fail(error);
+            }
+            band = o.hasBand ? o.band : CentredBand(picture.Height());
+            const int centreRow = picture.Height() / 2;
+            Picture turned;
+            int centreX = 0;
+            int centreY = 0;
+            if (TurnedPicture(picture, turn, turned, centreX, centreY, error) != 0) {
+                return Fail(error);
+            }
+            band = ShiftBand(band, centreY - centreRow);
+            height = turned.Height();
+            status = ExtractProfile(turned, band, o.subtractBackground, o.fraction, profile);
+        }
+        if (status != 0) {
             return Fail("The sample band " + std::to_string(band.top) + ":" +
                         std::to_string(band.bottom) + " holds no row of the picture (rows 0 to " +
-                        std::to_string(picture.GetHeight() - 1) + ").");
+                        std::to_string(height - 1) + ").");
         }
 
         switch (o.calibration) {

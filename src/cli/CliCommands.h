@@ -1,13 +1,14 @@
 #pragma once
 // The headless command line, `starlume-cli`: batch access to the same loading, band, extraction,
-// rotation and calibration steps as the window (app/ProfilePipeline.h).
+// rotation and calibration steps as the window (pictures/ProfilePipeline.h).
 //
 //   starlume-cli info FILE
 //   starlume-cli profile FILE [options]
 //   starlume-cli fit --order N P:W [P:W ...]
 //   starlume-cli --help
 //
-// Needs the toolkit initialised with its image handlers; needs no display.
+// FITS images and SER videos need nothing else; the other picture formats need a decoder
+// installed (SetPictureDecoder). Needs no display.
 #include <cstdio>
 
 // Exit statuses.
