@@ -517,10 +517,10 @@ void GraphViewer::DrawOverlaysAfterCurves(wxDC& dc, wxGraphicsContext& gc, bool 
         float yMin = 0.0f;
         float yMax = 0.0f;
         calibrated.GetYRange(yMin, yMax);
-        const ColourBandLayout band =
-            LayoutColourBand(ColourBandFeatures(calibrated, m_settings->colorBandWindow), yMax,
-                             m_settings->yMaxReduction, m_scale[AXIS_WAVELENGTH], m_view,
-                             ColourBandStrip(frame), m_settings->marginColor, size.x);
+        const ColourBandLayout band = LayoutColourBand(
+            m_colourBandFeatures.Get(calibrated, m_settings->colorBandWindow, ColourBandFeatures),
+            yMax, m_settings->yMaxReduction, m_scale[AXIS_WAVELENGTH], m_view,
+            ColourBandStrip(frame), m_settings->marginColor, size.x);
         PaintColourBand(dc, gc, frame, band);
     }
 }

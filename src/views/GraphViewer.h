@@ -34,6 +34,7 @@
 #include "core/GraphMenu.h"
 #include "core/GraphOverlays.h"
 #include "core/GraphTicks.h"
+#include "core/SeriesMemo.h"
 #include "core/Spectrum.h"
 #include "views/CurveStroke.h"
 
@@ -236,6 +237,8 @@ private:
     // Each curve's pixel polylines, kept while its points and the mapping stay the same.
     std::array<CurvePathCache, SERIES_SLOT_COUNT> m_curvePaths;
     CurveStroker m_curveStroker;
+    // The colour band's features of the calibrated curve, kept while the curve stays the same.
+    SeriesMemo<Spectrum, int> m_colourBandFeatures;
     std::vector<GraphTickLabel> m_tickLabels;
     std::unordered_map<std::string, wxSize> m_tickExtents; // this paint's, in the tick font
     std::string m_readoutX;
