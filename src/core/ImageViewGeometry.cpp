@@ -101,29 +101,39 @@ bool IsPictureName(const std::string& name) {
     return false;
 }
 
-void DrawPictureScaled(const unsigned char* rgb, const unsigned char* alpha, int width, int height,
-                       unsigned char* screen, int screenWidth, int screenHeight, int originX,
-                       int originY, double zoom) {
-    if (rgb == nullptr || screen == nullptr || width <= 0 || height <= 0 || !(zoom > 0.0))
-        return;
+namespace {
+
+// The picture rows a screen of screenHeight rows shows, in screen order: row y shows picture row
+// floor((y - originY) / zoom); calls show(y, row) for each screen row that lands on the picture.
+template <typename Show>
+void ForEachScreenRow(int height, int screenHeight, int originY, double zoom, Show show) {
+    const int firstY = std::max(0, originY);
+    const int lastY =
+        static_cast<int>(std::min<double>(screenHeight, std::ceil(originY + height * zoom)));
+    for (int y = firstY; y < lastY; ++y)
+        show(y, std::min(height - 1, static_cast<int>(std::floor((y - originY) / zoom))));
+}
+
+// DrawPictureScaled with the picture's rows (and alpha rows, may be null) found through rowOf.
+template <typename RowOf>
+void DrawRows(RowOf rowOf, int width, int height, unsigned char* screen, int screenWidth,
+              int screenHeight, int originX, int originY, double zoom) {
     // Screen columns that land on the picture, with their picture column.
     const int firstX = std::max(0, originX);
     const int lastX =
         static_cast<int>(std::min<double>(screenWidth, std::ceil(originX + width * zoom)));
-    const int firstY = std::max(0, originY);
-    const int lastY =
-        static_cast<int>(std::min<double>(screenHeight, std::ceil(originY + height * zoom)));
-    if (firstX >= lastX || firstY >= lastY)
+    if (firstX >= lastX)
         return;
     std::vector<int> columnOf(static_cast<std::size_t>(lastX - firstX));
     for (int x = firstX; x < lastX; ++x)
         columnOf[static_cast<std::size_t>(x - firstX)] =
             std::min(width - 1, static_cast<int>(std::floor((x - originX) / zoom)));
-    for (int y = firstY; y < lastY; ++y) {
-        const int row = std::min(height - 1, static_cast<int>(std::floor((y - originY) / zoom)));
-        const unsigned char* source = rgb + static_cast<std::size_t>(row) * width * 3;
-        const unsigned char* sourceAlpha =
-            alpha ? alpha + static_cast<std::size_t>(row) * width : nullptr;
+    ForEachScreenRow(height, screenHeight, originY, zoom, [&](int y, int row) {
+        const unsigned char* source = nullptr;
+        const unsigned char* sourceAlpha = nullptr;
+        rowOf(row, source, sourceAlpha);
+        if (source == nullptr)
+            return;
         unsigned char* out =
             screen +
             (static_cast<std::size_t>(y) * screenWidth + static_cast<std::size_t>(firstX)) * 3;
@@ -145,5 +155,45 @@ void DrawPictureScaled(const unsigned char* rgb, const unsigned char* alpha, int
                 out += 3;
             }
         }
-    }
+    });
+}
+
+} // namespace
+
+void DrawPictureScaled(const unsigned char* rgb, const unsigned char* alpha, int width, int height,
+                       unsigned char* screen, int screenWidth, int screenHeight, int originX,
+                       int originY, double zoom) {
+    if (rgb == nullptr || screen == nullptr || width <= 0 || height <= 0 || !(zoom > 0.0))
+        return;
+    DrawRows(
+        [&](int row, const unsigned char*& source, const unsigned char*& sourceAlpha) {
+            source = rgb + static_cast<std::size_t>(row) * width * 3;
+            sourceAlpha = alpha ? alpha + static_cast<std::size_t>(row) * width : nullptr;
+        },
+        width, height, screen, screenWidth, screenHeight, originX, originY, zoom);
+}
+
+std::vector<int> PictureRowsDrawn(int height, int screenHeight, int originY, double zoom) {
+    std::vector<int> rows;
+    if (height <= 0 || !(zoom > 0.0))
+        return rows;
+    ForEachScreenRow(height, screenHeight, originY, zoom, [&rows](int, int row) {
+        if (rows.empty() || rows.back() != row)
+            rows.push_back(row);
+    });
+    return rows;
+}
+
+void DrawPictureRowsScaled(const std::vector<const unsigned char*>& rowData, int width,
+                           unsigned char* screen, int screenWidth, int screenHeight, int originX,
+                           int originY, double zoom) {
+    const int height = static_cast<int>(rowData.size());
+    if (screen == nullptr || width <= 0 || height <= 0 || !(zoom > 0.0))
+        return;
+    DrawRows(
+        [&](int row, const unsigned char*& source, const unsigned char*& sourceAlpha) {
+            source = rowData[static_cast<std::size_t>(row)];
+            sourceAlpha = nullptr;
+        },
+        width, height, screen, screenWidth, screenHeight, originX, originY, zoom);
 }

@@ -3,6 +3,7 @@
 // a picture is scaled into a screen buffer. Kept free of any toolkit type so it can be tested
 // without a display. The band rows themselves live in core/SampleBand.h.
 #include <string>
+#include <vector>
 
 // Smallest display scale the panel allows.
 inline constexpr float kMinimumZoom = 0.1f;
@@ -66,3 +67,12 @@ bool IsPictureName(const std::string& name);
 void DrawPictureScaled(const unsigned char* rgb, const unsigned char* alpha, int width, int height,
                        unsigned char* screen, int screenWidth, int screenHeight, int originX,
                        int originY, double zoom);
+
+// The picture rows DrawPictureScaled reads for that screen (ascending, each once).
+std::vector<int> PictureRowsDrawn(int height, int screenHeight, int originY, double zoom);
+// DrawPictureScaled for a picture of which only some rows are at hand: rowData[r] points at the
+// RGB bytes of row r (rowData.size() rows). Screen rows whose picture row is null are left as
+// they are; every row PictureRowsDrawn lists must be there for the same result.
+void DrawPictureRowsScaled(const std::vector<const unsigned char*>& rowData, int width,
+                           unsigned char* screen, int screenWidth, int screenHeight, int originX,
+                           int originY, double zoom);

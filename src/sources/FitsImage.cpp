@@ -231,8 +231,10 @@ bool IsPlainFitsFile(int fd) {
 // than the conversion itself. The samples are big-endian; with BZERO 32768 the grey value (the
 // high byte of raw + 32768) is the raw high byte with its top bit flipped, and with BZERO 0 it
 // is raw / 256 truncated toward zero, as the library's path computes them.
+// `runs` are (first row, row count) pairs; their rows go to `rgb` one after another.
 // Returns 0 or 1 as ReadRows, or -1 when this path does not apply.
-int FitsImage::ReadRowsDirectly(int firstRow, int rowCount, std::uint8_t* rgb, bool unsignedData) {
+int FitsImage::ReadRunsDirectly(const std::vector<std::pair<int, int>>& runs, std::uint8_t* rgb,
+                                bool unsignedData) {
     fitsfile* file = handle_->file;
     int status = 0;
     if (fits_is_compressed_image(file, &status) != 0 || status != 0) {
@@ -252,39 +254,82 @@ int FitsImage::ReadRowsDirectly(int firstRow, int rowCount, std::uint8_t* rgb, b
     const std::size_t rowBytes = 2 * static_cast<std::size_t>(width);
     // About 256 KiB per read: the block stays in the processor's cache while it is converted.
     const int rowsPerRead = std::max(1, static_cast<int>((std::size_t{256} << 10) / rowBytes));
+    int longest = 0;
+    for (const auto& run : runs) {
+        longest = std::max(longest, run.second);
+    }
     std::vector<std::uint8_t> block;
     try {
-        block.resize(rowBytes * static_cast<std::size_t>(std::min(rowsPerRead, rowCount)));
+        block.resize(rowBytes * static_cast<std::size_t>(std::min(rowsPerRead, longest)));
     } catch (const std::bad_alloc&) {
         return -1;
     }
     std::uint8_t* out = rgb;
-    const int endRow = firstRow + rowCount;
-    for (int row = firstRow; row < endRow; row += rowsPerRead) {
-        const int rows = std::min(rowsPerRead, endRow - row);
-        const std::size_t bytes = rowBytes * static_cast<std::size_t>(rows);
-        const std::int64_t got =
-            ReadAt(in.fd, block.data(), bytes,
-                   std::int64_t{dataStart} + static_cast<std::int64_t>(rowBytes) * row);
-        if (got != static_cast<std::int64_t>(bytes)) {
-            SetError("Unable to read pixels of header %d at row %d: %s", hduNumber_, row + 1,
-                     got < 0 ? std::strerror(errno) : "the file ends early");
-            return 1;
-        }
-        const std::uint8_t* samples = block.data();
-        const std::size_t count = bytes / 2;
-        if (unsignedData) {
-            out = WriteGreyAsRgb(count, out, [samples](std::size_t i) -> std::uint32_t {
-                return samples[2 * i] ^ 0x80u;
-            });
-        } else {
-            out = WriteGreyAsRgb(count, out, [samples](std::size_t i) -> std::uint32_t {
-                const auto raw = static_cast<std::int16_t>(samples[2 * i] << 8 | samples[2 * i + 1]);
-                return static_cast<std::uint32_t>(raw / 256) & 0xFFu;
-            });
+    for (const auto& [firstRow, rowCount] : runs) {
+        const int endRow = firstRow + rowCount;
+        for (int row = firstRow; row < endRow; row += rowsPerRead) {
+            const int rows = std::min(rowsPerRead, endRow - row);
+            const std::size_t bytes = rowBytes * static_cast<std::size_t>(rows);
+            const std::int64_t got =
+                ReadAt(in.fd, block.data(), bytes,
+                       std::int64_t{dataStart} + static_cast<std::int64_t>(rowBytes) * row);
+            if (got != static_cast<std::int64_t>(bytes)) {
+                SetError("Unable to read pixels of header %d at row %d: %s", hduNumber_, row + 1,
+                         got < 0 ? std::strerror(errno) : "the file ends early");
+                return 1;
+            }
+            const std::uint8_t* samples = block.data();
+            const std::size_t count = bytes / 2;
+            if (unsignedData) {
+                out = WriteGreyAsRgb(count, out, [samples](std::size_t i) -> std::uint32_t {
+                    return samples[2 * i] ^ 0x80u;
+                });
+            } else {
+                out = WriteGreyAsRgb(count, out, [samples](std::size_t i) -> std::uint32_t {
+                    const auto raw =
+                        static_cast<std::int16_t>(samples[2 * i] << 8 | samples[2 * i + 1]);
+                    return static_cast<std::uint32_t>(raw / 256) & 0xFFu;
+                });
+            }
         }
     }
     return 0;
+}
+
+int FitsImage::ReadRowList(const std::vector<int>& rows, std::uint8_t* rgb, std::size_t size) {
+    if (RgbSize() == 0 || bitpix != 16) {
+        SetError("No image header has been read from '%s'", path);
+        return 1;
+    }
+    std::vector<std::pair<int, int>> runs;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const int row = rows[k];
+        if (row < 0 || row >= height || (k > 0 && row <= rows[k - 1])) {
+            SetError("Rows must be ascending rows of the %d x %d image", width, height);
+            return 1;
+        }
+        if (!runs.empty() && runs.back().first + runs.back().second == row) {
+            ++runs.back().second;
+        } else {
+            runs.emplace_back(row, 1);
+        }
+    }
+    if (rgb == nullptr || size < static_cast<std::size_t>(width) * rows.size() * 3) {
+        SetError("The picture buffer is too small for %d x %d pixels", width,
+                 static_cast<int>(rows.size()));
+        return 1;
+    }
+    if (rows.empty()) {
+        return 0;
+    }
+    if (OpenFile() != 0) {
+        return 1;
+    }
+    const ReadMode mode = ChooseReadMode(handle_->file);
+    if (mode == ReadMode::Float) {
+        return -1;
+    }
+    return ReadRunsDirectly(runs, rgb, mode == ReadMode::Unsigned16);
 }
 
 FitsImage::FitsImage() = default;
@@ -510,7 +555,7 @@ int FitsImage::ReadRows(int firstRow, int rowCount, std::uint8_t* rgb, std::size
     const ReadMode mode = ChooseReadMode(file);
     if (mode != ReadMode::Float) {
         const int direct =
-            ReadRowsDirectly(firstRow, rowCount, rgb, mode == ReadMode::Unsigned16);
+            ReadRunsDirectly({{firstRow, rowCount}}, rgb, mode == ReadMode::Unsigned16);
         if (direct >= 0) {
             return direct;
         }

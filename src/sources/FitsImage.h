@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class FitsImage {
@@ -46,6 +47,11 @@ public:
     // Fills rows firstRow ... firstRow + rowCount - 1 (from 0, top row first) into `rgb`, which
     // must hold width * rowCount * 3 bytes: what ReadPixels writes for those rows.
     int ReadRows(int firstRow, int rowCount, std::uint8_t* rgb, std::size_t size);
+    // Fills the listed rows (ascending, from 0) into `rgb` one after another (rows.size() *
+    // width * 3 bytes), as ReadPixels converts them, when the file's samples can be read
+    // straight from the disk (a plain 16-bit image, unscaled). 0 or 1 as ReadRows; -1 (nothing
+    // read, no message) when they cannot: the whole picture must then be read with ReadPixels.
+    int ReadRowList(const std::vector<int>& rows, std::uint8_t* rgb, std::size_t size);
     // Resizes `rgb` to width * height * 3 bytes and fills it.
     int ReadPixels(std::vector<std::uint8_t>& rgb);
     void Close();
@@ -65,7 +71,8 @@ private:
 
     int OpenFile();
     int CheckSize();
-    int ReadRowsDirectly(int firstRow, int rowCount, std::uint8_t* rgb, bool unsignedData);
+    int ReadRunsDirectly(const std::vector<std::pair<int, int>>& runs, std::uint8_t* rgb,
+                         bool unsignedData);
     void SetError(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     std::unique_ptr<Handle> handle_;

@@ -36,6 +36,19 @@ std::int64_t Int64At(const std::uint8_t* bytes) {
     return static_cast<std::int64_t>(value);
 }
 
+// Grey values of `pixels` samples as RGB: 8-bit samples as they are, little-endian 16-bit ones
+// by their high byte (the sample divided by 256).
+void ConvertSamples(const std::uint8_t* samples, std::size_t pixels, int bytesPerPixel,
+                    std::uint8_t* rgb) {
+    if (bytesPerPixel == 2) {
+        WriteGreyAsRgb(pixels, rgb,
+                       [samples](std::size_t i) -> std::uint32_t { return samples[2 * i + 1]; });
+    } else {
+        WriteGreyAsRgb(pixels, rgb,
+                       [samples](std::size_t i) -> std::uint32_t { return samples[i]; });
+    }
+}
+
 SerHeader ParseHeader(const std::uint8_t* raw) {
     SerHeader header;
     std::memcpy(header.fileId, raw, sizeof header.fileId);
@@ -211,32 +224,32 @@ int SerFile::ReadNextFrame(std::uint8_t* rgb, std::size_t size) {
         }
     }
     const std::int32_t next = frameIndex + 1;
-    const std::int64_t offset = static_cast<std::int64_t>(SerHeader::kSize) +
-                                std::int64_t{next} * std::int64_t(frame_.size());
     // One read per frame: a call per sample costs far more than the conversion.
-    const std::int64_t got = ReadAt(fd_, frame_.data(), frame_.size(), offset);
-    if (got < 0) {
-        SetError("Unable to read frame %d of %d: %s.", next + 1, header.frameCount,
-                 std::strerror(errno));
-        return 1;
-    }
-    if (got != static_cast<std::int64_t>(frame_.size())) {
-        SetError("Unable to read frame %d of %d: the file ends early.", next + 1,
-                 header.frameCount);
+    if (ReadFrameBytes(next, 0, frame_.data(), frame_.size()) != 0) {
         return 1;
     }
 
-    const std::size_t pixels = frame_.size() / static_cast<std::size_t>(bytesPerPixel);
-    const std::uint8_t* samples = frame_.data();
-    if (bytesPerPixel == 2) {
-        // Little-endian samples: the grey value is the high byte, the sample divided by 256.
-        WriteGreyAsRgb(pixels, rgb,
-                       [samples](std::size_t i) -> std::uint32_t { return samples[2 * i + 1]; });
-    } else {
-        WriteGreyAsRgb(pixels, rgb,
-                       [samples](std::size_t i) -> std::uint32_t { return samples[i]; });
-    }
+    ConvertSamples(frame_.data(), frame_.size() / static_cast<std::size_t>(bytesPerPixel),
+                   bytesPerPixel, rgb);
     frameIndex = next;
+    return 0;
+}
+
+int SerFile::ReadFrameBytes(int frame, std::int64_t offsetInFrame, std::uint8_t* data,
+                           std::size_t size) {
+    const std::int64_t offset = static_cast<std::int64_t>(SerHeader::kSize) +
+                                std::int64_t{frame} * frameBytes_ + offsetInFrame;
+    const std::int64_t got = ReadAt(fd_, data, size, offset);
+    if (got < 0) {
+        SetError("Unable to read frame %d of %d: %s.", frame + 1, header.frameCount,
+                 std::strerror(errno));
+        return 1;
+    }
+    if (got != static_cast<std::int64_t>(size)) {
+        SetError("Unable to read frame %d of %d: the file ends early.", frame + 1,
+                 header.frameCount);
+        return 1;
+    }
     return 0;
 }
 
@@ -270,26 +283,10 @@ int SerFile::ReadFrameRows(int frame, int firstRow, int rowCount, std::uint8_t* 
         return 1;
     }
     const std::int64_t rowBytes = std::int64_t{width} * bytesPerPixel;
-    const std::int64_t offset = static_cast<std::int64_t>(SerHeader::kSize) +
-                                std::int64_t{frame} * frameBytes_ + firstRow * rowBytes;
-    const std::int64_t got = ReadAt(fd_, samples.data(), samples.size(), offset);
-    if (got < 0) {
-        SetError("Unable to read frame %d of %d: %s.", frame + 1, header.frameCount,
-                 std::strerror(errno));
+    if (ReadFrameBytes(frame, firstRow * rowBytes, samples.data(), samples.size()) != 0) {
         return 1;
     }
-    if (got != static_cast<std::int64_t>(samples.size())) {
-        SetError("Unable to read frame %d of %d: the file ends early.", frame + 1,
-                 header.frameCount);
-        return 1;
-    }
-    const std::uint8_t* data = samples.data();
-    if (bytesPerPixel == 2) {
-        WriteGreyAsRgb(pixels, rgb,
-                       [data](std::size_t i) -> std::uint32_t { return data[2 * i + 1]; });
-    } else {
-        WriteGreyAsRgb(pixels, rgb, [data](std::size_t i) -> std::uint32_t { return data[i]; });
-    }
+    ConvertSamples(samples.data(), pixels, bytesPerPixel, rgb);
     return 0;
 }
 

@@ -87,6 +87,10 @@ private:
     int fd_ = -1;
     std::int64_t fileSize_ = 0;
     std::int64_t frameBytes_ = 0;
+
+    // Reads `size` bytes of frame `frame` from `offsetInFrame`; 1 with the error set when they
+    // are not all there.
+    int ReadFrameBytes(int frame, std::int64_t offsetInFrame, std::uint8_t* data, std::size_t size);
     std::int64_t framesInFile_ = 0;
     std::vector<std::uint8_t> frame_; // raw samples of the current frame, in file order
 };

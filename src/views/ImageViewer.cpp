@@ -19,6 +19,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 namespace {
@@ -162,6 +163,8 @@ void ImageViewer::CloseVideo() {
 }
 
 int ImageViewer::ShowFitsImage(FitsImage& fits) {
+    if (const int shown = ShowFitsOnScreenRows(fits); shown >= 0)
+        return shown;
     Picture loaded;
     std::string error;
     if (ReadFitsPicture(fits, loaded, error) != 0) {
@@ -174,6 +177,117 @@ int ImageViewer::ShowFitsImage(FitsImage& fits) {
     WriteTemporaryPicture("temp_fits.png", picture);
     ShowPicture(picture, FromUtf8(fits.path), true, true, -1, -1);
     return 0;
+}
+
+int ImageViewer::ShowFitsOnScreenRows(FitsImage& fits) {
+    const int width = fits.width;
+    const int height = fits.height;
+    if (width <= 0 || height <= 0)
+        return -1;
+    auto pending = std::make_unique<PendingFits>();
+    pending->path = fits.path;
+    pending->width = width;
+    pending->height = height;
+    pending->client = GetClientSize();
+    pending->placement = FitToWidth(pending->client.x, pending->client.y, width, height);
+    // The rows the fitted picture shows, and those the centred band and its sky patch sum.
+    const ScreenRegion region = RegionOnScreen(pending->placement, width, height);
+    std::vector<int> rows = PictureRowsDrawn(height, region.bottom - region.top,
+                                             pending->placement.offsetY - region.top,
+                                             pending->placement.zoom);
+    const SampleBand band = KeepBandInside(CentredBand(height), height);
+    int first = 0;
+    int last = -1;
+    SampleProfile::NeededRows(height, band.top, band.bottom, subtractBackground_, first, last);
+    for (int row = first; row <= last; ++row)
+        rows.push_back(row);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(width);
+    try {
+        pending->rows.resize(rowBytes * rows.size());
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    const int status = fits.ReadRowList(rows, pending->rows.data(), pending->rows.size());
+    if (status < 0)
+        return -1; // a compressed or scaled image: read whole
+    if (status != 0) {
+        host_->LogMessage(fits.error);
+        ShowWarning(this, FromUtf8(fits.error));
+        return 1;
+    }
+    pending->rowData.assign(static_cast<std::size_t>(height), nullptr);
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        pending->rowData[static_cast<std::size_t>(rows[k])] = pending->rows.data() + k * rowBytes;
+
+    CloseVideo();
+    fileLabel_ = FromUtf8(fits.path).Left(kFileLabelCapacity);
+    loaded_ = wxImage();
+    image_ = wxImage();
+    rotation_ = 0.0;
+    centre_ = wxPoint(width / 2, height / 2);
+    band_ = band;
+    displayedFrame_ = -1;
+    frameCount_ = -1;
+    if (first <= last)
+        profile_->ExtractFromRows(pending->rowData[static_cast<std::size_t>(first)], first,
+                                  last - first + 1, width, height, band_.top, band_.bottom,
+                                  subtractBackground_, settings_->backgroundRemovalPercentage);
+    placement_ = pending->placement;
+    fitted_ = true;
+    pending_ = std::move(pending);
+    const unsigned long generation = ++pendingGeneration_;
+    // The whole picture follows as soon as the window is idle again.
+    CallAfter([this, generation] {
+        if (pendingGeneration_ == generation)
+            CompletePicture();
+    });
+    Refresh(true);
+    host_->NewPictureLoaded();
+    const std::string date = FileDateText(fileLabel_);
+    if (!date.empty())
+        host_->SetDateText(date);
+    host_->ProfileChanged();
+    return 0;
+}
+
+void ImageViewer::CompletePicture() {
+    if (!pending_)
+        return;
+    const std::unique_ptr<PendingFits> pending = std::move(pending_);
+    FitsImage fits;
+    fits.Init(pending->path);
+    Picture whole;
+    std::string error;
+    if (fits.ReadHeader() != 0) {
+        error = fits.error;
+    } else if (fits.width != pending->width || fits.height != pending->height) {
+        error = "The file changed while it was read: '" + pending->path + "'.";
+    } else {
+        ReadFitsPicture(fits, whole, error);
+    }
+    if (whole.Empty()) {
+        // Gone or changed since its rows on screen were read: keep those rows, the rest black.
+        host_->LogMessage(error);
+        ShowWarning(this, FromUtf8(error));
+        const std::size_t rowBytes = 3 * static_cast<std::size_t>(pending->width);
+        if (!whole.Allocate(pending->width, pending->height)) {
+            ShowWarning(this, "Out of memory!");
+            return;
+        }
+        for (int row = 0; row < pending->height; ++row) {
+            const unsigned char* source = pending->rowData[static_cast<std::size_t>(row)];
+            std::uint8_t* target = whole.Data() + static_cast<std::size_t>(row) * rowBytes;
+            if (source != nullptr)
+                std::memcpy(target, source, rowBytes);
+            else
+                std::memset(target, 0, rowBytes);
+        }
+    }
+    loaded_ = AdoptPicture(std::move(whole));
+    image_ = loaded_;
+    WriteTemporaryPicture("temp_fits.png", loaded_);
 }
 
 int ImageViewer::ShowNextFrame() {
@@ -207,6 +321,7 @@ void ImageViewer::ShowPreviousFrame() {
 
 void ImageViewer::ShowPicture(wxImage picture, const wxString& label, bool newFile, bool setFrame,
                               int frameIndex, int frameCount) {
+    pending_.reset(); // another picture replaces one still being read
     fileLabel_ = label.Left(kFileLabelCapacity);
     loaded_ = picture;
     if (newFile)
@@ -264,7 +379,7 @@ bool ImageViewer::TurnLoadedPicture(double degrees, wxImage& turned, wxPoint& ce
 
 void ImageViewer::FitToPanel() {
     const wxSize client = GetClientSize();
-    placement_ = FitToWidth(client.x, client.y, image_.GetWidth(), image_.GetHeight());
+    placement_ = FitToWidth(client.x, client.y, PictureWidth(), PictureHeight());
     fitted_ = true;
 }
 
@@ -279,6 +394,7 @@ void ImageViewer::ExportImage() {
 }
 
 int ImageViewer::ExportImageTo(const wxString& folder) {
+    CompletePicture();
     bool saved = false;
     if (image_.IsOk()) {
         wxImage picture = image_;
@@ -297,6 +413,7 @@ int ImageViewer::ExportImageTo(const wxString& folder) {
 // Sample band
 
 void ImageViewer::ExtractProfile() {
+    CompletePicture();
     if (!image_.IsOk())
         return; // a picture that never loaded leaves the profile as it was
     ::ExtractProfile(ViewOfImage(image_), band_, subtractBackground_,
@@ -310,6 +427,7 @@ void ImageViewer::BandChanged() {
 }
 
 void ImageViewer::MoveBand(int rows) {
+    CompletePicture();
     if (!image_.IsOk())
         return;
     band_ = ::MoveBand(band_, rows, image_.GetHeight());
@@ -317,6 +435,7 @@ void ImageViewer::MoveBand(int rows) {
 }
 
 void ImageViewer::SpreadBand(int rows) {
+    CompletePicture();
     if (!image_.IsOk())
         return;
     band_ = ::SpreadBand(band_, rows, image_.GetHeight());
@@ -324,6 +443,7 @@ void ImageViewer::SpreadBand(int rows) {
 }
 
 void ImageViewer::RotatePicture(double degrees) {
+    CompletePicture();
     if (!image_.IsOk())
         return;
     wxBusyCursor busy;
@@ -355,6 +475,7 @@ void ImageViewer::SetShowBandLines(bool show) {
 
 void ImageViewer::SetSubtractBackground(bool subtract) {
     subtractBackground_ = subtract;
+    CompletePicture();
     if (image_.IsOk())
         BandChanged();
 }
@@ -377,10 +498,23 @@ void ImageViewer::OnPaint(wxPaintEvent&) {
 }
 
 void ImageViewer::OnSize(wxSizeEvent& event) {
-    if (fitted_ && image_.IsOk())
+    if (fitted_ && HasPicture())
         FitToPanel();
     Refresh();
     event.Skip();
+}
+
+ImageViewer::ScreenRegion ImageViewer::RegionOnScreen(const ViewPlacement& placement, int width,
+                                                       int height) const {
+    const wxSize client = GetClientSize();
+    ScreenRegion region;
+    region.left = std::max(0, placement.offsetX);
+    region.top = std::max(0, placement.offsetY);
+    region.right = static_cast<int>(
+        std::min<double>(client.x, std::ceil(placement.offsetX + width * placement.zoom)));
+    region.bottom = static_cast<int>(
+        std::min<double>(client.y, std::ceil(placement.offsetY + height * placement.zoom)));
+    return region;
 }
 
 void ImageViewer::Draw(wxDC& dc) {
@@ -389,7 +523,14 @@ void ImageViewer::Draw(wxDC& dc) {
     dc.SetPen(*wxBLACK_PEN);
     dc.DrawRectangle(0, 0, client.x, client.y);
 
-    if (!image_.IsOk()) {
+    // Only the fitted picture as first shown can be drawn from the rows read so far.
+    const bool fromRows = pending_ && pending_->client == client &&
+                          pending_->placement.zoom == placement_.zoom &&
+                          pending_->placement.offsetX == placement_.offsetX &&
+                          pending_->placement.offsetY == placement_.offsetY;
+    if (!fromRows)
+        CompletePicture();
+    if (!fromRows && !image_.IsOk()) {
         dc.SetFont(
             wxFont(14, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, "Arial"));
         dc.SetTextForeground(*wxWHITE);
@@ -402,19 +543,23 @@ void ImageViewer::Draw(wxDC& dc) {
     // Scale only the part of the picture that is on screen, then make the bitmap: a bitmap of
     // the whole picture drawn through a scaled context costs far more on large pictures.
     const double zoom = placement_.zoom;
-    const int width = image_.GetWidth();
-    const int height = image_.GetHeight();
-    const int left = std::max(0, placement_.offsetX);
-    const int top = std::max(0, placement_.offsetY);
-    const int right =
-        static_cast<int>(std::min<double>(client.x, std::ceil(placement_.offsetX + width * zoom)));
-    const int bottom =
-        static_cast<int>(std::min<double>(client.y, std::ceil(placement_.offsetY + height * zoom)));
+    const int width = PictureWidth();
+    const int height = PictureHeight();
+    const ScreenRegion region = RegionOnScreen(placement_, width, height);
+    const int left = region.left;
+    const int top = region.top;
+    const int right = region.right;
+    const int bottom = region.bottom;
     if (left < right && top < bottom) {
         wxImage screen(right - left, bottom - top, true);
-        DrawPictureScaled(image_.GetData(), image_.HasAlpha() ? image_.GetAlpha() : nullptr, width,
-                          height, screen.GetData(), right - left, bottom - top,
-                          placement_.offsetX - left, placement_.offsetY - top, zoom);
+        if (fromRows)
+            DrawPictureRowsScaled(pending_->rowData, width, screen.GetData(), right - left,
+                                  bottom - top, placement_.offsetX - left,
+                                  placement_.offsetY - top, zoom);
+        else
+            DrawPictureScaled(image_.GetData(), image_.HasAlpha() ? image_.GetAlpha() : nullptr,
+                              width, height, screen.GetData(), right - left, bottom - top,
+                              placement_.offsetX - left, placement_.offsetY - top, zoom);
         dc.DrawBitmap(wxBitmap(screen), left, top);
     }
 
@@ -451,6 +596,7 @@ void ImageViewer::OnLeftDoubleClick(wxMouseEvent&) {
 
 void ImageViewer::OnLeftDown(wxMouseEvent& event) {
     SetFocus();
+    CompletePicture();
     if (!image_.IsOk())
         return;
     lastMouseX_ = event.GetX();
@@ -495,7 +641,7 @@ void ImageViewer::OnWheel(wxMouseEvent& event) {
 void ImageViewer::OnRightDown(wxMouseEvent& event) {
     wxMenu menu;
     menu.Append(kExportMenuId, "Export image");
-    menu.Enable(kExportMenuId, image_.IsOk());
+    menu.Enable(kExportMenuId, HasPicture());
     PopupMenu(&menu, event.GetPosition());
 }
 

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class AppSettings;
 class FitsImage;
@@ -57,6 +58,9 @@ public:
     int LoadPicture(const wxString& path);
     // Converts and shows an opened FITS image whose header was read; 0 on success, 1 on a
     // failure that has been reported (the picture or video on show then stays, steppable).
+    // A plain 16-bit image is shown from the rows the fitted panel and the band need, read
+    // first; the whole picture follows when the window is idle again, or at once when anything
+    // needs it (another view, a band change, a turn, an export, GetPicture).
     int ShowFitsImage(FitsImage& fits);
     // Shows the next frame of the SER video; 0 when a frame was shown, 1 otherwise.
     int ShowNextFrame();
@@ -82,8 +86,11 @@ public:
     void Draw(wxDC& dc);
 
     // State, for the main window and for tests.
-    const wxImage& GetPicture() const { return image_; }
-    bool HasPicture() const { return image_.IsOk(); }
+    const wxImage& GetPicture() {
+        CompletePicture();
+        return image_;
+    }
+    bool HasPicture() const { return image_.IsOk() || pending_ != nullptr; }
     const ViewPlacement& GetPlacement() const { return placement_; }
     // Whether the picture still follows the panel's size (until the user zooms or pans).
     bool IsFittedToPanel() const { return fitted_; }
@@ -101,11 +108,40 @@ public:
     int GetFrameCount() const { return frameCount_; }
     bool IsShowingSerFrame() const { return showingSerFrame_; }
     // The temporary pictures are written in the background; this waits for them.
-    void WaitForTemporaryPictures() { tempWriter_.WaitUntilIdle(); }
+    void WaitForTemporaryPictures() {
+        CompletePicture();
+        tempWriter_.WaitUntilIdle();
+    }
+    // Whether the whole picture of a FITS image shown from its screen rows is still to be read.
+    bool IsPictureIncomplete() const { return pending_ != nullptr; }
     // Folder the temporary pictures go to.
     std::string TemporaryPictureFolder() const;
 
 private:
+    // A FITS image shown before it is read whole: the rows the fitted panel and the band need.
+    struct PendingFits {
+        std::string path;
+        int width = 0;
+        int height = 0;
+        wxSize client;                              // the panel it was fitted to
+        ViewPlacement placement;                    // that fit
+        std::vector<std::uint8_t> rows;             // the rows read, RGB, in row order
+        std::vector<const unsigned char*> rowData;  // per picture row: its bytes, or null
+    };
+    struct ScreenRegion {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+    };
+    // The deferred FITS path: 0 shown, 1 failed (reported), -1 not for this image.
+    int ShowFitsOnScreenRows(FitsImage& fits);
+    // Reads the whole picture of a FITS image shown from its screen rows (nothing otherwise).
+    void CompletePicture();
+    // Panel pixels the picture covers at `placement`, clipped to the client area.
+    ScreenRegion RegionOnScreen(const ViewPlacement& placement, int width, int height) const;
+    int PictureWidth() const { return pending_ ? pending_->width : image_.GetWidth(); }
+    int PictureHeight() const { return pending_ ? pending_->height : image_.GetHeight(); }
     // Puts a converted or decoded picture on show: label, turn, band, frame numbers, profile,
     // fit to the panel, notifications. A new file starts unturned with a centred band, resets the
     // calibration and sets the date; another frame of the same video keeps all four.
@@ -157,6 +193,8 @@ private:
     int displayedFrame_ = -1;
     int frameCount_ = 0;
     std::unique_ptr<SerFile> ser_; // the video on show; null when none
+    std::unique_ptr<PendingFits> pending_;
+    unsigned long pendingGeneration_ = 0; // tells a late completion request from a current one
     bool showingSerFrame_ = false;
     TempPictureWriter tempWriter_;
 };

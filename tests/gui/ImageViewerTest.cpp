@@ -253,6 +253,69 @@ TEST_F(ImageViewerTest, AFitsImageShowsExactlyItsConvertedPixels) {
     EXPECT_EQ(0, std::memcmp(temp.GetData(), picture.GetData(), 6 * 4 * 3));
 }
 
+// A large FITS image is shown from the rows the fitted panel and the band need; the whole picture
+// follows when the window is idle. What is painted and summed must not depend on which it is.
+TEST_F(ImageViewerTest, ALargeFitsImageIsShownFromItsScreenRowsThenReadWhole) {
+    constexpr long kWidth = 1000;
+    constexpr long kHeight = 800; // fitted at zoom 0.5: every other row is on screen
+    const auto grey = [](long x, long y) { return static_cast<int>((x * 3 + y * 7) % 251); };
+    const std::string fits =
+        FitsFixture::Unsigned16Pattern(kWidth, kHeight, [&](long x, long y) {
+            return grey(x, y) * 256 + 17;
+        }).Write(files.file("big.fits"));
+    std::vector<int> expected;
+    for (long x = 0; x < kWidth; ++x) {
+        int sum = 0;
+        for (long y = kHeight / 2 - 5; y <= kHeight / 2 + 5; ++y)
+            sum += 3 * grey(x, y);
+        expected.push_back(sum);
+    }
+
+    Drop({fits});
+    ASSERT_TRUE(viewer->HasPicture());
+    EXPECT_TRUE(viewer->IsPictureIncomplete());
+    EXPECT_EQ(Intensities(), expected);
+    EXPECT_EQ(viewer->GetBand().top, kHeight / 2 - 5);
+    const wxImage early = Paint();
+    EXPECT_TRUE(viewer->IsPictureIncomplete());
+
+    const wxImage& whole = viewer->GetPicture(); // anything that needs the picture reads it now
+    EXPECT_FALSE(viewer->IsPictureIncomplete());
+    ASSERT_EQ(whole.GetWidth(), kWidth);
+    ASSERT_EQ(whole.GetHeight(), kHeight);
+    EXPECT_EQ(whole.GetData()[3 * (kWidth * 401 + 999)], grey(999, 401));
+    const wxImage late = Paint();
+    ASSERT_EQ(early.GetSize(), late.GetSize());
+    EXPECT_EQ(0, std::memcmp(early.GetData(), late.GetData(), early.GetWidth() * early.GetHeight() * 3));
+    EXPECT_EQ(Intensities(), expected);
+
+    // Without anyone asking, the picture is complete once the window has been idle.
+    Drop({fits});
+    EXPECT_TRUE(viewer->IsPictureIncomplete());
+    EXPECT_TRUE(guitest::WaitFor([&] { return !viewer->IsPictureIncomplete(); }));
+    viewer->WaitForTemporaryPictures();
+    wxImage temp;
+    ASSERT_TRUE(temp.LoadFile(appFolder.file("temp_fits.png"), wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(0, std::memcmp(temp.GetData(), viewer->GetPicture().GetData(), kWidth * kHeight * 3));
+}
+
+// The file goes away before the rest of it is read: said once, and the rows on screen stay.
+TEST_F(ImageViewerTest, AFitsImageGoneBeforeItIsReadWholeIsReported) {
+    const std::string fits =
+        FitsFixture::Unsigned16Pattern(1000, 800, [](long x, long) { return (x % 200) * 256; })
+            .Write(files.file("gone.fits"));
+    Drop({fits});
+    ASSERT_TRUE(viewer->IsPictureIncomplete());
+    const wxImage early = Paint();
+    std::filesystem::remove(fits);
+    wxTEST_DIALOG(viewer->GetPicture(),
+                  ExpectWarning("Unable to open file '" + fits + "': No such file or directory"));
+    EXPECT_FALSE(viewer->IsPictureIncomplete());
+    EXPECT_EQ(host.log.size(), 1u);
+    const wxImage late = Paint();
+    EXPECT_EQ(0, std::memcmp(early.GetData(), late.GetData(), early.GetWidth() * early.GetHeight() * 3));
+}
+
 TEST_F(ImageViewerTest, ATruncatedFitsImageIsRefusedWithTheReadersText) {
     const std::string fits =
         FitsFixture::Unsigned16(64, 64, std::vector<std::uint16_t>(64 * 64, 1000))
