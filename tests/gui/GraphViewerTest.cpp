@@ -283,6 +283,36 @@ TEST_F(GraphViewerTest, TheHighestPointReachesThePlotsTopRow) {
     EXPECT_EQ(CountColour(image, wxRect(r.x, 0, r.width, r.y), raw), 0);
 }
 
+// 20,000 noisy columns on a plot some 800 pixels wide: a spike and a dip one sample wide still
+// reach their own height on the screen, no further.
+TEST_F(GraphViewerTest, OneSampleSpikeAndDipKeepTheirHeightOnADenseCurve) {
+    std::vector<int> v(20000);
+    unsigned seed = 11;
+    for (int& value : v) {
+        seed = seed * 1103515245u + 12345u;
+        value = 300 + static_cast<int>(seed >> 25); // 300 ... 427
+    }
+    v[3000] = 765; // the top of the axis
+    v[7001] = 650;
+    v[13003] = 20;
+    FillProfile(profile, v);
+    ASSERT_EQ(graph->SetProfile(&profile), 0);
+    const wxImage image = Render();
+    const PlotRect r = graph->GetPlotRect();
+    ASSERT_LT(r.width, 2000); // many samples per pixel column
+    const AxisScale& s = graph->GetAxisScale(AXIS_PIXEL);
+    const wxColour raw(200, 0, 0);
+    const wxColour background(255, 255, 255);
+    const int spikeX = MapX(s, GraphView{}, r, 7001.0f);
+    const int spikeTop = MapY(s, GraphView{}, r, 650.0f);
+    EXPECT_TRUE(SameColour(image, spikeX, spikeTop + 1, raw));
+    EXPECT_TRUE(SameColour(image, spikeX, spikeTop - 2, background));
+    const int dipX = MapX(s, GraphView{}, r, 13003.0f);
+    const int dipBottom = MapY(s, GraphView{}, r, 20.0f);
+    EXPECT_TRUE(SameColour(image, dipX, dipBottom - 1, raw));
+    EXPECT_TRUE(SameColour(image, dipX, dipBottom + 2, background));
+}
+
 TEST_F(GraphViewerTest, SettingsAreReadAtEveryPaint) {
     FillProfile(profile, StepIntensities());
     graph->SetProfile(&profile);
