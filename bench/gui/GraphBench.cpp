@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,6 +31,9 @@ void GraphPaint(benchmark::State& state, bool calibrated, bool replot = false) {
     UseDefaultSettings(settings);
     SampleProfile profile;
     FillProfile(profile, columns);
+    // A replot alternates between two exposures, so every paint has a new curve to map.
+    SampleProfile next;
+    FillProfile(next, columns, 4711u);
     if (calibrated)
         profile.CalibrateLinear(columns / 20, 7500.0f / static_cast<float>(columns));
 
@@ -42,8 +46,10 @@ void GraphPaint(benchmark::State& state, bool calibrated, bool replot = false) {
     wxBitmap bitmap(1600, 900, 24);
     wxMemoryDC dc(bitmap);
     for (auto _ : state) {
-        if (replot)
+        if (replot) {
+            std::swap(profile, next);
             graph->SetProfile(&profile); // what the main window does after every band change
+        }
         graph->Draw(dc);
         // Make sure the drawing has reached the bitmap before the clock stops.
         benchmark::DoNotOptimize(dc.GetPixel(800, 450, nullptr));
@@ -60,12 +66,12 @@ void BM_GraphPaintCalibrated(benchmark::State& state) {
     GraphPaint(state, true);
 }
 
-// A profile handed over again and painted: the graph's share of a drop or a band move.
+// A new profile handed over and painted: the graph's share of a drop or a band move.
 void BM_GraphReplot(benchmark::State& state) {
     GraphPaint(state, false, true);
 }
 
-BENCHMARK(BM_GraphReplot)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphReplot)->Arg(4096)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphPaintRaw)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphPaintCalibrated)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond);
 

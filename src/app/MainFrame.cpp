@@ -3,7 +3,9 @@
 #include "app/AnalysisCommands.h"
 #include "app/CalibrationCommands.h"
 #include "app/DialogRoutes.h"
+#include "app/ExportCommands.h"
 #include "app/MainIcon.h"
+#include "app/MeasurementCommands.h"
 #include "app/Messages.h"
 #include "app/ReferenceCommands.h"
 #include "app/ScienceCommands.h"
@@ -119,7 +121,9 @@ MainFrame::MainFrame(StarlumeSession* session)
       m_calibration(std::make_unique<CalibrationCommands>(this)),
       m_references(std::make_unique<ReferenceCommands>(this)),
       m_spectrum(std::make_unique<SpectrumCommands>(this)),
-      m_analysis(std::make_unique<AnalysisCommands>(this)) {
+      m_analysis(std::make_unique<AnalysisCommands>(this)),
+      m_export(std::make_unique<ExportCommands>(this)),
+      m_measurement(std::make_unique<MeasurementCommands>(this)) {
     // The character cell of the window's font sizes every control.
     const wxSize w = GetTextExtent("W");
     m_charUnit = w.GetWidth() - 1;
@@ -234,6 +238,8 @@ void MainFrame::BuildMenus() {
     auto* file = new wxMenu;
     file->Append(ID_PREFERENCES, "Preferences");
     file->Append(ID_SAVE, "Save");
+    file->Append(ID_EXPORT_FITS, wxString::FromUTF8("Export FITS\u2026"));
+    file->Append(ID_EXPORT_GRAPH, wxString::FromUTF8("Export graph\u2026"));
     file->Append(ID_EXIT, "Exit");
     auto* edit = new wxMenu;
     edit->Append(ID_SCREEN_CAPTURE, "Screen capture");
@@ -530,6 +536,10 @@ void MainFrame::BindCommands() {
     Bind(wxEVT_MENU, &MainFrame::OnPreferences, this, ID_PREFERENCES);
     Bind(wxEVT_MENU, &MainFrame::OnSave, this, ID_SAVE);
     Bind(wxEVT_MENU, &MainFrame::OnExit, this, ID_EXIT);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_export->ExportFits(); }, ID_EXPORT_FITS);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_export->ExportGraph(); }, ID_EXPORT_GRAPH);
     Bind(wxEVT_MENU, &MainFrame::OnScreenCapture, this, ID_SCREEN_CAPTURE);
     Bind(wxEVT_MENU, &MainFrame::OnSmooth, this, ID_SMOOTH);
     Bind(wxEVT_MENU, &MainFrame::OnFlatten, this, ID_FLATTEN);
@@ -655,6 +665,12 @@ void MainFrame::SetCalibrationCentre(int which, double column) {
     GetPixelBox(which == 2 ? 2 : 1)->SetValue(text);
 }
 
+void MainFrame::SetMeasureFrom(float wavelength) {
+    m_measurement->SetFrom(wavelength);
+}
+void MainFrame::SetMeasureTo(float wavelength) {
+    m_measurement->SetTo(wavelength);
+}
 void MainFrame::SetDopplerRestWavelength(float wavelength) {
     m_analysis->SetDopplerRestWavelength(wavelength);
 }

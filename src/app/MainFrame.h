@@ -15,6 +15,8 @@
 
 class StarlumeSession;
 class AnalysisCommands;
+class ExportCommands;
+class MeasurementCommands;
 class CalibrationCommands;
 class GraphViewer;
 class ImageViewer;
@@ -51,6 +53,8 @@ public:
         ID_ABOUT,
         ID_USERS_MANUAL,
         ID_ONLINE_REFERENCE,
+        ID_EXPORT_FITS,
+        ID_EXPORT_GRAPH,
     };
 
     explicit MainFrame(StarlumeSession* session);
@@ -97,6 +101,8 @@ public:
     void SetDopplerShiftedWavelength(float wavelength) override;
     void SetIRStartWavelength(float wavelength) override;
     void SetIRStopWavelength(float wavelength) override;
+    void SetMeasureFrom(float wavelength) override;
+    void SetMeasureTo(float wavelength) override;
     bool IsDopplerDialogOpen() const override;
     bool IsIRDialogOpen() const override;
     bool IsPolynomialCalibrationOpen() const override;
@@ -139,6 +145,7 @@ public:
     wxScrolledWindow* GetLeftColumn() const { return m_leftColumn; }
     ImageViewer* GetImage() const { return m_image; }
     SpectrumCommands& GetSpectrumCommands() const { return *m_spectrum; }
+    MeasurementCommands& GetMeasurementCommands() const { return *m_measurement; }
 
 private:
     void BuildMenus();
@@ -200,6 +207,8 @@ private:
     std::unique_ptr<SpectrumCommands> m_spectrum;
     std::unique_ptr<AnalysisCommands> m_analysis; // Doppler and stellar calculators
     std::unique_ptr<ScienceCommands> m_science;   // full depth, stretch, straighten, stack
+    std::unique_ptr<ExportCommands> m_export;     // FITS spectrum and graph pictures
+    std::unique_ptr<MeasurementCommands> m_measurement;
 
     // Modeless tool dialogs (each is at most one window; the IR dialog is kept by the spectrum
     // commands, the polynomial calibration and Doppler dialogs by m_calibration and m_analysis).

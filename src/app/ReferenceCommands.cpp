@@ -15,7 +15,8 @@
 namespace {
 
 constexpr const char* kBrowseTitle = "Choose a CALIBRATED data file";
-constexpr const char* kBrowseWildcard = "*.dat";
+// Calibrated data files and 1-D FITS spectra, as the amateur databases share them.
+constexpr const char* kBrowseWildcard = "*.dat;*.fit;*.fits";
 
 } // namespace
 

@@ -2,8 +2,10 @@
 
 #include "core/AppSettings.h"
 #include "core/CalibrationDecision.h"
+#include "core/Dates.h"
 #include "core/ImageViewGeometry.h"
 #include "core/InstrumentResponse.h"
+#include "core/LineMeasurement.h"
 #include "core/PolynomialFit.h"
 #include "core/ProfileSeries.h"
 #include "core/ReferenceSpectrum.h"
@@ -11,6 +13,8 @@
 #include "core/TextFiles.h"
 #include "pictures/ProfilePipeline.h"
 #include "pictures/SampleData.h"
+#include "sources/FitsSpectrum.h"
+#include "sources/SpectrumExport.h"
 
 #include <cerrno>
 #include <cfloat>
@@ -33,6 +37,7 @@ const char kUsage[] =
   starlume-cli profile FILE [options]
   starlume-cli fit --order N P:W [P:W ...]
   starlume-cli ir --calibrated C.dat --reference R.dat --start S --stop E --out IR.dat
+  starlume-cli measure FILE --from A --to B
   starlume-cli --help
 
 FILE is a FITS image (.fit, .fits), a monochrome SER video (.ser) or a JPEG, GIF, PNG, BMP or
@@ -91,6 +96,16 @@ Options of profile:
                         points); needs a calibration
   --corrected OUT.dat   write the calibrated spectrum divided by the --ir curve to OUT.dat
   --settings INI        the settings file (default ./Starlume.ini when it exists)
+  --fits OUT.fits       write the calibrated spectrum (the corrected one with --ir) as a
+                        1-D FITS spectrum: 32-bit values on a linear wavelength grid (CRVAL1,
+                        CDELT1, CRPIX1 = 1, CTYPE1 'Wavelength', CUNIT1 'Angstrom'); a
+                        polynomial calibration is resampled onto the grid conserving flux.
+                        Needs a calibration and --object. EXPTIME, DATE-OBS with its time,
+                        RA and DEC are copied from a FITS picture's header
+  --object NAME         OBJNAME and OBJECT of the FITS spectrum
+  --date YYYY-MM-DD     DATE-OBS of the FITS spectrum
+  --observer NAME       OBSERVER (default: yourName of the settings)
+  --instrument TEXT     BSS_INST: optics, telescope and camera
 
 ir makes an instrument-response curve exactly as the window's "Create" does: C.dat, a
 calibrated spectrum data file, and R.dat, a reference file (three header lines, then
@@ -99,6 +114,14 @@ referenceSpectrumUpperCutoff, or whole without a settings file, and scaled to C.
 graph does), each smoothed over 15 points on either side and restricted to S ... E angstrom;
 C divided by R, smoothed once more, is written to IR.dat. Options of ir: --calibrated,
 --reference, --start, --stop, --out (all needed) and --settings INI.
+
+measure measures the line between the wavelengths A and B (angstrom) of FILE, a spectrum data
+file (wavelength and value per line) or a 1-D FITS spectrum. The continuum is the straight
+line through the region's two ends, each averaged over 4 points. It prints one figure per
+line as "name value": centroid (depth-weighted mean wavelength), fwhm, ew (equivalent width,
+positive for absorption), depth (at the line's extreme as a fraction of the continuum;
+negative for an emission line) and snr (the continuum's signal-to-noise ratio, "inf" when the
+continuum has no scatter). Wavelengths and widths are in angstrom.
 
 fit fits a polynomial of order N (1 to 4) by least squares through up to five pairs of a
 pixel P and its wavelength W in angstrom, as the window's non-linear calibration does. The
@@ -147,6 +170,13 @@ struct CorrectionOptions {
     std::string correctedPath;
     std::string settingsPath;
     AppSettings settings;
+};
+
+// The options of profile that write a 1-D FITS spectrum.
+struct FitsOptions {
+    std::string path;
+    bool hasObserver = false;
+    ObservationKeywords keywords;
 };
 
 struct ProfileOptions {
@@ -239,6 +269,9 @@ public:
         }
         if (command == "ir") {
             return MakeCurve(args);
+        }
+        if (command == "measure") {
+            return Measure(args);
         }
         return Usage("unknown command '" + command + "'");
     }
@@ -463,15 +496,23 @@ private:
             }
         }
         CorrectionOptions c;
+        FitsOptions fits;
         std::vector<std::string> rest;
+        std::vector<std::string> profileArgs;
         if (int status = TakeCorrectionOptions(args, c, rest); status != kCliOk) {
             return status;
         }
+        if (int status = TakeFitsOptions(rest, fits, profileArgs); status != kCliOk) {
+            return status;
+        }
         ProfileOptions o;
-        if (int status = ParseProfile(rest, o); status != kCliOk) {
+        if (int status = ParseProfile(profileArgs, o); status != kCliOk) {
             return status;
         }
         if (int status = CheckCorrectionOptions(c, o); status != kCliOk) {
+            return status;
+        }
+        if (int status = CheckFitsOptions(fits, c, o); status != kCliOk) {
             return status;
         }
 
@@ -561,7 +602,22 @@ private:
             return status;
         }
 
-        if (o.rawPath.empty() && o.calibratedPath.empty() && c.correctedPath.empty()) {
+        std::vector<std::pair<std::string, std::string>> files;
+        if (!fits.path.empty()) {
+            FitsExportRequest request;
+            request.corrected = !c.curvePath.empty();
+            request.series = request.corrected ? &corrected : &calibrated;
+            request.linearCalibration = profile.Dispersion() != 0.0f;
+            request.keywords = fits.keywords;
+            request.picturePath = o.file;
+            std::string bytes;
+            if (BuildFitsExport(request, bytes, error) != 0) {
+                return Fail(error);
+            }
+            files.emplace_back(std::move(bytes), fits.path);
+        }
+        if (o.rawPath.empty() && o.calibratedPath.empty() && c.correctedPath.empty() &&
+            files.empty()) {
             return PrintSeries(raw);
         }
         std::vector<std::pair<const Spectrum*, std::string>> outputs;
@@ -574,7 +630,7 @@ private:
         if (!c.correctedPath.empty()) {
             outputs.emplace_back(&corrected, c.correctedPath);
         }
-        return WriteAll(outputs);
+        return WriteAll(outputs, files);
     }
 
     // The profile from the frame's own samples (--full-depth, --straighten, --stack): stacked
@@ -919,15 +975,141 @@ private:
         return WriteAll({{&curve, outPath}});
     }
 
+    // ---- 1-D FITS spectrum, line measurement ----------------------------------------------
+
+    // Takes --fits, --object, --date, --observer and --instrument out of the profile's
+    // arguments; the others are left, in order, for ParseProfile.
+    int TakeFitsOptions(const std::vector<std::string>& args, FitsOptions& f,
+                        std::vector<std::string>& rest) {
+        for (size_t i = 0; i < args.size(); ++i) {
+            std::string name = args[i];
+            std::string value;
+            const bool inlineValue = SplitInlineValue(name, value);
+            std::string* field = name == "--fits"         ? &f.path
+                                 : name == "--object"     ? &f.keywords.object
+                                 : name == "--date"       ? &f.keywords.date
+                                 : name == "--observer"   ? &f.keywords.observer
+                                 : name == "--instrument" ? &f.keywords.instrument
+                                                          : nullptr;
+            if (field == nullptr) {
+                rest.push_back(args[i]);
+                continue;
+            }
+            if (!inlineValue) {
+                if (i + 1 >= args.size()) {
+                    return Usage(name + " needs a value");
+                }
+                value = args[++i];
+            }
+            *field = value;
+            f.hasObserver = f.hasObserver || name == "--observer";
+        }
+        return kCliOk;
+    }
+
+    int CheckFitsOptions(FitsOptions& f, const CorrectionOptions& c, const ProfileOptions& o) {
+        if (f.path.empty()) {
+            return kCliOk;
+        }
+        if (o.calibration == CalibrationOption::None) {
+            return Usage("--fits needs a calibrated spectrum: give --linear, --two-point, --poly "
+                         "or --fit-order");
+        }
+        if (f.keywords.object.empty()) {
+            return Usage("--fits needs --object NAME");
+        }
+        if (!f.keywords.date.empty()) {
+            CalendarDay day;
+            if (f.keywords.date.size() != 10 || ParseIsoDate(f.keywords.date.c_str(), day) != 0) {
+                return Usage("--date needs a day YYYY-MM-DD, not '" + f.keywords.date + "'");
+            }
+        }
+        if (!f.hasObserver) {
+            f.keywords.observer = c.settings.yourName;
+        }
+        for (const std::string* other :
+             {&o.file, &o.rawPath, &o.calibratedPath, &c.correctedPath, &c.curvePath}) {
+            std::error_code ec;
+            if (!other->empty() &&
+                (*other == f.path || std::filesystem::equivalent(*other, f.path, ec))) {
+                return Usage("--fits names the same file as '" + *other + "'");
+            }
+        }
+        return kCliOk;
+    }
+
+    // measure FILE --from A --to B
+    int Measure(const std::vector<std::string>& args) {
+        std::string file;
+        std::string fromText;
+        std::string toText;
+        for (size_t i = 0; i < args.size(); ++i) {
+            std::string name = args[i];
+            if (name == "--help") {
+                std::fputs(kUsage, out_);
+                return kCliOk;
+            }
+            std::string value;
+            const bool inlineValue = SplitInlineValue(name, value);
+            std::string* field = name == "--from" ? &fromText : name == "--to" ? &toText : nullptr;
+            if (field == nullptr) {
+                if (name.rfind("--", 0) == 0 && name != "--") {
+                    return Usage("unknown option '" + name + "' of measure");
+                }
+                if (!file.empty()) {
+                    return Usage("more than one FILE: '" + file + "' and '" + name + "'");
+                }
+                file = args[i];
+                continue;
+            }
+            if (!inlineValue) {
+                if (i + 1 >= args.size()) {
+                    return Usage(name + " needs a value");
+                }
+                value = args[++i];
+            }
+            *field = value;
+        }
+        if (file.empty()) {
+            return Usage("measure needs a FILE");
+        }
+        double from = 0.0;
+        double to = 0.0;
+        if (fromText.empty() || toText.empty()) {
+            return Usage("measure needs --from and --to");
+        }
+        if (!ParseDouble(fromText, from) || !ParseDouble(toText, to)) {
+            return Usage("--from and --to need wavelengths in angstrom");
+        }
+        Spectrum series;
+        std::string error;
+        if (ReadSpectrumFile(file, series, error) != 0) {
+            return Fail(error);
+        }
+        LineMeasurement m;
+        if (MeasureLine(series, from, to, m, error) != 0) {
+            return Fail(error);
+        }
+        std::fputs(FormatLineMeasurement(m).c_str(), out_);
+        return Flush();
+    }
+
     // Every file output is written beside its target first and renamed over it only when all of
     // them were written, so a failure leaves no new file and no half-replaced one behind. "-" is
     // standard output; FIFOs and devices are written in place (see OutputFile).
-    int WriteAll(const std::vector<std::pair<const Spectrum*, std::string>>& outputs) {
+    // `binaries` are further outputs given as their bytes and paths.
+    int WriteAll(const std::vector<std::pair<const Spectrum*, std::string>>& series,
+                 const std::vector<std::pair<std::string, std::string>>& binaries = {}) {
         std::vector<OutputFile> files;
         std::vector<std::string> texts;
+        std::vector<std::pair<const Spectrum*, std::string>> outputs = series;
         try {
-            for (const auto& [series, path] : outputs) {
-                texts.push_back(series->DataFileText());
+            for (const auto& [s, path] : series) {
+                texts.push_back(s->DataFileText());
+            }
+            for (const auto& [bytes, path] : binaries) {
+                texts.push_back(bytes);
+                outputs.emplace_back(nullptr, path);
             }
         } catch (const std::bad_alloc&) {
             return Fail("Out of memory!");

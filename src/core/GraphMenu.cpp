@@ -36,5 +36,8 @@ std::vector<GraphMenuItem> GraphMenuItems(bool wavelengthMode, const OpenToolDia
     items.push_back({ID_GRAPH_DISPLAY_LEFT, "Set lefthand wavelength to start display"});
     items.push_back({ID_GRAPH_DISPLAY_RIGHT, "Set righthand wavelength to end display"});
     items.push_back({ID_GRAPH_RESET_RANGE, "Reset wavelength range"});
+    items.push_back({ID_GRAPH_SEPARATOR, ""});
+    items.push_back({ID_GRAPH_MEASURE_FROM, "Measure from here"});
+    items.push_back({ID_GRAPH_MEASURE_TO, "Measure to here"});
     return items;
 }

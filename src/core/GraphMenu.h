@@ -15,9 +15,11 @@ enum GraphMenuId : int {
     ID_GRAPH_DISPLAY_LEFT = 16066,
     ID_GRAPH_DISPLAY_RIGHT = 16067,
     ID_GRAPH_RESET_RANGE = 16068,
+    ID_GRAPH_MEASURE_FROM = 16090, // one end of a line to measure
+    ID_GRAPH_MEASURE_TO = 16091,
     // The calibration points at the centre of the line nearest the click (sub-pixel).
-    ID_GRAPH_CALIBRATION_CENTRE_1 = 16090,
-    ID_GRAPH_CALIBRATION_CENTRE_2 = 16091,
+    ID_GRAPH_CALIBRATION_CENTRE_1 = 16092,
+    ID_GRAPH_CALIBRATION_CENTRE_2 = 16093,
     ID_GRAPH_SEPARATOR = 0
 };
 
@@ -37,5 +39,6 @@ struct OpenToolDialogs {
 // Pixel mode: the two calibration points, or the single polynomial item; each also "at the line
 // centre".
 // Wavelength mode: the IR pair (IR dialog open) or the Doppler pair (only Doppler open), then
-// always a separator and the three display-range items.
+// always a separator and the three display-range items, then a separator and the two ends of
+// a line measurement.
 std::vector<GraphMenuItem> GraphMenuItems(bool wavelengthMode, const OpenToolDialogs& open);

@@ -25,7 +25,6 @@ int LoadReferenceSeries(const std::string& path, float lo, float hi, float targe
         return 1;
 
     std::vector<SpectrumPoint> taken;
-    float largest = 0.0f;
     // A CR LF line end counts as one character, as an LF does: the same file reads the same
     // whatever line ends it was saved with.
     const std::vector<TextLine> lines = SplitLines(bytes);
@@ -48,27 +47,36 @@ int LoadReferenceSeries(const std::string& path, float lo, float hi, float targe
         // through any range test, and an infinite intensity would scale the curve to 0.
         if (!std::isfinite(x) || !std::isfinite(y))
             continue;
-        if (x < lo || x > hi)
-            continue;
         taken.push_back(SpectrumPoint{x, y});
-        if (y > largest)
-            largest = y;
     }
+    ScaleReferencePoints(taken, lo, hi, targetLevel, series);
+    return 0;
+}
 
+void ScaleReferencePoints(const std::vector<SpectrumPoint>& points, float lo, float hi,
+                          float targetLevel, Spectrum& series) {
+    std::vector<SpectrumPoint> taken;
+    float largest = 0.0f;
+    for (const SpectrumPoint& p : points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || p.x < lo || p.x > hi)
+            continue;
+        taken.push_back(p);
+        if (p.y > largest)
+            largest = p.y;
+    }
     series.Clear();
     if (largest <= 0.0f)
-        return 0;
+        return;
     const float scale = targetLevel / largest;
     if (series.Init("", static_cast<int>(taken.size())) != 0)
-        return 0;
+        return;
     if (std::isfinite(scale)) {
         for (const SpectrumPoint& p : taken)
             series.AddPoint(p.x, p.y * scale);
-        return 0;
+        return;
     }
     // A curve whose largest value is tiny (a denormal float) has a scale beyond the float
     // range; every point is at most the largest, so the ratio taken first stays finite.
     for (const SpectrumPoint& p : taken)
         series.AddPoint(p.x, static_cast<float>(static_cast<double>(p.y) / largest * targetLevel));
-    return 0;
 }

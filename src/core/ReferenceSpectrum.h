@@ -8,6 +8,7 @@
 #include "core/Spectrum.h"
 
 #include <string>
+#include <vector>
 
 // The level a reference is scaled to: the largest y of the calibrated series from index
 // floor(count x 0.25) to the last, leaving out the short-wavelength quarter. 0 when that part
@@ -21,3 +22,9 @@ float ReferenceTargetLevel(const Spectrum& calibrated);
 // Returns 1, series untouched, when the file cannot be read; 0 otherwise.
 int LoadReferenceSeries(const std::string& path, float lo, float hi, float targetLevel,
                         Spectrum& series);
+
+// The scaling step of LoadReferenceSeries for points read from any kind of file: replaces
+// `series` (empty name) with the finite points whose x lies in lo ... hi, scaled so that the
+// largest becomes targetLevel; empty when none of them is positive.
+void ScaleReferencePoints(const std::vector<SpectrumPoint>& points, float lo, float hi,
+                          float targetLevel, Spectrum& series);

@@ -7,6 +7,7 @@
 #include "core/ProfileSeries.h"
 #include "core/ReferenceSpectrum.h"
 #include "core/SampleProfile.h"
+#include "sources/FitsSpectrum.h"
 #include "views/ColourFromBytes.h"
 #include "views/DrawAlignedText.h"
 #include "views/GraphOverlayPainter.h"
@@ -108,6 +109,7 @@ GraphViewer::GraphViewer(wxWindow* parent, AppSettings* settings, GraphViewerHos
          ID_GRAPH_RESET_RANGE);
     Bind(wxEVT_MENU, &GraphViewer::OnLineCentreMenu, this, ID_GRAPH_CALIBRATION_CENTRE_1,
          ID_GRAPH_CALIBRATION_CENTRE_2);
+    Bind(wxEVT_MENU, &GraphViewer::OnMeasureMenu, this, ID_GRAPH_MEASURE_FROM, ID_GRAPH_MEASURE_TO);
 }
 
 GraphViewer::~GraphViewer() = default;
@@ -169,7 +171,7 @@ int GraphViewer::SetIRCurve(const Spectrum& spectrum) {
 }
 
 int GraphViewer::LoadReferenceSpectrum(const std::string& path) {
-    return LoadReferenceSeries(
+    return LoadReferenceFile(
         path, m_settings->referenceSpectrumLowerCutoff, m_settings->referenceSpectrumUpperCutoff,
         ReferenceTargetLevel(m_series[SLOT_CALIBRATED]), m_series[SLOT_REFERENCE]);
 }
@@ -294,7 +296,7 @@ bool GraphViewer::IsWavelengthMode() const {
 // ---------------------------------------------------------------------------------------------
 // Drawing
 
-void GraphViewer::Draw(wxDC& dc) {
+void GraphViewer::Draw(wxDC& dc, wxGraphicsContext* curves) {
     const wxSize size = dc.GetSize();
     const PaintSettings ps = ReadPaintSettings(*m_settings);
     const bool wavelengthMode = IsWavelengthMode();
@@ -337,7 +339,12 @@ void GraphViewer::Draw(wxDC& dc) {
 
         DrawHeader(dc);
 
-        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::CreateFromUnknownDC(dc));
+        std::unique_ptr<wxGraphicsContext> own;
+        wxGraphicsContext* gc = curves;
+        if (gc == nullptr) {
+            own.reset(wxGraphicsContext::CreateFromUnknownDC(dc));
+            gc = own.get();
+        }
         if (gc) {
             gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
             // Odd widths are drawn on pixel centres so a 1-pixel curve covers whole pixels.
@@ -356,6 +363,7 @@ void GraphViewer::LayOutPlot(wxDC& dc, const wxSize& size, int mode, bool hasCur
                              AxisTicks& xTicks, AxisTicks& yTicks) {
     const bool wavelengthMode = mode == AXIS_WAVELENGTH;
     m_tickLabels.clear();
+    m_tickExtents.clear();
     m_plotRect = ComputePlotRect(size.x, size.y, m_margins, wavelengthMode, m_charHeight);
     if (!hasCurve)
         return;
@@ -363,8 +371,8 @@ void GraphViewer::LayOutPlot(wxDC& dc, const wxSize& size, int mode, bool hasCur
     // the left margin needs, and the x ticks follow from the width that leaves.
     dc.SetFont(m_tickFont);
     const AxisScale& s = m_scale[mode];
-    const auto width = [&dc](const std::string& text) { return dc.GetTextExtent(text).x; };
-    const auto height = [&dc](const std::string& text) { return dc.GetTextExtent(text).y; };
+    const auto width = [&](const std::string& text) { return TickTextExtent(dc, text).x; };
+    const auto height = [&](const std::string& text) { return TickTextExtent(dc, text).y; };
     yTicks = ChooseAxisTicks(ShownYRange(s, m_view, m_plotRect), s.yStep, m_plotRect.height, height,
                              kTickLabelGap);
     int widest = 0;
@@ -375,6 +383,15 @@ void GraphViewer::LayOutPlot(wxDC& dc, const wxSize& size, int mode, bool hasCur
     m_plotRect = ComputePlotRect(size.x, size.y, margins, wavelengthMode, m_charHeight);
     xTicks = ChooseAxisTicks(ShownXRange(s, m_view, m_plotRect), s.xStep, m_plotRect.width, width,
                              kTickLabelGap);
+}
+
+wxSize GraphViewer::TickTextExtent(wxDC& dc, const std::string& text) {
+    const auto known = m_tickExtents.find(text);
+    if (known != m_tickExtents.end())
+        return known->second;
+    const wxSize extent = dc.GetTextExtent(text);
+    m_tickExtents.emplace(text, extent);
+    return extent;
 }
 
 void GraphViewer::DrawTicksAndGrid(wxDC& dc, const wxSize& size, int mode, const AxisTicks& xTicks,
@@ -388,12 +405,12 @@ void GraphViewer::DrawTicksAndGrid(wxDC& dc, const wxSize& size, int mode, const
     LabelPlacer placer(
         LabelBox{kLabelEdge, kLabelEdge, size.x - 2 * kLabelEdge, usableBottom - 2 * kLabelEdge});
     const auto label = [&](const std::string& text, const wxRect& rect, int flags, bool onX) {
-        const wxSize extent = dc.GetTextExtent(text);
+        const wxSize extent = TickTextExtent(dc, text);
         const TextOrigin o =
             AlignedTextOrigin(extent.x, extent.y, rect.x, rect.y, rect.width, rect.height, flags);
         const LabelBox box{o.x, o.y, extent.x, extent.y};
         if (placer.Place(box)) {
-            DrawAlignedText(dc, text, rect, flags);
+            dc.DrawText(text, o.x, o.y);
             m_tickLabels.push_back(GraphTickLabel{text, box, onX});
         }
     };
@@ -474,15 +491,8 @@ void GraphViewer::DrawCurves(wxGraphicsContext& gc, bool wavelengthMode) {
         }
         gc.SetPen(pen);
         const AxisScale& scale = m_scale[slot == SLOT_RAW ? AXIS_PIXEL : AXIS_WAVELENGTH];
-        const auto polylines = BuildCurvePolylines(series.points(), series.count(), scale, m_view,
-                                                   m_plotRect, m_limits);
-        std::vector<wxPoint2DDouble> points;
-        for (const auto& line : polylines) {
-            points.clear();
-            for (const PixelPoint& p : line)
-                points.emplace_back(p.x, p.y);
-            gc.StrokeLines(points.size(), points.data());
-        }
+        m_curveStroker.Stroke(gc, m_curvePaths[slot].Get(series.points(), series.count(), scale,
+                                                         m_view, m_plotRect, m_limits));
     }
 }
 
@@ -517,10 +527,10 @@ void GraphViewer::DrawOverlaysAfterCurves(wxDC& dc, wxGraphicsContext& gc, bool 
         float yMin = 0.0f;
         float yMax = 0.0f;
         calibrated.GetYRange(yMin, yMax);
-        const ColourBandLayout band =
-            LayoutColourBand(ColourBandFeatures(calibrated, m_settings->colorBandWindow), yMax,
-                             m_settings->yMaxReduction, m_scale[AXIS_WAVELENGTH], m_view,
-                             ColourBandStrip(frame), m_settings->marginColor, size.x);
+        const ColourBandLayout band = LayoutColourBand(
+            m_colourBandFeatures.Get(calibrated, m_settings->colorBandWindow, ColourBandFeatures),
+            yMax, m_settings->yMaxReduction, m_scale[AXIS_WAVELENGTH], m_view,
+            ColourBandStrip(frame), m_settings->marginColor, size.x);
         PaintColourBand(dc, gc, frame, band);
     }
 }
@@ -656,6 +666,16 @@ void GraphViewer::OnRightDown(wxMouseEvent& event) {
         return;
     std::unique_ptr<wxMenu> menu = BuildContextMenu();
     PopupMenu(menu.get(), pos);
+}
+
+void GraphViewer::OnMeasureMenu(wxCommandEvent& event) {
+    const float wavelength = PickedValue(AXIS_WAVELENGTH);
+    if (m_host == nullptr)
+        return;
+    if (event.GetId() == ID_GRAPH_MEASURE_FROM)
+        m_host->SetMeasureFrom(wavelength);
+    else
+        m_host->SetMeasureTo(wavelength);
 }
 
 float GraphViewer::PickedValue(int mode) const {

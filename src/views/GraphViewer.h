@@ -34,7 +34,9 @@
 #include "core/GraphMenu.h"
 #include "core/GraphOverlays.h"
 #include "core/GraphTicks.h"
+#include "core/SeriesMemo.h"
 #include "core/Spectrum.h"
+#include "views/CurveStroke.h"
 
 #include <wx/font.h>
 #include <wx/scrolwin.h>
@@ -42,6 +44,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct AppSettings;
@@ -131,7 +134,9 @@ public:
     // --- Drawing ----------------------------------------------------------------------------
     // Paints the whole graph at the size of dc (the paint handler passes its buffered context,
     // tests and benchmarks a memory context). Updates the plot rectangle used by the mouse.
-    void Draw(wxDC& dc);
+    // `curves` draws the curves and overlay lines when dc cannot lend one of its own (a context
+    // that itself draws through a graphics context, as the SVG export's); null otherwise.
+    void Draw(wxDC& dc, wxGraphicsContext* curves = nullptr);
 
     // The texts of the header and the axis title for the current fields, settings and mode.
     GraphHeaderTexts GetHeaderTexts() const;
@@ -172,6 +177,9 @@ private:
                     AxisTicks& yTicks);
     void DrawTicksAndGrid(wxDC& dc, const wxSize& size, int mode, const AxisTicks& xTicks,
                           const AxisTicks& yTicks);
+    // The extent of a label in the tick font, measured once per paint (layout and drawing ask
+    // for the same labels).
+    wxSize TickTextExtent(wxDC& dc, const std::string& text);
     void DrawHeader(wxDC& dc);
     void DrawCurves(wxGraphicsContext& gc, bool wavelengthMode);
     // Element lines and bands under the curves; Doppler brackets, legend and colour band over
@@ -191,6 +199,7 @@ private:
     void OnRightDown(wxMouseEvent& event);
     void OnMenu(wxCommandEvent& event);
     void OnLineCentreMenu(wxCommandEvent& event);
+    void OnMeasureMenu(wxCommandEvent& event);
     void ShowReadout(const wxPoint& pos);
     // The wavelength (or pixel) under the picked position.
     float PickedValue(int mode) const;
@@ -229,7 +238,13 @@ private:
     wxPoint m_legendOffset{5, 5};
     bool m_isSmoothed = false;
     DisplayLimits m_limits;
+    // Each curve's pixel polylines, kept while its points and the mapping stay the same.
+    std::array<CurvePathCache, SERIES_SLOT_COUNT> m_curvePaths;
+    CurveStroker m_curveStroker;
+    // The colour band's features of the calibrated curve, kept while the curve stays the same.
+    SeriesMemo<Spectrum, int> m_colourBandFeatures;
     std::vector<GraphTickLabel> m_tickLabels;
+    std::unordered_map<std::string, wxSize> m_tickExtents; // this paint's, in the tick font
     std::string m_readoutX;
     std::string m_readoutY;
 };

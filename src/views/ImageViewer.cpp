@@ -120,6 +120,8 @@ void ImageViewer::OpenFile(const wxString& path) {
             ser_ = std::move(previous);
             displayedFrame_ = previousFrame;
             frameCount_ = previousCount;
+        } else {
+            fitsPath_.clear();
         }
         return;
     }
@@ -128,13 +130,14 @@ void ImageViewer::OpenFile(const wxString& path) {
         fits.Init(name);
         if (fits.ReadHeader() != 0)
             ShowWarning(this, FromUtf8(fits.error));
-        else
-            ShowFitsImage(fits);
+        else if (ShowFitsImage(fits) == 0)
+            fitsPath_ = name;
         fits.Close();
         return;
     }
     case PictureKind::Picture:
-        LoadPicture(path);
+        if (LoadPicture(path) == 0)
+            fitsPath_.clear();
         return;
     case PictureKind::Unsupported:
         ShowWarning(this, kUnsupportedFormatMessage);

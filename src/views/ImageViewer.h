@@ -119,6 +119,8 @@ public:
     bool GetShowBandLines() const { return showBandLines_; }
     bool GetSubtractBackground() const { return subtractBackground_; }
     const wxString& GetFileLabel() const { return fileLabel_; }
+    // The FITS image on show as OpenFile opened it; empty for any other kind of file.
+    const std::string& GetFitsPath() const { return fitsPath_; }
     // The label drawn at the foot of the panel.
     wxString GetDisplayLabel() const;
     // The zoom drawn at the top left, "50%" (truncated percentage).
@@ -209,6 +211,7 @@ private:
     SampleBand band_;
     bool subtractBackground_ = false;
     wxString fileLabel_;
+    std::string fitsPath_;
     int displayedFrame_ = -1;
     int frameCount_ = 0;
     std::unique_ptr<SerFile> ser_; // the video on show; null when none

@@ -41,4 +41,7 @@ public:
     virtual bool IsDopplerDialogOpen() const = 0;
     virtual bool IsIRDialogOpen() const = 0;
     virtual bool IsPolynomialCalibrationOpen() const = 0;
+    // The two ends of a line to measure, in angstrom (wavelength mode only).
+    virtual void SetMeasureFrom(float /*wavelength*/) {}
+    virtual void SetMeasureTo(float /*wavelength*/) {}
 };

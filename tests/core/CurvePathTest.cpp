@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -40,15 +41,86 @@ TEST(CurvePath, LimitsOfZeroOrBelowCutNothing) {
 TEST(CurvePath, ColumnsKeepTheirExtremesInOrder) {
     const std::vector<PixelPoint> in = {{0, 5}, {1, 10}, {1, 3}, {1, 8}, {1, 20},
                                         {1, 7}, {1, 9},  {2, 4}, {3, 1}, {3, 2}};
-    const std::vector<PixelPoint> expected = {{0, 5}, {1, 3}, {1, 20}, {2, 4}, {3, 1}, {3, 2}};
+    // First, lowest, highest, last of column 1; columns of one or two points stay as they are.
+    const std::vector<PixelPoint> expected = {{0, 5}, {1, 10}, {1, 3}, {1, 20},
+                                              {1, 9}, {2, 4},  {3, 1}, {3, 2}};
     EXPECT_EQ(ReduceToColumnExtremes(in), expected);
 }
 
-TEST(CurvePath, HighestBeforeLowestAndFlatColumns) {
-    const std::vector<PixelPoint> in = {{5, 4}, {5, 9}, {5, 3}, {5, 1}, {5, 2}};
-    EXPECT_EQ(ReduceToColumnExtremes(in), (std::vector<PixelPoint>{{5, 9}, {5, 1}}));
-    const std::vector<PixelPoint> flat(10, PixelPoint{2, 2});
-    EXPECT_EQ(ReduceToColumnExtremes(flat), (std::vector<PixelPoint>{{2, 2}, {2, 2}}));
+TEST(CurvePath, ColumnExtremesInTheirOrderWithoutRepeats) {
+    struct Case {
+        const char* what;
+        std::vector<PixelPoint> in;
+        std::vector<PixelPoint> out;
+    };
+    const Case cases[] = {
+        {"highest before lowest",
+         {{5, 4}, {5, 9}, {5, 3}, {5, 1}, {5, 2}},
+         {{5, 4}, {5, 9}, {5, 1}, {5, 2}}},
+        {"first is the lowest, last the highest",
+         {{5, 1}, {5, 4}, {5, 3}, {5, 9}},
+         {{5, 1}, {5, 9}}},
+        {"first of equal extremes wins",
+         {{5, 4}, {5, 1}, {5, 9}, {5, 1}, {5, 9}, {5, 6}},
+         {{5, 4}, {5, 1}, {5, 9}, {5, 6}}},
+        {"flat column", std::vector<PixelPoint>(10, PixelPoint{2, 2}), {{2, 2}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReduceToColumnExtremes(c.in), c.out) << c.what;
+}
+
+// What a stroked 1-pixel polyline covers, column by column: where it enters the column, the
+// span it covers there and where it leaves. Two polylines with the same summary cover the
+// same pixels.
+struct ColumnCover {
+    int x;
+    int first;
+    int last;
+    int low;
+    int high;
+    bool operator==(const ColumnCover& o) const {
+        return x == o.x && first == o.first && last == o.last && low == o.low && high == o.high;
+    }
+};
+
+std::vector<ColumnCover> Cover(const std::vector<PixelPoint>& line) {
+    std::vector<ColumnCover> out;
+    for (const PixelPoint& p : line) {
+        if (out.empty() || out.back().x != p.x) {
+            out.push_back({p.x, p.y, p.y, p.y, p.y});
+            continue;
+        }
+        ColumnCover& c = out.back();
+        c.last = p.y;
+        c.low = std::min(c.low, p.y);
+        c.high = std::max(c.high, p.y);
+    }
+    return out;
+}
+
+TEST(CurvePath, ReducedNoisyCurveCoversTheSamePixels) {
+    // 20,000 noisy samples on 700 columns: about 29 per column, spikes of one sample included.
+    std::vector<P> pts;
+    unsigned seed = 7;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        float y = 500.0f + static_cast<float>(seed >> 24);
+        if (i % 997 == 0)
+            y = i % 2 == 0 ? 1000.0f : 0.0f;
+        pts.push_back({static_cast<float>(i), y});
+    }
+    const AxisScale s = PixelAxisScale(19999.0f, 1000.0f);
+    const PlotRect rect{40, 30, 700, 400};
+    std::vector<ExactPoint> mapped;
+    for (const P& p : pts)
+        mapped.push_back(
+            {MapXExact(s, GraphView{}, rect, p.x), MapYExact(s, GraphView{}, rect, p.y)});
+    const Lines full = ClipPolyline(mapped, rect);
+    const Lines reduced = BuildCurvePolylines(pts.data(), 20000, s, GraphView{}, rect, {});
+    ASSERT_EQ(full.size(), 1u);
+    ASSERT_EQ(reduced.size(), 1u);
+    EXPECT_EQ(Cover(reduced[0]), Cover(full[0]));
+    EXPECT_LE(reduced[0].size(), 4u * 701u);
 }
 
 TEST(CurvePath, SegmentsAreClippedToThePlot) {
@@ -97,9 +169,62 @@ TEST(CurvePath, DenseCurveIsReducedPerColumn) {
     const PlotRect rect{10, 10, 1000, 500};
     const Lines lines = BuildCurvePolylines(pts.data(), 20000, s, GraphView{}, rect, {});
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_LE(lines[0].size(), 2u * 1001u);
+    EXPECT_LE(lines[0].size(), 4u * 1001u);
     EXPECT_EQ(lines[0].front(), (PixelPoint{10, 510}));
     EXPECT_EQ(lines[0].back().x, 1010);
+}
+
+// A repaint of an unchanged curve reuses the polylines; any change of the points (even in
+// place, at the same address) or of the mapping builds them afresh.
+TEST(CurvePath, CacheRebuildsOnlyOnAChange) {
+    std::vector<SpectrumPoint> pts;
+    for (int i = 0; i < 300; ++i)
+        pts.push_back({static_cast<float>(i), static_cast<float>((i * 37) % 100)});
+    const AxisScale scale = PixelAxisScale(299.0f, 100.0f);
+    const PlotRect rect{10, 10, 200, 100};
+    CurvePathCache cache;
+    const auto get = [&](const AxisScale& s, const GraphView& v, const PlotRect& r,
+                         const DisplayLimits& l) {
+        const CurvePolylines& lines = cache.Get(pts.data(), 300, s, v, r, l);
+        CurvePolylines fresh;
+        BuildCurvePolylines(pts.data(), 300, s, v, r, l, fresh);
+        EXPECT_EQ(lines.points, fresh.points);
+        EXPECT_EQ(lines.ends, fresh.ends);
+        return cache.Rebuilt();
+    };
+    EXPECT_TRUE(get(scale, {}, rect, {}));
+    EXPECT_FALSE(get(scale, {}, rect, {}));
+
+    pts[150].y = 99.0f; // changed in place
+    EXPECT_TRUE(get(scale, {}, rect, {}));
+    EXPECT_FALSE(get(scale, {}, rect, {}));
+
+    AxisScale other = scale;
+    other.ySpan = 50.0f;
+    GraphView zoomed;
+    zoomed.zoom = 1.1f;
+    GraphView panned;
+    panned.panY = 3;
+    DisplayLimits limits;
+    limits.left = 20.0f;
+    struct Change {
+        const char* what;
+        AxisScale s;
+        GraphView v;
+        PlotRect r;
+        DisplayLimits l;
+    };
+    const Change changes[] = {
+        {"scale", other, {}, rect, {}},      {"zoom", scale, zoomed, rect, {}},
+        {"pan", scale, panned, rect, {}},    {"plot", scale, {}, PlotRect{10, 10, 201, 100}, {}},
+        {"limits", scale, {}, rect, limits},
+    };
+    for (const Change& c : changes) {
+        EXPECT_TRUE(get(c.s, c.v, c.r, c.l)) << c.what;
+        EXPECT_TRUE(get(scale, {}, rect, {})) << c.what;
+    }
+    EXPECT_TRUE(cache.Get(pts.data(), 299, scale, {}, rect, {}).LineCount() == 1u);
+    EXPECT_TRUE(cache.Rebuilt()); // one point fewer
 }
 
 } // namespace

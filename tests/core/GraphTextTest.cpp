@@ -71,6 +71,8 @@ TEST(GraphMenuItems, PerModeAndOpenDialogs) {
     const GraphMenuItem left{ID_GRAPH_DISPLAY_LEFT, "Set lefthand wavelength to start display"};
     const GraphMenuItem right{ID_GRAPH_DISPLAY_RIGHT, "Set righthand wavelength to end display"};
     const GraphMenuItem reset{ID_GRAPH_RESET_RANGE, "Reset wavelength range"};
+    const GraphMenuItem from{ID_GRAPH_MEASURE_FROM, "Measure from here"};
+    const GraphMenuItem to{ID_GRAPH_MEASURE_TO, "Measure to here"};
     const GraphMenuItem irStart{ID_GRAPH_IR_START, "Set start wavelength for IR response curve"};
     const GraphMenuItem irStop{ID_GRAPH_IR_STOP, "Set stop wavelength for IR response curve"};
     const GraphMenuItem shifted{ID_GRAPH_DOPPLER_SHIFTED,
@@ -92,11 +94,11 @@ TEST(GraphMenuItems, PerModeAndOpenDialogs) {
          {true, true, true},
          {{ID_GRAPH_CALIBRATION_POINT_1, "Add a calibration point"},
           {ID_GRAPH_CALIBRATION_CENTRE_1, "Add a calibration point at the line centre"}}},
-        {true, {}, {sep, left, right, reset}},
-        {true, {true, false, false}, {sep, left, right, reset}},
-        {true, {false, true, false}, {irStart, irStop, sep, left, right, reset}},
-        {true, {false, true, true}, {irStart, irStop, sep, left, right, reset}},
-        {true, {false, false, true}, {shifted, rest, sep, left, right, reset}},
+        {true, {}, {sep, left, right, reset, sep, from, to}},
+        {true, {true, false, false}, {sep, left, right, reset, sep, from, to}},
+        {true, {false, true, false}, {irStart, irStop, sep, left, right, reset, sep, from, to}},
+        {true, {false, true, true}, {irStart, irStop, sep, left, right, reset, sep, from, to}},
+        {true, {false, false, true}, {shifted, rest, sep, left, right, reset, sep, from, to}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GraphMenuItems(c.wavelength, c.open), c.items);

@@ -30,6 +30,8 @@ public:
     void SetDopplerShiftedWavelength(float w) override { calls.push_back({"shifted", w}); }
     void SetIRStartWavelength(float w) override { calls.push_back({"irStart", w}); }
     void SetIRStopWavelength(float w) override { calls.push_back({"irStop", w}); }
+    void SetMeasureFrom(float w) override { calls.push_back({"measureFrom", w}); }
+    void SetMeasureTo(float w) override { calls.push_back({"measureTo", w}); }
     bool IsDopplerDialogOpen() const override { return dopplerOpen; }
     bool IsIRDialogOpen() const override { return irOpen; }
     bool IsPolynomialCalibrationOpen() const override { return polynomialOpen; }
@@ -281,6 +283,36 @@ TEST_F(GraphViewerTest, TheHighestPointReachesThePlotsTopRow) {
     EXPECT_EQ(CountColour(image, wxRect(r.x, 0, r.width, r.y), raw), 0);
 }
 
+// 20,000 noisy columns on a plot some 800 pixels wide: a spike and a dip one sample wide still
+// reach their own height on the screen, no further.
+TEST_F(GraphViewerTest, OneSampleSpikeAndDipKeepTheirHeightOnADenseCurve) {
+    std::vector<int> v(20000);
+    unsigned seed = 11;
+    for (int& value : v) {
+        seed = seed * 1103515245u + 12345u;
+        value = 300 + static_cast<int>(seed >> 25); // 300 ... 427
+    }
+    v[3000] = 765; // the top of the axis
+    v[7001] = 650;
+    v[13003] = 20;
+    FillProfile(profile, v);
+    ASSERT_EQ(graph->SetProfile(&profile), 0);
+    const wxImage image = Render();
+    const PlotRect r = graph->GetPlotRect();
+    ASSERT_LT(r.width, 2000); // many samples per pixel column
+    const AxisScale& s = graph->GetAxisScale(AXIS_PIXEL);
+    const wxColour raw(200, 0, 0);
+    const wxColour background(255, 255, 255);
+    const int spikeX = MapX(s, GraphView{}, r, 7001.0f);
+    const int spikeTop = MapY(s, GraphView{}, r, 650.0f);
+    EXPECT_TRUE(SameColour(image, spikeX, spikeTop + 1, raw));
+    EXPECT_TRUE(SameColour(image, spikeX, spikeTop - 2, background));
+    const int dipX = MapX(s, GraphView{}, r, 13003.0f);
+    const int dipBottom = MapY(s, GraphView{}, r, 20.0f);
+    EXPECT_TRUE(SameColour(image, dipX, dipBottom - 1, raw));
+    EXPECT_TRUE(SameColour(image, dipX, dipBottom + 2, background));
+}
+
 TEST_F(GraphViewerTest, SettingsAreReadAtEveryPaint) {
     FillProfile(profile, StepIntensities());
     graph->SetProfile(&profile);
@@ -312,8 +344,13 @@ TEST_F(GraphViewerTest, ContextMenuPerModeAndOpenDialog) {
               (Labels{"Add a calibration point", "Add a calibration point at the line centre"}));
 
     Calibrate(10.0f);
-    const Labels range = {"-", "Set lefthand wavelength to start display",
-                          "Set righthand wavelength to end display", "Reset wavelength range"};
+    const Labels range = {"-",
+                          "Set lefthand wavelength to start display",
+                          "Set righthand wavelength to end display",
+                          "Reset wavelength range",
+                          "-",
+                          "Measure from here",
+                          "Measure to here"};
     EXPECT_EQ(labels(), range);
     host.dopplerOpen = true;
     Labels doppler = {"Set the shifted wavelength for Doppler shift calculation",
@@ -385,14 +422,20 @@ TEST_F(GraphViewerTest, WavelengthsPickedForTheDialogs) {
     Render();
     const PlotRect r = graph->GetPlotRect();
     ASSERT_TRUE(graph->BeginContextMenu(wxPoint(r.x, r.y + 20)));
-    for (int id :
-         {ID_GRAPH_IR_START, ID_GRAPH_IR_STOP, ID_GRAPH_DOPPLER_SHIFTED, ID_GRAPH_DOPPLER_REST})
+    for (int id : {ID_GRAPH_IR_START, ID_GRAPH_IR_STOP, ID_GRAPH_DOPPLER_SHIFTED,
+                   ID_GRAPH_DOPPLER_REST, ID_GRAPH_MEASURE_FROM})
         guitest::SendCommand(graph, id);
-    ASSERT_EQ(host.calls.size(), 4u);
+    ASSERT_TRUE(graph->BeginContextMenu(wxPoint(r.x + r.width / 2, r.y + 20)));
+    guitest::SendCommand(graph, ID_GRAPH_MEASURE_TO);
+    ASSERT_EQ(host.calls.size(), 6u);
     EXPECT_EQ(host.calls[0], std::make_pair(std::string("irStart"), -250.0f));
     EXPECT_EQ(host.calls[1].first, "irStop");
     EXPECT_EQ(host.calls[2].first, "shifted");
     EXPECT_EQ(host.calls[3], std::make_pair(std::string("rest"), -250.0f));
+    EXPECT_EQ(host.calls[4], std::make_pair(std::string("measureFrom"), -250.0f));
+    EXPECT_EQ(host.calls[5].first, "measureTo");
+    EXPECT_NEAR(host.calls[5].second, (-250.0f + graph->GetAxisScale(AXIS_WAVELENGTH).xMax) / 2,
+                10.0f);
 }
 
 TEST_F(GraphViewerTest, DisplayLimitsCutTheCurveUntilReset) {

@@ -3,6 +3,7 @@
 // never read or write outside their buffers (the sanitizer build turns that into a failure).
 #include "core/XmlDocument.h"
 #include "sources/FitsImage.h"
+#include "sources/FitsSpectrum.h"
 #include "sources/SerFile.h"
 
 #include "support/FitsFixture.h"
@@ -62,6 +63,29 @@ bool IsValidUtf8(const std::string& text) {
         i += length;
     }
     return true;
+}
+
+TEST(ReaderFuzz, DamagedFitsSpectraGiveAStatusAndAText) {
+    TempDir dir;
+    LinearSpectrum spectrum;
+    spectrum.start = 4000.0;
+    spectrum.step = 2.0;
+    spectrum.values.assign(300, 1.5f);
+    ObservationKeywords keywords;
+    keywords.object = "Vega";
+    std::string valid;
+    std::string error;
+    ASSERT_EQ(FitsSpectrumBytes(spectrum, keywords, PictureObservation{}, valid, error), 0);
+    for (const std::string& bytes : DamagedCopies(valid, 2880, 13)) {
+        const std::string path = dir.write("damaged.fits", bytes);
+        Spectrum series;
+        error.clear();
+        if (ReadFitsSpectrum(path, series, error) != 0) {
+            EXPECT_NE(error, "") << bytes.size() << " bytes";
+        } else {
+            EXPECT_LE(series.count(), 300);
+        }
+    }
 }
 
 } // namespace

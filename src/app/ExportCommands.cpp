@@ -1,0 +1,122 @@
+#include "app/ExportCommands.h"
+
+#include "app/MainFrame.h"
+#include "app/Messages.h"
+#include "app/StarlumeApp.h"
+#include "core/AppSettings.h"
+#include "core/GraphGeometry.h"
+#include "core/GraphPictureFile.h"
+#include "core/SampleProfile.h"
+#include "core/TextFiles.h"
+#include "dialogs/ExportGraphDialog.h"
+#include "sources/SpectrumExport.h"
+#include "views/GraphExport.h"
+#include "views/GraphViewer.h"
+#include "views/ImageViewer.h"
+
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/filedlg.h>
+#include <wx/textctrl.h>
+
+#include "controls/wxDateEditCtrl.h"
+
+namespace {
+
+constexpr const char* kNotCalibrated = "You must first load and calibrate a raw spectrum!";
+constexpr const char* kNoName = "Please enter a name for this object!";
+
+// The file to write, or empty when the user cancels; `filter` receives the chosen filter.
+std::string ChooseFile(wxWindow* parent, const std::string& title, const std::string& wildcard,
+                       const std::string& name, int& filter) {
+    wxFileDialog dialog(parent, wxString::FromUTF8(title), wxEmptyString, wxString::FromUTF8(name),
+                        wxString::FromUTF8(wildcard), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return std::string();
+    filter = dialog.GetFilterIndex();
+    return dialog.GetPath().utf8_string();
+}
+
+// Optics, telescope and camera as one text, the empty ones left out.
+std::string Instrument(const MainFrame& frame) {
+    std::string text;
+    for (const wxComboBox* box :
+         {frame.GetOpticsBox(), frame.GetScopeBox(), frame.GetCameraBox()}) {
+        const std::string part = box->GetValue().utf8_string();
+        if (!part.empty())
+            text += (text.empty() ? "" : ", ") + part;
+    }
+    return text;
+}
+
+} // namespace
+
+void ExportCommands::ExportFits() {
+    StarlumeSession* session = m_frame->GetSession();
+    GraphViewer* graph = m_frame->GetGraph();
+    if (!session->GetProfile().IsCalibrated() || !graph->HasCalibratedSpectrum()) {
+        ShowWarning(m_frame, kNotCalibrated);
+        return;
+    }
+    const std::string object = m_frame->GetObjectBox()->GetValue().utf8_string();
+    if (object.empty()) {
+        ShowWarning(m_frame, kNoName);
+        return;
+    }
+    int filter = 0;
+    const std::string path =
+        ChooseFile(m_frame, "Export FITS", "FITS spectra (*.fits)|*.fits|All files (*)|*",
+                   object + ".fits", filter);
+    if (path.empty())
+        return;
+
+    FitsExportRequest request;
+    const Spectrum* corrected = graph->GetSeries(SLOT_CORRECTED);
+    request.corrected = corrected->HasData() && m_frame->GetShowCorrectedCheck()->GetValue();
+    request.series = request.corrected ? corrected : graph->GetSeries(SLOT_CALIBRATED);
+    request.linearCalibration = session->GetProfile().Dispersion() != 0.0f;
+    request.keywords.object = object;
+    request.keywords.date = m_frame->GetDateBox()->GetValue().utf8_string();
+    request.keywords.observer = session->GetSettings().yourName;
+    request.keywords.instrument = Instrument(*m_frame);
+    request.picturePath = m_frame->GetImage()->GetFitsPath();
+    std::string bytes;
+    std::string error;
+    if (BuildFitsExport(request, bytes, error) != 0 ||
+        WriteFileAtomically(path, bytes, &error) != 0) {
+        ShowWarning(m_frame, wxString::FromUTF8("Unable to export the FITS spectrum!\n" + error));
+        return;
+    }
+    ShowInformation(m_frame, "Your spectrum was exported successfully");
+}
+
+void ExportCommands::ExportGraph() {
+    GraphViewer* graph = m_frame->GetGraph();
+    if (!graph->HasRawSpectrum()) {
+        ShowWarning(m_frame, "No spectrum loaded.");
+        return;
+    }
+    const std::string object = m_frame->GetObjectBox()->GetValue().utf8_string();
+    int filter = 0;
+    const std::string chosen =
+        ChooseFile(m_frame, "Export graph", "PNG picture (*.png)|*.png|SVG drawing (*.svg)|*.svg",
+                   (object.empty() ? std::string("graph") : object) + ".png", filter);
+    if (chosen.empty())
+        return;
+    const GraphPictureFile file = ChooseGraphPictureFile(
+        chosen, filter == 1 ? GraphPictureFormat::Svg : GraphPictureFormat::Png);
+
+    ExportGraphDialog sizeDialog(m_frame, graph->GetClientSize());
+    if (sizeDialog.ShowModal() != wxID_OK)
+        return;
+    std::string bytes;
+    std::string error;
+    const int status =
+        RenderGraphPicture(*graph, sizeDialog.GetPictureSize(), file.format, bytes, error);
+    graph->Refresh(false); // the plot rectangle followed the picture's size
+    if (status != 0 || WriteFileAtomically(file.path, bytes, &error) != 0) {
+        ShowWarning(m_frame, wxString::FromUTF8("Unable to export the graph!\n" + error));
+        return;
+    }
+    ShowInformation(m_frame, "The graph was exported successfully");
+}

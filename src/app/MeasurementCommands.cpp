@@ -1,0 +1,48 @@
+#include "app/MeasurementCommands.h"
+
+#include "app/MainFrame.h"
+#include "core/GraphGeometry.h"
+#include "core/LineMeasurement.h"
+#include "core/TextFiles.h"
+#include "views/GraphViewer.h"
+
+#include <wx/checkbox.h>
+
+void MeasurementCommands::SetFrom(float wavelength) {
+    m_from = wavelength;
+    m_hasFrom = true;
+    Update();
+}
+
+void MeasurementCommands::SetTo(float wavelength) {
+    m_to = wavelength;
+    m_hasTo = true;
+    Update();
+}
+
+void MeasurementCommands::Update() {
+    LineMeasurementDialog* dialog =
+        m_dialog.ShowOrRaise([this] { return new LineMeasurementDialog(m_frame); });
+    if (!m_hasFrom || !m_hasTo) {
+        const std::string picked = FormatFixed(m_hasFrom ? m_from : m_to, 1);
+        dialog->ShowMessage(m_hasFrom ? "From " + picked +
+                                            " A: now pick the other end with \"Measure "
+                                            "to here\"."
+                                      : "To " + picked +
+                                            " A: now pick the other end with \"Measure "
+                                            "from here\".");
+        return;
+    }
+    // The corrected spectrum while it is shown, else the calibrated one.
+    GraphViewer* graph = m_frame->GetGraph();
+    const Spectrum* corrected = graph->GetSeries(SLOT_CORRECTED);
+    const bool useCorrected = corrected->HasData() && m_frame->GetShowCorrectedCheck()->GetValue();
+    const Spectrum* series = useCorrected ? corrected : graph->GetSeries(SLOT_CALIBRATED);
+    LineMeasurement m;
+    std::string error;
+    if (MeasureLine(*series, m_from, m_to, m, error) != 0) {
+        dialog->ShowMessage(error);
+        return;
+    }
+    dialog->ShowMeasurement(m, useCorrected ? "corrected spectrum" : "calibrated spectrum");
+}

@@ -1,0 +1,452 @@
+#include "sources/FitsSpectrum.h"
+
+#include "core/Dates.h"
+#include "core/ReferenceSpectrum.h"
+#include "core/TextFiles.h"
+#include "core/Version.h"
+
+#include <fitsio.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <utility>
+
+namespace {
+
+// Most samples a spectrum may hold.
+constexpr long kMaxSamples = 16L << 20;
+// Characters of a text value one header card holds.
+constexpr std::size_t kMaxCardText = 68;
+constexpr std::size_t kFitsBlock = 2880;
+
+// The library's own text for a status, without its message stack.
+std::string FitsReason(int status) {
+    char text[FLEN_STATUS] = {};
+    fits_get_errstatus(status, text);
+    fits_clear_errmsg();
+    return text;
+}
+
+// Printable ASCII only, as header cards must hold.
+std::string PrintableText(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text)
+        out += (c >= 0x20 && c < 0x7f) ? static_cast<char>(c) : '?';
+    return out;
+}
+
+// A header text value: printable, at most one card's worth, no trailing blanks.
+std::string CardText(const std::string& text) {
+    std::string out = PrintableText(text.substr(0, kMaxCardText));
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+// "yyyy-mm-dd" naming a real day.
+bool IsIsoDay(const std::string& text) {
+    CalendarDay day;
+    return text.size() == 10 && text[4] == '-' && text[7] == '-' &&
+           ParseIsoDate(text.c_str(), day) == 0;
+}
+
+// An open CFITSIO file, closed (status ignored) when dropped.
+struct FitsCloser {
+    void operator()(fitsfile* f) const {
+        int status = 0;
+        fits_close_file(f, &status);
+    }
+};
+using FitsHandle = std::unique_ptr<fitsfile, FitsCloser>;
+
+// A CFITSIO memory file grows its buffer with realloc; the buffer is released with free.
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+
+HeaderValue ReadHeaderValue(fitsfile* f, const char* name) {
+    HeaderValue v;
+    char value[FLEN_VALUE] = {};
+    int status = 0;
+    if (fits_read_keyword(f, name, value, nullptr, &status) != 0 || value[0] == '\0') {
+        fits_clear_errmsg();
+        return v;
+    }
+    if (value[0] == '\'') {
+        char text[FLEN_VALUE] = {};
+        status = 0;
+        if (fits_read_key(f, TSTRING, name, text, nullptr, &status) == 0) {
+            v.present = true;
+            v.isText = true;
+            v.text = CardText(text);
+        }
+    } else {
+        double number = 0.0;
+        status = 0;
+        if (fits_read_key(f, TDOUBLE, name, &number, nullptr, &status) == 0 &&
+            std::isfinite(number)) {
+            v.present = true;
+            v.number = number;
+        }
+    }
+    fits_clear_errmsg();
+    return v;
+}
+
+void WriteHeaderValue(fitsfile* f, const char* name, const HeaderValue& v, const char* comment,
+                      int* status) {
+    if (!v.present)
+        return;
+    if (v.isText) {
+        fits_write_key_str(f, name, v.text.c_str(), comment, status);
+    } else {
+        fits_write_key_dbl(f, name, v.number, -15, comment, status);
+    }
+}
+
+void WriteText(fitsfile* f, const char* name, const std::string& text, const char* comment,
+               int* status) {
+    const std::string value = CardText(text);
+    if (!value.empty())
+        fits_write_key_str(f, name, value.c_str(), comment, status);
+}
+
+// Opens a FITS file for reading as the disk file it is: the name is taken literally (no
+// filter syntax), and only a regular file is opened (CFITSIO's open blocks forever on a FIFO).
+// The disk driver stops at the end of the file whatever a damaged header claims.
+int OpenForReading(const std::string& path, fitsfile*& file, std::string& error) {
+    std::error_code ec;
+    const auto kind = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(kind)) {
+        error = "Unable to read '" + path + "': " + std::strerror(ENOENT) + ".";
+        return 1;
+    }
+    if (!std::filesystem::is_regular_file(kind)) {
+        error = "Unable to read '" + path + "': it is not a regular file.";
+        return 1;
+    }
+    int status = 0;
+    if (fits_open_diskfile(&file, path.c_str(), READONLY, &status) != 0) {
+        file = nullptr; // CFITSIO frees what it allocated on failure
+        error = "Unable to read '" + path + "': " + FitsReason(status) + ".";
+        return 1;
+    }
+    return 0;
+}
+
+// Angstrom per unit of a CUNIT1 text; 0 for a unit that is no length.
+double AngstromPerUnit(std::string unit) {
+    for (char& c : unit)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    while (!unit.empty() && unit.back() == ' ')
+        unit.pop_back();
+    if (unit.empty() || unit == "angstrom" || unit == "angstroms" || unit == "a" ||
+        unit == "0.1 nm" || unit == "aa")
+        return 1.0;
+    if (unit == "nm" || unit == "nanometer" || unit == "nanometers")
+        return 10.0;
+    if (unit == "um" || unit == "micron" || unit == "microns")
+        return 1.0e4;
+    if (unit == "m" || unit == "meter" || unit == "meters")
+        return 1.0e10;
+    return 0.0;
+}
+
+} // namespace
+
+int ReadPictureObservation(const std::string& path, PictureObservation& observation,
+                           std::string& error) {
+    fitsfile* raw = nullptr;
+    if (OpenForReading(path, raw, error) != 0)
+        return 1;
+    const FitsHandle file(raw);
+    int status = 0;
+    PictureObservation found;
+    // The primary header first, then the following ones (a picture stored in an extension).
+    for (int hdu = 1;; ++hdu) {
+        status = 0;
+        if (fits_movabs_hdu(raw, hdu, nullptr, &status) != 0)
+            break;
+        for (auto [field, name] : {std::pair{&found.exposure, "EXPTIME"},
+                                   {&found.exposure, "EXPOSURE"},
+                                   {&found.dateObs, "DATE-OBS"},
+                                   {&found.ra, "RA"},
+                                   {&found.dec, "DEC"}}) {
+            if (!field->present)
+                *field = ReadHeaderValue(raw, name);
+        }
+    }
+    fits_clear_errmsg();
+    if (found.exposure.isText)
+        found.exposure = HeaderValue{};
+    if (found.dateObs.present && !found.dateObs.isText)
+        found.dateObs = HeaderValue{};
+    observation = found;
+    return 0;
+}
+
+int FitsSpectrumBytes(const LinearSpectrum& spectrum, const ObservationKeywords& keywords,
+                      const PictureObservation& picture, std::string& bytes, std::string& error) {
+    const long count = static_cast<long>(spectrum.values.size());
+    if (count < 2 || !(spectrum.step > 0.0) || !std::isfinite(spectrum.start)) {
+        error = "The spectrum holds no wavelength grid to write.";
+        return 1;
+    }
+    std::size_t size = 4 * kFitsBlock;
+    std::unique_ptr<void, FreeDeleter> memory(std::malloc(size));
+    if (!memory) {
+        error = "Out of memory!";
+        return 1;
+    }
+    void* buffer = memory.release(); // CFITSIO may move it; it is taken back below
+    fitsfile* raw = nullptr;
+    int status = 0;
+    fits_create_memfile(&raw, &buffer, &size, kFitsBlock, std::realloc, &status);
+    FitsHandle file(raw);
+    long axes[1] = {count};
+    fits_create_img(raw, FLOAT_IMG, 1, axes, &status);
+    double crpix = 1.0;
+    double start = spectrum.start;
+    double step = spectrum.step;
+    fits_write_key(raw, TDOUBLE, "CRVAL1", &start, "[Angstrom] wavelength of the first sample",
+                   &status);
+    fits_write_key(raw, TDOUBLE, "CDELT1", &step, "[Angstrom] wavelength step per sample", &status);
+    fits_write_key(raw, TDOUBLE, "CRPIX1", &crpix, "sample of CRVAL1", &status);
+    fits_write_key_str(raw, "CTYPE1", "Wavelength", "linear wavelength axis", &status);
+    fits_write_key_str(raw, "CUNIT1", "Angstrom", "wavelength unit", &status);
+    WriteText(raw, "OBJNAME", keywords.object, "object observed", &status);
+    WriteText(raw, "OBJECT", keywords.object, "object observed", &status);
+    // The picture's own date and time is more precise than the day in the window, as long as
+    // the user did not change the day.
+    const HeaderValue& pictureDate = picture.dateObs;
+    if (pictureDate.present && pictureDate.isText && IsIsoDay(keywords.date) &&
+        pictureDate.text.compare(0, 10, keywords.date) == 0 && pictureDate.text.size() > 10) {
+        WriteHeaderValue(raw, "DATE-OBS", pictureDate, "start of the observation (UT)", &status);
+    } else if (IsIsoDay(keywords.date)) {
+        WriteText(raw, "DATE-OBS", keywords.date, "date of the observation", &status);
+    }
+    WriteHeaderValue(raw, "EXPTIME", picture.exposure, "[s] exposure time", &status);
+    WriteHeaderValue(raw, "RA", picture.ra, "right ascension of the target", &status);
+    WriteHeaderValue(raw, "DEC", picture.dec, "declination of the target", &status);
+    WriteText(raw, "OBSERVER", keywords.observer, "observer", &status);
+    WriteText(raw, "BSS_INST", keywords.instrument, "optics, telescope and camera", &status);
+    const std::string origin = std::string(starlume::kProgramName) + " " + starlume::kVersion;
+    fits_write_key_str(raw, "ORIGIN", origin.c_str(), "program that wrote the file", &status);
+    fits_write_date(raw, &status);
+    for (const std::string& line : keywords.history)
+        fits_write_history(raw, PrintableText(line).c_str(), &status);
+    std::vector<float> values = spectrum.values;
+    fits_write_img(raw, TFLOAT, 1, count, values.data(), &status);
+    LONGLONG headStart = 0;
+    LONGLONG dataStart = 0;
+    LONGLONG dataEnd = 0;
+    fits_flush_file(raw, &status);
+    fits_get_hduaddrll(raw, &headStart, &dataStart, &dataEnd, &status);
+    fits_close_file(file.release(), &status);
+    memory.reset(buffer);
+    if (status != 0) {
+        error = "Unable to write the FITS file: " + FitsReason(status) + ".";
+        return 1;
+    }
+    const std::size_t length =
+        (static_cast<std::size_t>(dataEnd) + kFitsBlock - 1) / kFitsBlock * kFitsBlock;
+    if (length > size) {
+        error = "Unable to write the FITS file: it came out shorter than its header says.";
+        return 1;
+    }
+    bytes.assign(static_cast<const char*>(buffer), length);
+    return 0;
+}
+
+int WriteFitsSpectrum(const std::string& path, const LinearSpectrum& spectrum,
+                      const ObservationKeywords& keywords, const PictureObservation& picture,
+                      std::string& error) {
+    std::string bytes;
+    if (FitsSpectrumBytes(spectrum, keywords, picture, bytes, error) != 0)
+        return 1;
+    std::string reason;
+    if (WriteFileAtomically(path, bytes, &reason) != 0) {
+        error = reason + ".";
+        return 1;
+    }
+    return 0;
+}
+
+bool IsFitsFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    char start[9] = {};
+    in.read(start, sizeof start);
+    return in.gcount() == 9 && std::memcmp(start, "SIMPLE  =", 9) == 0;
+}
+
+int ReadFitsSpectrum(const std::string& path, Spectrum& series, std::string& error,
+                     ObservationKeywords* keywords) {
+    fitsfile* raw = nullptr;
+    if (OpenForReading(path, raw, error) != 0)
+        return 1;
+    const FitsHandle file(raw);
+    int status = 0;
+    const std::string refusal = "Unable to read the FITS spectrum '" + path + "': ";
+    // The first unit with data: the primary one, or an image extension behind an empty one.
+    int axisCount = 0;
+    long axes[9] = {};
+    for (int hdu = 1;; ++hdu) {
+        status = 0;
+        int type = 0;
+        if (fits_movabs_hdu(raw, hdu, &type, &status) != 0) {
+            error = refusal + "it holds no data.";
+            fits_clear_errmsg();
+            return 1;
+        }
+        if (type != IMAGE_HDU)
+            continue;
+        fits_get_img_param(raw, 9, nullptr, &axisCount, axes, &status);
+        if (status != 0) {
+            error = refusal + FitsReason(status) + ".";
+            return 1;
+        }
+        if (axisCount > 0)
+            break;
+    }
+    if (fits_is_compressed_image(raw, &status)) {
+        error = refusal + "it is a compressed image, not a one-dimensional spectrum.";
+        return 1;
+    }
+    for (int a = 1; a < axisCount && a < 9; ++a) {
+        if (axes[a] != 1) {
+            error = refusal + "it is a picture, not a one-dimensional spectrum.";
+            return 1;
+        }
+    }
+    const long count = axes[0];
+    if (count < 2 || count > kMaxSamples) {
+        error = refusal + "it holds " + std::to_string(count) + " samples.";
+        return 1;
+    }
+    double crval = 0.0;
+    double cdelt = 0.0;
+    double crpix = 1.0;
+    status = 0;
+    if (fits_read_key(raw, TDOUBLE, "CRVAL1", &crval, nullptr, &status) != 0) {
+        error = refusal + "it has no wavelength grid (CRVAL1).";
+        fits_clear_errmsg();
+        return 1;
+    }
+    if (fits_read_key(raw, TDOUBLE, "CDELT1", &cdelt, nullptr, &status) != 0) {
+        status = 0;
+        if (fits_read_key(raw, TDOUBLE, "CD1_1", &cdelt, nullptr, &status) != 0) {
+            error = refusal + "it has no wavelength step (CDELT1).";
+            fits_clear_errmsg();
+            return 1;
+        }
+    }
+    status = 0;
+    if (fits_read_key(raw, TDOUBLE, "CRPIX1", &crpix, nullptr, &status) != 0) {
+        crpix = 1.0;
+        status = 0;
+    }
+    char text[FLEN_VALUE] = {};
+    std::string ctype;
+    if (fits_read_key(raw, TSTRING, "CTYPE1", text, nullptr, &status) == 0)
+        ctype = text;
+    status = 0;
+    std::string cunit;
+    if (fits_read_key(raw, TSTRING, "CUNIT1", text, nullptr, &status) == 0)
+        cunit = text;
+    status = 0;
+    int logFlag = 0;
+    if (fits_read_key(raw, TINT, "DC-FLAG", &logFlag, nullptr, &status) != 0)
+        logFlag = 0;
+    status = 0;
+    fits_clear_errmsg();
+    if (logFlag != 0 || ctype.find("LOG") != std::string::npos ||
+        ctype.find("log") != std::string::npos) {
+        error = refusal + "its wavelength grid is logarithmic, not linear.";
+        return 1;
+    }
+    const double unit = AngstromPerUnit(cunit);
+    if (unit == 0.0) {
+        error = refusal + "its wavelength unit '" + cunit + "' is not a length.";
+        return 1;
+    }
+    if (!std::isfinite(crval) || !std::isfinite(cdelt) || !std::isfinite(crpix) || cdelt == 0.0) {
+        error = refusal + "its wavelength grid (CRVAL1, CDELT1, CRPIX1) is not usable.";
+        return 1;
+    }
+    std::vector<double> values(static_cast<std::size_t>(count));
+    double blank = std::nan("");
+    int anyBlank = 0;
+    if (fits_read_img(raw, TDOUBLE, 1, count, &blank, values.data(), &anyBlank, &status) != 0) {
+        error = refusal + FitsReason(status) + ".";
+        return 1;
+    }
+    Spectrum result;
+    if (result.Init("Intensity", static_cast<int>(count)) != 0) {
+        error = "Out of memory!";
+        return 1;
+    }
+    for (long k = 0; k < count; ++k) {
+        // Ascending wavelengths whichever way the grid runs.
+        const long i = cdelt > 0.0 ? k : count - 1 - k;
+        const double w = (crval + (static_cast<double>(i) + 1.0 - crpix) * cdelt) * unit;
+        const double v = values[static_cast<std::size_t>(i)];
+        if (std::isfinite(v) && std::isfinite(w) && std::fabs(v) < 3.0e38 && std::fabs(w) < 3.0e38)
+            result.AddPoint(static_cast<float>(w), static_cast<float>(v));
+    }
+    if (keywords != nullptr) {
+        ObservationKeywords k;
+        for (const char* name : {"OBJNAME", "OBJECT"}) {
+            if (k.object.empty() && fits_read_key(raw, TSTRING, name, text, nullptr, &status) == 0)
+                k.object = text;
+            status = 0;
+        }
+        if (fits_read_key(raw, TSTRING, "DATE-OBS", text, nullptr, &status) == 0)
+            k.date = text;
+        fits_clear_errmsg();
+        *keywords = k;
+    }
+    series = std::move(result);
+    return 0;
+}
+
+int ReadSpectrumFile(const std::string& path, Spectrum& series, std::string& error) {
+    if (IsFitsFile(path))
+        return ReadFitsSpectrum(path, series, error);
+    std::string bytes;
+    std::string reason;
+    if (ReadWholeFile(path, bytes, &reason) != 0) {
+        error = reason + ".";
+        return 1;
+    }
+    Spectrum result;
+    const int lines = static_cast<int>(SplitLines(bytes).size());
+    if (result.Init("Intensity", lines) != 0 || result.ReadFile(path) != 0) {
+        error = "Unable to read the spectrum data file '" + path + "'.";
+        return 1;
+    }
+    series = std::move(result);
+    return 0;
+}
+
+int LoadReferenceFile(const std::string& path, float lo, float hi, float targetLevel,
+                      Spectrum& series) {
+    if (!IsFitsFile(path))
+        return LoadReferenceSeries(path, lo, hi, targetLevel, series);
+    Spectrum spectrum;
+    std::string error;
+    if (ReadFitsSpectrum(path, spectrum, error) != 0)
+        return 1;
+    std::vector<SpectrumPoint> points(spectrum.points(), spectrum.points() + spectrum.count());
+    ScaleReferencePoints(points, lo, hi, targetLevel, series);
+    return 0;
+}
