@@ -1,7 +1,7 @@
 #include "app/AnalysisCommands.h"
 
 #include "app/MainFrame.h"
-#include "app/Messages.h"
+#include "views/Messages.h"
 #include "app/StarlumeApp.h"
 #include "core/Catalogs.h"
 #include "dialogs/StellarPropertiesDialog.h"

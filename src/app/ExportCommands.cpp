@@ -1,7 +1,7 @@
 #include "app/ExportCommands.h"
 
 #include "app/MainFrame.h"
-#include "app/Messages.h"
+#include "views/Messages.h"
 #include "app/StarlumeApp.h"
 #include "core/AppSettings.h"
 #include "core/GraphGeometry.h"

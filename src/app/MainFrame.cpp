@@ -6,7 +6,7 @@
 #include "app/ExportCommands.h"
 #include "app/MainIcon.h"
 #include "app/MeasurementCommands.h"
-#include "app/Messages.h"
+#include "views/Messages.h"
 #include "app/ReferenceCommands.h"
 #include "app/ScienceCommands.h"
 #include "app/SpectrumCommands.h"

@@ -1,6 +1,6 @@
 #include "app/ScienceCommands.h"
 
-#include "app/Messages.h"
+#include "views/Messages.h"
 #include "core/AppSettings.h"
 #include "views/ImageViewer.h"
 

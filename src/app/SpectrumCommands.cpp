@@ -1,7 +1,7 @@
 #include "app/SpectrumCommands.h"
 
 #include "app/MainFrame.h"
-#include "app/Messages.h"
+#include "views/Messages.h"
 #include "app/StarlumeApp.h"
 #include "core/FileNames.h"
 #include "core/FixedText.h"

@@ -1,7 +1,7 @@
 #include "app/StarlumeApp.h"
 
 #include "app/MainFrame.h"
-#include "app/Messages.h"
+#include "views/Messages.h"
 #include "core/ApplicationFolder.h"
 #include "core/FixedText.h"
 #include "core/TextFiles.h"

@@ -1,6 +1,6 @@
 #include "views/ImageViewer.h"
 
-#include "app/Messages.h"
+#include "views/Messages.h"
 #include "core/AppSettings.h"
 #include "core/SampleProfile.h"
 #include "pictures/ProfilePipeline.h"
