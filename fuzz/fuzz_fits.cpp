@@ -3,6 +3,7 @@
 
 #include "sources/FitsImage.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,8 +22,32 @@ STARLUME_FUZZ_TARGET(fits) {
     // up to its limits, which is more than a fuzzing run should allocate each time.
     if (fits.RgbSize() <= (std::size_t{64} << 20)) {
         std::vector<std::uint8_t> rgb;
-        if (fits.ReadPixels(rgb) != 0 && fits.error[0] == '\0') {
+        const int whole = fits.ReadPixels(rgb);
+        if (whole != 0 && fits.error[0] == '\0') {
             FuzzFailure("fits", "a failed pixel read without a message");
+        }
+        // The rows read on their own (the band, the rows on screen) are the whole picture's.
+        if (whole == 0 && fits.height > 0) {
+            const std::vector<int> rows{0, fits.height / 2, fits.height - 1};
+            std::vector<int> list;
+            for (int row : rows) {
+                if (list.empty() || row > list.back()) {
+                    list.push_back(row);
+                }
+            }
+            const std::size_t rowBytes = 3 * static_cast<std::size_t>(fits.width);
+            std::vector<std::uint8_t> some(rowBytes * list.size());
+            const int status = fits.ReadRowList(list, some.data(), some.size());
+            for (std::size_t k = 0; status == 0 && k < list.size(); ++k) {
+                if (!std::equal(some.begin() + k * rowBytes, some.begin() + (k + 1) * rowBytes,
+                                rgb.begin() + list[k] * rowBytes)) {
+                    FuzzFailure("fits", "a row read alone differs from the whole picture's");
+                }
+            }
+        }
+        std::vector<float> samples;
+        if (fits.ReadSamples(samples) != 0 && fits.error[0] == '\0') {
+            FuzzFailure("fits", "a failed sample read without a message");
         }
     }
     fits.Close();

@@ -23,8 +23,20 @@ STARLUME_FUZZ_TARGET(ser) {
     }
     std::vector<std::uint8_t> rgb;
     int frames = 0;
+    std::vector<float> samples;
     while (frames < 64 && ser.ReadNextFrame(rgb) == 0) {
         ++frames;
+        if (ser.FrameSamples(samples) != 0) {
+            FuzzFailure("ser", "a frame read has no samples");
+        }
+        // The band's rows read on their own are the frame's.
+        const int rows = std::min(ser.Height(), 3);
+        std::vector<std::uint8_t> band(3 * static_cast<std::size_t>(ser.Width()) * rows);
+        if (ser.ReadFrameRows(ser.frameIndex, ser.Height() - rows, rows, band.data(),
+                              band.size()) != 0 ||
+            !std::equal(band.begin(), band.end(), rgb.end() - band.size())) {
+            FuzzFailure("ser", "rows read alone differ from the frame's");
+        }
     }
     if (frames < std::min(64, ser.FramesInFile())) {
         FuzzFailure("ser", "a frame the file holds cannot be read");
