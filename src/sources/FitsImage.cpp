@@ -146,8 +146,8 @@ std::uint64_t ImpossibleUnpackedSize(const char* path, std::uint64_t fileSize) {
         if (std::fseek(in, -4, SEEK_END) == 0 && std::fread(tail, 1, 4, in) == 4) {
             claimed = little32(tail); // ISIZE: the unpacked size modulo 2^32
         }
-    } else if (got >= 26 && std::memcmp(head, "PK\x03\x04", 4) == 0) {
-        claimed = little32(head + 22);
+    } else if (got >= 26 && head[0] == 'P' && head[1] == 'K') {
+        claimed = little32(head + 22); // CFITSIO takes any "PK" file for a zip one
     }
     std::fclose(in);
     return claimed > fileSize * kMaxDeflateRatio + kSlack ? claimed : 0;

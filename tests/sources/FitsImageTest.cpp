@@ -301,6 +301,13 @@ TEST(FitsImage, HeaderRefusalsCarryTheirMessage) {
          },
          "Unable to open file '%s': it is compressed and claims 3378654762 bytes unpacked from 8, "
          "more than compression can hold (the file is damaged)"},
+        {"PK file claiming gigabytes", // found by fuzzing: no zip signature after "PK"
+         [](const TempDir& d) {
+             return d.write("pk.fits", std::string("PK\xff\x03\x04SIEMP    \x87 ", 16) +
+                                           std::string(9, ' ') + "\xd9\xdf\xdb\xdf  ");
+         },
+         "Unable to open file '%s': it is compressed and claims 3642761248 bytes unpacked from "
+         "31, more than compression can hold (the file is damaged)"},
         {"zip claiming gigabytes",
          [](const TempDir& d) {
              std::string zip = std::string("PK\x03\x04", 4) + std::string(18, '\0') +
