@@ -502,6 +502,46 @@ int FitsImage::ReadHeader() {
 
 // Refuses, before anyone allocates a picture for it, a size that is negative, absurd, or
 // larger than the data the file actually holds.
+int FitsImage::CheckTilesInHeap() {
+    fitsfile* file = handle_->file;
+    int status = 0;
+    LONGLONG heapSize = 0;
+    LONGLONG rows = 0;
+    int columns = 0;
+    if (fits_read_key(file, TLONGLONG, "PCOUNT", &heapSize, nullptr, &status) != 0 ||
+        fits_get_num_rowsll(file, &rows, &status) != 0 ||
+        fits_get_num_cols(file, &columns, &status) != 0) {
+        char reason[FLEN_STATUS] = {};
+        fits_get_errstatus(status, reason);
+        SetError("Unable to read the compressed image's table in header %d: %s", hduNumber_,
+                 reason);
+        return 1;
+    }
+    for (int column = 1; column <= columns; ++column) {
+        int type = 0;
+        LONGLONG repeat = 0;
+        LONGLONG width = 0;
+        status = 0;
+        if (fits_get_coltypell(file, column, &type, &repeat, &width, &status) != 0 || type >= 0) {
+            continue; // only arrays of variable length point into the heap
+        }
+        for (LONGLONG row = 1; row <= rows; ++row) {
+            LONGLONG length = 0;
+            LONGLONG offset = 0;
+            status = 0;
+            if (fits_read_descriptll(file, column, row, &length, &offset, &status) != 0 ||
+                length < 0 || offset < 0 || width < 0 || offset > heapSize ||
+                (width > 0 && length > (heapSize - offset) / width)) {
+                SetError("Tile %lld of the compressed image lies outside the file's data (the "
+                         "file is damaged)",
+                         static_cast<long long>(row));
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
 int FitsImage::CheckSize() {
     if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide ||
         std::int64_t{width} * height > kMaxPixels) {
@@ -510,7 +550,9 @@ int FitsImage::CheckSize() {
     }
     int status = 0;
     if (fits_is_compressed_image(handle_->file, &status) != 0) {
-        return 0; // the tiles are checked as they are decompressed
+        // The tiles' contents are checked as they are decompressed, but not where they lie:
+        // CFITSIO allocates from a tile's place in the heap before it reads it.
+        return CheckTilesInHeap();
     }
     status = 0;
     LONGLONG headStart = 0;

@@ -82,6 +82,7 @@ private:
 
     int OpenFile();
     int CheckSize();
+    int CheckTilesInHeap();
     int CheckReadable();
     int ReadStretchedRows(int firstRow, int rowCount, std::uint8_t* rgb);
     int ReadRunsDirectly(const std::vector<std::pair<int, int>>& runs, std::uint8_t* rgb,

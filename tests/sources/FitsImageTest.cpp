@@ -221,6 +221,16 @@ TEST(FitsImage, DamagedExtensionHeaderIsNotEntered) {
     EXPECT_STREQ(fits.error, "Header info missing: 16 0 0");
 }
 
+// Found by fuzzing: a tile whose place in the heap lies beyond the file's data made CFITSIO
+// allocate gigabytes before reading it. Every tile must lie inside the heap.
+TEST(FitsImage, CompressedTilesOutsideTheHeapAreRefused) {
+    FitsImage fits;
+    fits.Init(std::string(STARLUME_SOURCE_DIR) + "/tests/data/reproducers/tile-outside-heap.fits");
+    EXPECT_EQ(fits.ReadHeader(), 1);
+    EXPECT_STREQ(fits.error,
+                 "Tile 1 of the compressed image lies outside the file's data (the file is damaged)");
+}
+
 // Found by fuzzing: a tile size of 0 in a tile-compressed image made CFITSIO divide by zero as
 // the reader moved into the unit (the program stopped). Such a unit is skipped like a damaged one.
 TEST(FitsImage, CompressedImageWithTileSizeZeroIsNotEntered) {
