@@ -71,6 +71,10 @@ bool NextUnitIsSafeImage(fitsfile* file, LONGLONG start) {
     constexpr int kMaxCards = 36 * 100; // 100 header blocks
     bool image = false;
     bool compressed = false;
+    // The compression parameters CFITSIO divides by (ZNAMEn 'BLOCKSIZE' or 'BYTEPIX' with their
+    // ZVALn): their card suffixes, and the ZVALn texts by suffix.
+    std::vector<std::string> divisors;
+    std::vector<std::pair<std::string, std::string>> values;
     for (int n = 0; n < kMaxCards; ++n) {
         char card[kCard];
         int status = 0;
@@ -99,7 +103,25 @@ bool NextUnitIsSafeImage(fitsfile* file, LONGLONG start) {
             continue;
         }
         if (name == "END     ") {
+            for (const std::string& suffix : divisors) {
+                const auto value =
+                    std::find_if(values.begin(), values.end(),
+                                 [&](const auto& entry) { return entry.first == suffix; });
+                if (value != values.end() &&
+                    (!IsPlainInteger(value->second.c_str(), value->second.size()) ||
+                     std::strtoll(value->second.c_str(), nullptr, 10) < 1)) {
+                    return false;
+                }
+            }
             return image || compressed;
+        }
+        if (hasValue && name.rfind("ZNAME", 0) == 0) {
+            const std::string text(value, kCard - 10);
+            if (text.rfind("'BLOCKSIZE'", 0) == 0 || text.rfind("'BYTEPIX", 0) == 0) {
+                divisors.push_back(name.substr(5, name.find(' ') - 5));
+            }
+        } else if (hasValue && name.rfind("ZVAL", 0) == 0) {
+            values.emplace_back(name.substr(4, name.find(' ') - 4), std::string(value, kCard - 10));
         }
         if (name == "ZIMAGE  " && hasValue) {
             const std::string text(value, kCard - 10);

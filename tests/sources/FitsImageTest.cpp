@@ -231,22 +231,30 @@ TEST(FitsImage, CompressedTilesOutsideTheHeapAreRefused) {
                  "Tile 1 of the compressed image lies outside the file's data (the file is damaged)");
 }
 
-// Found by fuzzing: a tile size of 0 in a tile-compressed image made CFITSIO divide by zero as
-// the reader moved into the unit (the program stopped). Such a unit is skipped like a damaged one.
-TEST(FitsImage, CompressedImageWithTileSizeZeroIsNotEntered) {
-    TempDir dir;
-    FitsFixture tiled = FitsFixture::Signed16(3, 2, {-256, 255, 256, 0, 32767, 1000});
-    tiled.tileCompressed = true;
-    const std::string path = tiled.Write(dir.file("tiles.fits"));
-    std::string bytes = TempDir::read(path);
-    const std::size_t card = bytes.find("ZTILE2  = ");
-    ASSERT_NE(card, std::string::npos);
-    bytes.replace(card + 10, 20, std::string(19, ' ') + "0");
-    dir.write("tiles.fits", bytes);
-    FitsImage fits;
-    fits.Init(path);
-    EXPECT_EQ(fits.ReadHeader(), 1);
-    EXPECT_STREQ(fits.error, "Header info missing: 16 0 0");
+// Found by fuzzing: a tile size of 0, or a Rice block size of 0, in a tile-compressed image made
+// CFITSIO divide by zero as the reader moved into the unit (the program stopped). Such a unit is
+// skipped like a damaged one.
+TEST(FitsImage, CompressedImageDividingByZeroIsNotEntered) {
+    const std::pair<const char*, std::string> cards[] = {
+        {"ZTILE2  = ", std::string(19, ' ') + "0"},
+        {"ZVAL1   = ", std::string(9, ' ') + "0" + std::string(9, ' ') + "32"},
+        {"ZVAL1   = ", std::string(19, ' ') + "0"},
+    };
+    for (const auto& [card, value] : cards) {
+        TempDir dir;
+        FitsFixture tiled = FitsFixture::Signed16(3, 2, {-256, 255, 256, 0, 32767, 1000});
+        tiled.tileCompressed = true;
+        const std::string path = tiled.Write(dir.file("tiles.fits"));
+        std::string bytes = TempDir::read(path);
+        const std::size_t at = bytes.find(card);
+        ASSERT_NE(at, std::string::npos) << card;
+        bytes.replace(at + 10, 20, value);
+        dir.write("tiles.fits", bytes);
+        FitsImage fits;
+        fits.Init(path);
+        EXPECT_EQ(fits.ReadHeader(), 1) << card << value;
+        EXPECT_STREQ(fits.error, "Header info missing: 16 0 0") << card << value;
+    }
 }
 
 // Each case writes a small broken or unsupported file; ReadHeader must refuse it with the text.
