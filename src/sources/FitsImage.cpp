@@ -88,6 +88,11 @@ bool NextUnitIsSafeImage(fitsfile* file, LONGLONG start) {
                 return false;
             }
         }
+        // A keyword name never holds '=': CFITSIO would still read "ZVAL1 =  0" as ZVAL1, so
+        // such a card would slip past the checks below.
+        if (std::memchr(card, '=', 8) != nullptr) {
+            return false;
+        }
         const std::string name(card, 8);
         const char* value = card + 10;
         const bool hasValue = card[8] == '=' && card[9] == ' ';

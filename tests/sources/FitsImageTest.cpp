@@ -240,6 +240,11 @@ TEST(FitsImage, CompressedImageDividingByZeroIsNotEntered) {
         {"ZVAL1   = ", std::string(9, ' ') + "0" + std::string(9, ' ') + "32"},
         {"ZVAL1   = ", std::string(19, ' ') + "0"},
     };
+    // The same with the value indicator one column early, which CFITSIO reads all the same.
+    const std::pair<const char*, const char*> early[] = {
+        {"ZNAME1  = ", "ZNAME1 =  "},
+        {"ZTILE2  = ", "ZTILE2 =  "},
+    };
     for (const auto& [card, value] : cards) {
         TempDir dir;
         FitsFixture tiled = FitsFixture::Signed16(3, 2, {-256, 255, 256, 0, 32767, 1000});
@@ -254,6 +259,16 @@ TEST(FitsImage, CompressedImageDividingByZeroIsNotEntered) {
         fits.Init(path);
         EXPECT_EQ(fits.ReadHeader(), 1) << card << value;
         EXPECT_STREQ(fits.error, "Header info missing: 16 0 0") << card << value;
+        for (const auto& [standard, moved] : early) {
+            std::string shifted = bytes;
+            const std::size_t name = shifted.find(standard);
+            ASSERT_NE(name, std::string::npos) << standard;
+            shifted.replace(name, 10, moved);
+            dir.write("tiles.fits", shifted);
+            FitsImage again;
+            again.Init(path);
+            EXPECT_EQ(again.ReadHeader(), 1) << moved << card << value;
+        }
     }
 }
 
