@@ -120,6 +120,15 @@ bool NextUnitIsSafeImage(fitsfile* file, LONGLONG start) {
             }
             return image || compressed;
         }
+        if (hasValue && name == "ZCMPTYPE") {
+            // CFITSIO takes ZVAL1 and ZVAL2 of a Rice-compressed image as its block size and
+            // bytes per pixel whatever ZNAME1 and ZNAME2 say.
+            const std::string text(value, kCard - 10);
+            if (text.rfind("'RICE", 0) == 0) {
+                divisors.push_back("1");
+                divisors.push_back("2");
+            }
+        }
         if (hasValue && name.rfind("ZNAME", 0) == 0) {
             const std::string text(value, kCard - 10);
             if (text.rfind("'BLOCKSIZE'", 0) == 0 || text.rfind("'BYTEPIX", 0) == 0) {
