@@ -153,6 +153,18 @@ bool SplitInlineValue(std::string& name, std::string& value) {
     return true;
 }
 
+// Takes an option's value from the next argument unless it came inline ("--option=value");
+// false when the option is the last argument and so has no value.
+bool TakeValue(const std::vector<std::string>& args, std::size_t& i, bool inlineValue,
+               std::string& value) {
+    if (inlineValue)
+        return true;
+    if (i + 1 >= args.size())
+        return false;
+    value = args[++i];
+    return true;
+}
+
 // An output named "-" is standard output, as for standard tools.
 const char kStandardOutput[] = "-";
 
@@ -367,11 +379,8 @@ private:
             if (!known) {
                 return Usage("unknown option '" + name + "'");
             }
-            if (!hasInlineValue) {
-                if (i + 1 >= args.size()) {
-                    return Usage(name + " needs a value");
-                }
-                value = args[++i];
+            if (!TakeValue(args, i, hasInlineValue, value)) {
+                return Usage(name + " needs a value");
             }
             if (int status = ParseOption(name, value, o); status != kCliOk) {
                 return status;
@@ -807,11 +816,8 @@ private:
                 rest.push_back(args[i]);
                 continue;
             }
-            if (!inlineValue) {
-                if (i + 1 >= args.size()) {
-                    return Usage(name + " needs a value");
-                }
-                value = args[++i];
+            if (!TakeValue(args, i, inlineValue, value)) {
+                return Usage(name + " needs a value");
             }
             if (value.empty()) {
                 return Usage(name + " needs a file name");
@@ -921,11 +927,8 @@ private:
             if (field == nullptr) {
                 return Usage("unknown option '" + name + "' of ir");
             }
-            if (!inlineValue) {
-                if (i + 1 >= args.size()) {
-                    return Usage(name + " needs a value");
-                }
-                value = args[++i];
+            if (!TakeValue(args, i, inlineValue, value)) {
+                return Usage(name + " needs a value");
             }
             *field = value;
         }
@@ -995,11 +998,8 @@ private:
                 rest.push_back(args[i]);
                 continue;
             }
-            if (!inlineValue) {
-                if (i + 1 >= args.size()) {
-                    return Usage(name + " needs a value");
-                }
-                value = args[++i];
+            if (!TakeValue(args, i, inlineValue, value)) {
+                return Usage(name + " needs a value");
             }
             *field = value;
             f.hasObserver = f.hasObserver || name == "--observer";
@@ -1062,11 +1062,8 @@ private:
                 file = args[i];
                 continue;
             }
-            if (!inlineValue) {
-                if (i + 1 >= args.size()) {
-                    return Usage(name + " needs a value");
-                }
-                value = args[++i];
+            if (!TakeValue(args, i, inlineValue, value)) {
+                return Usage(name + " needs a value");
             }
             *field = value;
         }

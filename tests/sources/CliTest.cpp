@@ -536,6 +536,22 @@ TEST_F(Cli, UsageErrors) {
     EXPECT_NE(help.out.find("--two-point P1:W1:P2:W2"), std::string::npos);
 }
 
+// An option given last, without its value, names itself; one per way options are read.
+TEST_F(Cli, OptionWithoutItsValue) {
+    const std::string fits = UniformFits();
+    const std::vector<std::vector<std::string>> cases = {
+        {"profile", fits, "--raw"},    {"profile", fits, "--ir"},
+        {"profile", fits, "--object"}, {"ir", "--out"},
+        {"measure", fits, "--to"},
+    };
+    for (const auto& args : cases) {
+        const CliRun run = Run(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
+                  "starlume-cli: " + args.back() + " needs a value");
+    }
+}
+
 TEST_F(Cli, FitPrintsCoefficientsAndResiduals) {
     const CliRun run = Run({"fit", "--order", "2", "100:4210", "200:4440", "300:4690"});
     EXPECT_EQ(run.status, 0) << run.err;
