@@ -1,5 +1,6 @@
 #include "sources/FitsImage.h"
 #include "sources/FileRead.h"
+#include "sources/FitsUnits.h"
 #include "sources/GreyRgb.h"
 
 #include "core/FileNames.h"
@@ -36,159 +37,6 @@ struct FitsImage::Handle {
 
 namespace {
 
-// CFITSIO's raw byte reader of the open (possibly decompressed) file; exported by the library
-// but declared only in its private header.
-extern "C" int ffgbyt(fitsfile* file, LONGLONG count, void* buffer, int* status);
-
-// The integer value of a mandatory header card: blanks, an optional sign, digits, blanks.
-bool IsPlainInteger(const char* value, std::size_t length) {
-    std::size_t i = 0;
-    while (i < length && value[i] == ' ') {
-        ++i;
-    }
-    if (i < length && (value[i] == '+' || value[i] == '-')) {
-        ++i;
-    }
-    const std::size_t digits = i;
-    while (i < length && value[i] >= '0' && value[i] <= '9') {
-        ++i;
-    }
-    if (i == digits) {
-        return false;
-    }
-    while (i < length && value[i] == ' ') {
-        ++i;
-    }
-    return i == length || value[i] == '/';
-}
-
-// Whether a unit must be skipped: reads the raw header that starts at `start` before CFITSIO
-// parses it (a damaged binary-table header makes the library work from an uninitialised size)
-// and accepts only image extensions and tile-compressed images whose cards are printable text
-// and whose structural keywords are plain integers.
-bool NextUnitIsSafeImage(fitsfile* file, LONGLONG start) {
-    constexpr int kCard = 80;
-    constexpr int kMaxCards = 36 * 100; // 100 header blocks
-    bool image = false;
-    bool compressed = false;
-    // The compression parameters CFITSIO divides by (ZNAMEn 'BLOCKSIZE' or 'BYTEPIX' with their
-    // ZVALn): their card suffixes, and the ZVALn texts by suffix.
-    std::vector<std::string> divisors;
-    std::vector<std::pair<std::string, std::string>> values;
-    for (int n = 0; n < kMaxCards; ++n) {
-        char card[kCard];
-        int status = 0;
-        if (ffmbyt(file, start + LONGLONG{n} * kCard, 0 /* report the end of file */, &status) !=
-                0 ||
-            ffgbyt(file, kCard, card, &status) != 0) {
-            return false;
-        }
-        for (char c : card) {
-            if (c < ' ' || c > '~') {
-                return false;
-            }
-        }
-        // A keyword name never holds '=': CFITSIO would still read "ZVAL1 =  0" as ZVAL1, so
-        // such a card would slip past the checks below.
-        if (std::memchr(card, '=', 8) != nullptr) {
-            return false;
-        }
-        const std::string name(card, 8);
-        const char* value = card + 10;
-        const bool hasValue = card[8] == '=' && card[9] == ' ';
-        if (n == 0) {
-            if (name != "XTENSION" || !hasValue) {
-                return false;
-            }
-            const std::string type(value, kCard - 10);
-            image = type.rfind("'IMAGE   '", 0) == 0 || type.rfind("'IMAGE'", 0) == 0;
-            if (!image && type.rfind("'BINTABLE'", 0) != 0) {
-                return false;
-            }
-            continue;
-        }
-        if (name == "END     ") {
-            for (const std::string& suffix : divisors) {
-                const auto value =
-                    std::find_if(values.begin(), values.end(),
-                                 [&](const auto& entry) { return entry.first == suffix; });
-                if (value != values.end() &&
-                    (!IsPlainInteger(value->second.c_str(), value->second.size()) ||
-                     std::strtoll(value->second.c_str(), nullptr, 10) < 1)) {
-                    return false;
-                }
-            }
-            return image || compressed;
-        }
-        if (hasValue && name == "ZCMPTYPE") {
-            // CFITSIO takes ZVAL1 and ZVAL2 of a Rice-compressed image as its block size and
-            // bytes per pixel whatever ZNAME1 and ZNAME2 say.
-            const std::string text(value, kCard - 10);
-            if (text.rfind("'RICE", 0) == 0) {
-                divisors.push_back("1");
-                divisors.push_back("2");
-            }
-        }
-        if (hasValue && name.rfind("ZNAME", 0) == 0) {
-            const std::string text(value, kCard - 10);
-            if (text.rfind("'BLOCKSIZE'", 0) == 0 || text.rfind("'BYTEPIX", 0) == 0) {
-                divisors.push_back(name.substr(5, name.find(' ') - 5));
-            }
-        } else if (hasValue && name.rfind("ZVAL", 0) == 0) {
-            values.emplace_back(name.substr(4, name.find(' ') - 4), std::string(value, kCard - 10));
-        }
-        if (name == "ZIMAGE  " && hasValue) {
-            const std::string text(value, kCard - 10);
-            const std::size_t first = text.find_first_not_of(' ');
-            compressed = first != std::string::npos && text[first] == 'T';
-        }
-        // The compressed image's own size keywords too: CFITSIO divides by the tile sizes as
-        // it moves into the unit, so a tile size of 0 would stop the program.
-        const bool tile = name.rfind("ZTILE", 0) == 0;
-        const bool structural = name.rfind("NAXIS", 0) == 0 || name == "PCOUNT  " ||
-                                name == "GCOUNT  " || name == "TFIELDS " ||
-                                name == "BITPIX  " || name.rfind("ZNAXIS", 0) == 0 ||
-                                name == "ZBITPIX " || tile;
-        if (structural && (!hasValue || !IsPlainInteger(value, kCard - 10))) {
-            return false;
-        }
-        if (tile && std::strtoll(value, nullptr, 10) < 1) {
-            return false;
-        }
-    }
-    return false;
-}
-
-// CFITSIO unpacks a gzip or zip file into memory sized by the size the file claims for its
-// contents (gzip's trailer, zip's local header). Deflate packs at most about 1032 to 1, so a
-// claim beyond that is damage, and believing it would allocate gigabytes from a few bytes.
-// Returns the claimed size when it is impossible, 0 otherwise.
-std::uint64_t ImpossibleUnpackedSize(const char* path, std::uint64_t fileSize) {
-    constexpr std::uint64_t kMaxDeflateRatio = 1032;
-    constexpr std::uint64_t kSlack = 64 * 1024; // headers and tiny files
-    std::FILE* in = std::fopen(path, "rb");
-    if (in == nullptr) {
-        return 0; // the open below reports why
-    }
-    unsigned char head[26] = {};
-    const std::size_t got = std::fread(head, 1, sizeof head, in);
-    std::uint64_t claimed = 0;
-    auto little32 = [](const unsigned char* b) {
-        return std::uint64_t{b[0]} | std::uint64_t{b[1]} << 8 | std::uint64_t{b[2]} << 16 |
-               std::uint64_t{b[3]} << 24;
-    };
-    if (got >= 2 && head[0] == 0x1f && head[1] == 0x8b && fileSize >= 4) {
-        unsigned char tail[4] = {};
-        if (std::fseek(in, -4, SEEK_END) == 0 && std::fread(tail, 1, 4, in) == 4) {
-            claimed = little32(tail); // ISIZE: the unpacked size modulo 2^32
-        }
-    } else if (got >= 26 && head[0] == 'P' && head[1] == 'K') {
-        claimed = little32(head + 22); // CFITSIO takes any "PK" file for a zip one
-    }
-    std::fclose(in);
-    return claimed > fileSize * kMaxDeflateRatio + kSlack ? claimed : 0;
-}
-
 // Moves to the first unit that holds an image, as CFITSIO's own "open data" does: skips image
 // units without axes or with an empty axis, and looks at a following unit's header before
 // moving into it. Stays on the primary unit when none holds data, so the header check reports
@@ -211,12 +59,7 @@ void MoveToFirstDataUnit(fitsfile* file) {
                 return;
             }
         }
-        status = 0;
-        LONGLONG headStart = 0;
-        LONGLONG dataStart = 0;
-        LONGLONG dataEnd = 0;
-        if (fits_get_hduaddrll(file, &headStart, &dataStart, &dataEnd, &status) != 0 ||
-            !NextUnitIsSafeImage(file, dataEnd) || fits_movrel_hdu(file, 1, &type, &status) != 0) {
+        if (!MoveToNextSafeImageUnit(file, &type)) {
             status = 0;
             fits_movabs_hdu(file, 1, &type, &status);
             return;

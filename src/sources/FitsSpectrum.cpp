@@ -1,4 +1,5 @@
 #include "sources/FitsSpectrum.h"
+#include "sources/FitsUnits.h"
 
 #include "core/Dates.h"
 #include "core/ReferenceSpectrum.h"
@@ -132,6 +133,14 @@ int OpenForReading(const std::string& path, fitsfile*& file, std::string& error)
         error = "Unable to read '" + path + "': it is not a regular file.";
         return 1;
     }
+    const std::uint64_t size = std::filesystem::file_size(path, ec);
+    if (const std::uint64_t claimed = ec ? 0 : ImpossibleUnpackedSize(path.c_str(), size);
+        claimed != 0) {
+        error = "Unable to read '" + path + "': it is compressed and claims " +
+                std::to_string(claimed) + " bytes unpacked from " + std::to_string(size) +
+                ", more than compression can hold (the file is damaged).";
+        return 1;
+    }
     int status = 0;
     if (fits_open_diskfile(&file, path.c_str(), READONLY, &status) != 0) {
         file = nullptr; // CFITSIO frees what it allocated on failure
@@ -167,13 +176,10 @@ int ReadPictureObservation(const std::string& path, PictureObservation& observat
     if (OpenForReading(path, raw, error) != 0)
         return 1;
     const FitsHandle file(raw);
-    int status = 0;
     PictureObservation found;
-    // The primary header first, then the following ones (a picture stored in an extension).
-    for (int hdu = 1;; ++hdu) {
-        status = 0;
-        if (fits_movabs_hdu(raw, hdu, nullptr, &status) != 0)
-            break;
+    // The primary header first, then the following image units (a picture stored in an
+    // extension); a unit that is no image, or is damaged, ends the walk.
+    for (bool more = true; more; more = MoveToNextSafeImageUnit(raw, nullptr)) {
         for (auto [field, name] : {std::pair{&found.exposure, "EXPTIME"},
                                    {&found.exposure, "EXPOSURE"},
                                    {&found.dateObs, "DATE-OBS"},
@@ -286,6 +292,8 @@ bool IsFitsFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     char start[9] = {};
     in.read(start, sizeof start);
+    if (in.gcount() >= 2 && start[0] == '\x1f' && start[1] == '\x8b')
+        return true; // gzip: CFITSIO unpacks it and says whether it holds FITS
     return in.gcount() == 9 && std::memcmp(start, "SIMPLE  =", 9) == 0;
 }
 
@@ -300,16 +308,14 @@ int ReadFitsSpectrum(const std::string& path, Spectrum& series, std::string& err
     // The first unit with data: the primary one, or an image extension behind an empty one.
     int axisCount = 0;
     long axes[9] = {};
-    for (int hdu = 1;; ++hdu) {
+    // Only image units are entered, and only after their header was looked at: a damaged or
+    // hostile unit ends the walk.
+    for (bool first = true;; first = false) {
         status = 0;
-        int type = 0;
-        if (fits_movabs_hdu(raw, hdu, &type, &status) != 0) {
+        if (!first && !MoveToNextSafeImageUnit(raw, nullptr)) {
             error = refusal + "it holds no data.";
-            fits_clear_errmsg();
             return 1;
         }
-        if (type != IMAGE_HDU)
-            continue;
         fits_get_img_param(raw, 9, nullptr, &axisCount, axes, &status);
         if (status != 0) {
             error = refusal + FitsReason(status) + ".";
@@ -364,12 +370,12 @@ int ReadFitsSpectrum(const std::string& path, Spectrum& series, std::string& err
     if (fits_read_key(raw, TSTRING, "CUNIT1", text, nullptr, &status) == 0)
         cunit = text;
     status = 0;
-    int logFlag = 0;
-    if (fits_read_key(raw, TINT, "DC-FLAG", &logFlag, nullptr, &status) != 0)
-        logFlag = 0;
-    status = 0;
+    // Read as a number, not as CFITSIO's integer: the library's message for a long value it
+    // cannot convert to an integer overruns its own buffer.
+    const HeaderValue dcFlag = ReadHeaderValue(raw, "DC-FLAG");
+    const bool logFlag = dcFlag.present && !dcFlag.isText && dcFlag.number != 0.0;
     fits_clear_errmsg();
-    if (logFlag != 0 || ctype.find("LOG") != std::string::npos ||
+    if (logFlag || ctype.find("LOG") != std::string::npos ||
         ctype.find("log") != std::string::npos) {
         error = refusal + "its wavelength grid is logarithmic, not linear.";
         return 1;

@@ -63,7 +63,8 @@ int WriteFitsSpectrum(const std::string& path, const LinearSpectrum& spectrum,
                       const ObservationKeywords& keywords, const PictureObservation& picture,
                       std::string& error);
 
-// True when the file starts as a FITS file does ("SIMPLE  =").
+// True when the file starts as a FITS file does ("SIMPLE  ="), or is gzip-compressed (which
+// CFITSIO unpacks; a packed file of another kind is refused by the FITS reader).
 bool IsFitsFile(const std::string& path);
 
 // Reads a 1-D FITS spectrum into `series` (name "Intensity"); `keywords` (optional) receives the

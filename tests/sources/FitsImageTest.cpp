@@ -272,6 +272,52 @@ TEST(FitsImage, CompressedImageDividingByZeroIsNotEntered) {
     }
 }
 
+// What CFITSIO reads as it moves into a compressed unit, spelled as the library still reads it
+// (blanks before a quoted value, a value right after '=', a number longer than it can hold),
+// slipped past the check of the unit's header. Each edit keeps the card's length.
+TEST(FitsImage, CompressedHeadersSpelledOtherwiseAreCheckedToo) {
+    using Edits = std::vector<std::pair<std::string, std::string>>;
+    const std::string zero = std::string(19, ' ') + "0";
+    const std::string simple =
+        "ZSIMPLE = " + std::string(19, ' ') + "T / file does conform to FITS standard";
+    const Edits cases[] = {
+        // A Rice image without BLOCKSIZE among its names: CFITSIO takes ZVAL1 all the same.
+        {{"ZCMPTYPE= 'RICE_1  '", "ZCMPTYPE=   'RICE_1'"},
+         {"ZNAME1  = 'BLOCKSIZE'", "ZNAME1  = 'BLOCKSIZX'"},
+         {"ZVAL1   = " + std::string(18, ' ') + "32", "ZVAL1   = " + zero}},
+        {{"ZVAL1   = " + std::string(18, ' ') + "32", "ZVAL1   =0" + std::string(20, ' ')}},
+        {{"ZTILE2  = " + std::string(19, ' ') + "1", "ZTILE2  =0" + std::string(20, ' ')}},
+        // Found by fuzzing: digits up to the card's last column were read on past the card
+        // (seen under AddressSanitizer). CFITSIO cannot hold the size, so the unit is skipped.
+        {{"ZTILE2  = " + std::string(19, ' ') + "1 / size of tiles to be compressed" +
+              std::string(17, ' '),
+          "ZTILE2  = 1" + std::string(69, '6')}},
+        // A long number CFITSIO reads as an integer and cannot hold: its message overran the
+        // library's own buffer (the program stopped).
+        {{simple, "ZBLANK  = " + std::string(40, '9') + std::string(17, ' ')}},
+        {{simple, "ZDITHER0= " + std::string(40, '9') + std::string(17, ' ')}},
+        {{simple, "BLANK   = " + std::string(40, '9') + std::string(17, ' ')}},
+    };
+    for (const Edits& edits : cases) {
+        TempDir dir;
+        FitsFixture tiled = FitsFixture::Signed16(4, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+        tiled.tileCompressed = true;
+        const std::string path = tiled.Write(dir.file("tiles.fits"));
+        std::string bytes = TempDir::read(path);
+        for (const auto& [from, to] : edits) {
+            const std::size_t at = bytes.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            ASSERT_EQ(from.size(), to.size()) << to;
+            bytes.replace(at, from.size(), to);
+        }
+        dir.write("tiles.fits", bytes);
+        FitsImage fits;
+        fits.Init(path);
+        EXPECT_EQ(fits.ReadHeader(), 1) << edits.back().second;
+        EXPECT_STREQ(fits.error, "Header info missing: 16 0 0") << edits.back().second;
+    }
+}
+
 // Each case writes a small broken or unsupported file; ReadHeader must refuse it with the text.
 TEST(FitsImage, HeaderRefusalsCarryTheirMessage) {
     struct Case {

@@ -277,10 +277,17 @@ TEST(FitsSpectrum, ReadsSpectraWrittenElsewhere) {
          {{"CRVAL1", 5010}, {"CDELT1", -2.5}},
          {5000, 5002.5, 5005, 5007.5, 5010},
          {50, 40, 30, 20, 10}},
+        {"gzip", // CFITSIO unpacks it: the whole name is kept, ".fits.gz"
+         {},
+         {{"CRVAL1", 6500}, {"CDELT1", 2}},
+         {6500, 6502, 6504, 6506, 6508},
+         {10, 20, 30, 40, 50}},
     };
     for (const Case& c : cases) {
-        const std::string path =
+        std::string path =
             ForeignSpectrum(dir, std::string(c.name) + ".fits", c.strings, c.numbers);
+        if (std::string(c.name) == "gzip")
+            path = WriteGzipStored(path + ".gz", TempDir::read(path));
         Spectrum s;
         std::string error;
         ASSERT_EQ(ReadSpectrumFile(path, s, error), 0) << c.name << ": " << error;
@@ -306,6 +313,9 @@ TEST(FitsSpectrum, RefusesWhatIsNoLinearSpectrum) {
         {ForeignSpectrum(dir, "log.fits", {{"CTYPE1", "WAVE-LOG"}},
                          {{"CRVAL1", 3.6}, {"CDELT1", 1e-4}}),
          "its wavelength grid is logarithmic, not linear."},
+        {ForeignSpectrum(dir, "dcflag.fits", {},
+                         {{"CRVAL1", 3.6}, {"CDELT1", 1e-4}, {"DC-FLAG", 1}}),
+         "its wavelength grid is logarithmic, not linear."},
         {ForeignSpectrum(dir, "hertz.fits", {{"CUNIT1", "Hz"}}, {{"CRVAL1", 1}, {"CDELT1", 1}}),
          "its wavelength unit 'Hz' is not a length."},
         {ForeignSpectrum(dir, "flat.fits", {}, {{"CRVAL1", 1}, {"CDELT1", 0}}),
@@ -319,6 +329,64 @@ TEST(FitsSpectrum, RefusesWhatIsNoLinearSpectrum) {
         EXPECT_EQ(ReadFitsSpectrum(c.path, s, error), 1) << c.path;
         EXPECT_EQ(error, "Unable to read the FITS spectrum '" + c.path + "': " + c.error);
         EXPECT_EQ(s.count(), 1) << "the series is left as it was";
+    }
+}
+
+// Files found hostile to the picture reader are as hostile here: the spectrum reader and the
+// observation copied from a picture must refuse or skip them, not stop the program or allocate
+// what a damaged file claims.
+TEST(FitsSpectrum, HostileFilesAreRefusedOrSkipped) {
+    TempDir dir;
+    // A tile-compressed unit with a tile size of 0: CFITSIO divides by it on entering the unit.
+    FitsFixture tiled = FitsFixture::Signed16(3, 2, {-256, 255, 256, 0, 32767, 1000});
+    tiled.tileCompressed = true;
+    const std::string zeroTile = tiled.Write(dir.file("tiles.fits"));
+    std::string bytes = TempDir::read(zeroTile);
+    const std::size_t card = bytes.find("ZTILE2  = ");
+    ASSERT_NE(card, std::string::npos);
+    bytes.replace(card + 10, 20, std::string(19, ' ') + "0");
+    dir.write("tiles.fits", bytes);
+    const std::string damaged =
+        std::string(STARLUME_SOURCE_DIR) + "/tests/data/reproducers/damaged-bintable-header.fits";
+    // A number CFITSIO cannot hold as an integer: the library's message for it overran its
+    // own buffer when the flag was read as one (the program stopped).
+    const std::string longFlag =
+        ForeignSpectrum(dir, "flag.fits", {}, {{"CRVAL1", 4000}, {"CDELT1", 2}, {"DC-FLAG", 0}});
+    bytes = TempDir::read(longFlag);
+    const std::size_t flag = bytes.find("DC-FLAG = ");
+    ASSERT_NE(flag, std::string::npos);
+    bytes.replace(flag + 10, 70, std::string(40, '9') + std::string(30, ' '));
+    dir.write("flag.fits", bytes);
+    const std::string bomb =
+        dir.write("bomb.fits.gz", std::string("\x1f\x8b\x20\x20\x2a\x2e\x62\xc9", 8));
+    const struct {
+        std::string path;
+        std::string error; // of the spectrum reader; the observation reader's when it refuses
+        bool observationRefused;
+    } cases[] = {
+        {zeroTile, "Unable to read the FITS spectrum '" + zeroTile + "': it holds no data.", false},
+        {damaged, "Unable to read the FITS spectrum '" + damaged + "': it holds no data.", false},
+        {longFlag,
+         "Unable to read the FITS spectrum '" + longFlag +
+             "': its wavelength grid is logarithmic, not linear.",
+         false},
+        {bomb,
+         "Unable to read '" + bomb +
+             "': it is compressed and claims 3378654762 bytes unpacked from 8, more than "
+             "compression can hold (the file is damaged).",
+         true},
+    };
+    for (const auto& c : cases) {
+        Spectrum s;
+        s.Init("Intensity", 3);
+        std::string error;
+        EXPECT_EQ(ReadFitsSpectrum(c.path, s, error), 1) << c.path;
+        EXPECT_EQ(error, c.error);
+        PictureObservation observation;
+        error.clear();
+        EXPECT_EQ(ReadPictureObservation(c.path, observation, error), c.observationRefused ? 1 : 0);
+        EXPECT_EQ(error, c.observationRefused ? c.error : "");
+        EXPECT_FALSE(observation.exposure.present);
     }
 }
 
