@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kBrowseTitle = "Choose a CALIBRATED data file";
 // Calibrated data files and 1-D FITS spectra, as the amateur databases share them.
-constexpr const char* kBrowseWildcard = "*.dat;*.fit;*.fits";
+constexpr const char* kBrowseWildcard = "*.dat;*.fit;*.fits;*.fits.gz";
 
 } // namespace
 

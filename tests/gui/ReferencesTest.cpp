@@ -231,7 +231,7 @@ TEST_F(References, BrowseForAnyCalibratedFile) {
     wxTEST_DIALOG(frame->GetBrowseLink()->GetEventHandler()->ProcessEvent(event),
                   ExpectDialog<wxFileDialog>([&](wxFileDialog& dialog) {
                       EXPECT_EQ(dialog.GetMessage(), "Choose a CALIBRATED data file");
-                      EXPECT_EQ(dialog.GetWildcard(), "*.dat;*.fit;*.fits");
+                      EXPECT_EQ(dialog.GetWildcard(), "*.dat;*.fit;*.fits;*.fits.gz");
                       EXPECT_TRUE(dialog.HasFlag(wxFD_FILE_MUST_EXIST));
                       dialog.SetPath(chosen);
                       // The toolkit's chooser takes the path over asynchronously.
