@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -406,8 +407,13 @@ int ReadFitsSpectrum(const std::string& path, Spectrum& series, std::string& err
         const long i = cdelt > 0.0 ? k : count - 1 - k;
         const double w = (crval + (static_cast<double>(i) + 1.0 - crpix) * cdelt) * unit;
         const double v = values[static_cast<std::size_t>(i)];
-        if (std::isfinite(v) && std::isfinite(w) && std::fabs(v) < 3.0e38 && std::fabs(w) < 3.0e38)
-            result.AddPoint(static_cast<float>(w), static_cast<float>(v));
+        if (!std::isfinite(v) || !std::isfinite(w) || std::fabs(v) >= 3.0e38 ||
+            std::fabs(w) >= 3.0e38)
+            continue;
+        // A value below the smallest normal float is 0, as CFITSIO reads such a float sample:
+        // the spectrum written from this one reads back the same.
+        const float y = std::fabs(v) < FLT_MIN ? 0.0f : static_cast<float>(v);
+        result.AddPoint(static_cast<float>(w), y);
     }
     if (keywords != nullptr) {
         ObservationKeywords k;

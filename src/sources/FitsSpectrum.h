@@ -12,7 +12,8 @@
 // Read file: the first HDU with data, one axis (further axes of length 1 are accepted), on a
 // linear grid given by CRVAL1, CDELT1 (or CD1_1) and CRPIX1 (1 when absent), in angstrom,
 // nanometres, micrometres or metres (CUNIT1; angstrom when absent). Blank (NaN) samples are
-// left out; a grid that runs backwards is turned round so the series ascends.
+// left out, values too small for a float read as 0 (as CFITSIO reads float samples); a grid that
+// runs backwards is turned round so the series ascends.
 //
 // Everything returns 0 on success and 1 on failure with a sentence for the user in `error`.
 #include "core/LinearResample.h"

@@ -299,6 +299,46 @@ TEST(FitsSpectrum, ReadsSpectraWrittenElsewhere) {
     }
 }
 
+// Found by fuzzing: a double sample too small for a float was kept as a subnormal float, which
+// CFITSIO reads back from the written file as 0, so a read, write and read changed it.
+TEST(FitsSpectrum, ValuesTooSmallForAFloatReadAsZero) {
+    TempDir dir;
+    const std::string path =
+        FitsFixture::Image(-64, {5}, {1.0851682167025248e-42, -0.0, 5.0, -1e-300, 1.5e-38})
+            .Write(dir.file("tiny.fits"));
+    {
+        fitsfile* f = nullptr;
+        int status = 0;
+        fits_open_diskfile(&f, path.c_str(), READWRITE, &status);
+        double start = 4000.0;
+        double step = 2.0;
+        fits_write_key(f, TDOUBLE, "CRVAL1", &start, "", &status);
+        fits_write_key(f, TDOUBLE, "CDELT1", &step, "", &status);
+        fits_close_file(f, &status);
+        ASSERT_EQ(status, 0);
+    }
+    Spectrum first;
+    std::string error;
+    ASSERT_EQ(ReadFitsSpectrum(path, first, error), 0) << error;
+    ASSERT_EQ(first.count(), 5);
+    const float expected[] = {0.0f, 0.0f, 5.0f, 0.0f, 1.5e-38f};
+    LinearSpectrum linear;
+    linear.start = 4000.0;
+    linear.step = 2.0;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(first.points()[i].y, expected[i]) << i;
+        EXPECT_FALSE(std::signbit(first.points()[i].y)) << i;
+        linear.values.push_back(first.points()[i].y);
+    }
+    std::string bytes;
+    ASSERT_EQ(FitsSpectrumBytes(linear, SampleKeywords(), PictureObservation{}, bytes, error), 0);
+    Spectrum second;
+    ASSERT_EQ(ReadFitsSpectrum(dir.write("again.fits", bytes), second, error), 0) << error;
+    ASSERT_EQ(second.count(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(second.points()[i].y, first.points()[i].y) << i;
+}
+
 TEST(FitsSpectrum, RefusesWhatIsNoLinearSpectrum) {
     TempDir dir;
     struct Case {
