@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 float ReferenceTargetLevel(const Spectrum& calibrated) {
@@ -70,13 +71,21 @@ void ScaleReferencePoints(const std::vector<SpectrumPoint>& points, float lo, fl
     const float scale = targetLevel / largest;
     if (series.Init("", static_cast<int>(taken.size())) != 0)
         return;
+    // A point far below zero may scale beyond the float range (the largest value bounds only
+    // the points above zero); it is left out like any value that is no number.
     if (std::isfinite(scale)) {
-        for (const SpectrumPoint& p : taken)
-            series.AddPoint(p.x, p.y * scale);
+        for (const SpectrumPoint& p : taken) {
+            const float y = p.y * scale;
+            if (std::isfinite(y))
+                series.AddPoint(p.x, y);
+        }
         return;
     }
     // A curve whose largest value is tiny (a denormal float) has a scale beyond the float
-    // range; every point is at most the largest, so the ratio taken first stays finite.
-    for (const SpectrumPoint& p : taken)
-        series.AddPoint(p.x, static_cast<float>(static_cast<double>(p.y) / largest * targetLevel));
+    // range; the ratio to the largest is taken first, in double precision.
+    for (const SpectrumPoint& p : taken) {
+        const double y = static_cast<double>(p.y) / largest * targetLevel;
+        if (std::fabs(y) <= std::numeric_limits<float>::max())
+            series.AddPoint(p.x, static_cast<float>(y));
+    }
 }

@@ -169,4 +169,25 @@ TEST(ReferenceSpectrum, ValuesThatAreNoNumbersAreSkipped) {
     EXPECT_FLOAT_EQ(ref.points()[1].y, 5.0f);
 }
 
+// Found by fuzzing: a point far below zero scaled past the float range (to minus infinity), as
+// the largest value bounds only the points above zero. Such a point is left out.
+TEST(ReferenceSpectrum, PointsScaledBeyondTheFloatRangeAreSkipped) {
+    TempDir dir;
+    const struct {
+        const char* text;
+        float kept; // the one point left, at 5000 A, scaled to the target
+    } cases[] = {
+        // Three header lines, then wavelength and intensity per line.
+        {"h\nh\nh\n5000 1\n6000 -1e38\n", 1000.0f},
+        {"h\nh\nh\n5000 1e-39\n6000 -3916000\n", 1000.0f}, // tiny largest: the double route
+    };
+    for (const auto& c : cases) {
+        Spectrum ref;
+        ASSERT_EQ(LoadReferenceSeries(WriteText(dir, "ref.dat", c.text), 0, 1e4f, 1000, ref), 0);
+        ASSERT_EQ(ref.count(), 1) << c.text;
+        EXPECT_EQ(ref.points()[0].x, 5000.0f);
+        EXPECT_FLOAT_EQ(ref.points()[0].y, c.kept);
+    }
+}
+
 } // namespace
