@@ -156,9 +156,7 @@ int FitsImage::ReadRunsDirectly(const std::vector<std::pair<int, int>>& runs, st
                 ReadAt(in.fd, block.data(), bytes,
                        std::int64_t{dataStart} + static_cast<std::int64_t>(rowBytes) * row);
             if (got != static_cast<std::int64_t>(bytes)) {
-                SetError("Unable to read pixels of header %d at row %d: %s", hduNumber_, row + 1,
-                         got < 0 ? std::strerror(errno) : "the file ends early");
-                return 1;
+                return PixelReadFailed(row, got < 0 ? std::strerror(errno) : "the file ends early");
             }
             const std::uint8_t* samples = block.data();
             const std::size_t count = bytes / 2;
@@ -261,6 +259,17 @@ std::size_t FitsImage::RgbSize() const {
     return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
 }
 
+int FitsImage::PixelReadFailed(int row, const char* reason) {
+    SetError("Unable to read pixels of header %d at row %d: %s", hduNumber_, row + 1, reason);
+    return 1;
+}
+
+int FitsImage::PixelReadFailed(int row, int status) {
+    char reason[FLEN_STATUS] = {};
+    fits_get_errstatus(status, reason);
+    return PixelReadFailed(row, reason);
+}
+
 void FitsImage::SetError(const char* format, ...) {
     va_list args;
     va_start(args, format);
@@ -291,10 +300,8 @@ int FitsImage::OpenFile() {
         const std::uint64_t size = std::filesystem::file_size(path, ec);
         if (const std::uint64_t claimed = ec ? 0 : ImpossibleUnpackedSize(path, size);
             claimed != 0) {
-            SetError("Unable to open file '%s': it is compressed and claims %llu bytes unpacked "
-                     "from %llu, more than compression can hold (the file is damaged)",
-                     path, static_cast<unsigned long long>(claimed),
-                     static_cast<unsigned long long>(size));
+            SetError("Unable to open file '%s': %s", path,
+                     ImpossibleUnpackedSizeReason(claimed, size).c_str());
             return 1;
         }
     }
@@ -498,11 +505,7 @@ int FitsImage::ReadSamples(std::vector<float>& samples) {
             status = 0; // clipped to +-FLT_MAX
         }
         if (status != 0) {
-            char reason[FLEN_STATUS] = {};
-            fits_get_errstatus(status, reason);
-            SetError("Unable to read pixels of header %d at row %d: %s", hduNumber_, row + 1,
-                     reason);
-            return 1;
+            return PixelReadFailed(row, status);
         }
     }
     return 0;
@@ -633,11 +636,7 @@ int FitsImage::ReadRows(int firstRow, int rowCount, std::uint8_t* rgb, std::size
         }
         }
         if (status != 0) {
-            char reason[FLEN_STATUS] = {};
-            fits_get_errstatus(status, reason);
-            SetError("Unable to read pixels of header %d at row %d: %s", hduNumber_, row + 1,
-                     reason);
-            return 1;
+            return PixelReadFailed(row, status);
         }
         switch (mode) {
         case ReadMode::Unsigned16:

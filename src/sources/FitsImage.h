@@ -88,6 +88,10 @@ private:
     int ReadRunsDirectly(const std::vector<std::pair<int, int>>& runs, std::uint8_t* rgb,
                          bool unsignedData);
     void SetError(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Sets the message for a failure met reading row `row` (from 0), with its reason or
+    // CFITSIO status; returns 1.
+    int PixelReadFailed(int row, const char* reason);
+    int PixelReadFailed(int row, int status);
 
     std::unique_ptr<Handle> handle_;
     bool pathTooLong_ = false;

@@ -137,9 +137,8 @@ int OpenForReading(const std::string& path, fitsfile*& file, std::string& error)
     const std::uint64_t size = std::filesystem::file_size(path, ec);
     if (const std::uint64_t claimed = ec ? 0 : ImpossibleUnpackedSize(path.c_str(), size);
         claimed != 0) {
-        error = "Unable to read '" + path + "': it is compressed and claims " +
-                std::to_string(claimed) + " bytes unpacked from " + std::to_string(size) +
-                ", more than compression can hold (the file is damaged).";
+        error =
+            "Unable to read '" + path + "': " + ImpossibleUnpackedSizeReason(claimed, size) + ".";
         return 1;
     }
     int status = 0;

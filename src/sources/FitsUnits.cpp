@@ -223,6 +223,11 @@ std::uint64_t ImpossibleUnpackedSize(const char* path, std::uint64_t fileSize) {
     return claimed > fileSize * kMaxDeflateRatio + kSlack ? claimed : 0;
 }
 
+std::string ImpossibleUnpackedSizeReason(std::uint64_t claimed, std::uint64_t fileSize) {
+    return "it is compressed and claims " + std::to_string(claimed) + " bytes unpacked from " +
+           std::to_string(fileSize) + ", more than compression can hold (the file is damaged)";
+}
+
 bool MoveToNextSafeImageUnit(fitsfile* file, int* type) {
     int status = 0;
     LONGLONG headStart = 0;

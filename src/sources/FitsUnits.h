@@ -6,11 +6,15 @@
 #include <fitsio.h>
 
 #include <cstdint>
+#include <string>
 
 // CFITSIO unpacks a gzip or zip file into memory sized by the size the file claims for its
 // contents. Returns that claim when compression cannot hold it (the file is damaged), 0
 // otherwise or when the file cannot be read here (the open reports why).
 std::uint64_t ImpossibleUnpackedSize(const char* path, std::uint64_t fileSize);
+
+// Why such a file is refused, for the reader's message: "it is compressed and claims ...".
+std::string ImpossibleUnpackedSizeReason(std::uint64_t claimed, std::uint64_t fileSize);
 
 // Whether the unit whose header starts at byte `start` may be entered: an image extension or a
 // tile-compressed image whose header is printable text and whose sizes and divisors are plain
