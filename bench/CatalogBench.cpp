@@ -2,7 +2,7 @@
 // an eye on the per-character reader with a catalog ten times the size of a full line list.
 //   ParseCatalogFile   ~2000-line wavelengths catalog from disk, parsed into a tree
 //   ReadElementTree    the same tree walked into the element-tree groups and texts
-#include "core/Catalogs.h"
+#include "core/catalogs/Catalogs.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 //                               same profile with astropy + numpy); skipped without them
 // Goal: CliProfile4096 at most 0.3 x AstropyProfile4096 (run both in one run: they are paired).
 // The astropy benchmark fails when its profile is not byte for byte the command line's.
-#include "core/SampleBand.h"
-#include "core/SampleProfile.h"
+#include "core/calibration/SampleProfile.h"
+#include "core/frames/SampleBand.h"
 
 #include <benchmark/benchmark.h>
 #include <fitsio.h>

@@ -4,7 +4,7 @@
 //   SettingsInsert   a new key inserted at the end of the last section (found after a walk
 //                    through every record)
 //   SettingsLoadSave the whole file read into records and written back
-#include "core/IniFile.h"
+#include "core/base/IniFile.h"
 
 #include <benchmark/benchmark.h>
 

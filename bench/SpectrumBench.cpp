@@ -7,7 +7,7 @@
 //   NearestYLinearScan        the same lookups as one linear scan each, for comparison
 //   NearestYUnsorted          the lookups against an unsorted curve (falls back to the scan)
 //   Smooth                    moving average, whole series, window 10 and 50
-#include "core/Spectrum.h"
+#include "core/spectrum/Spectrum.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // same lists (read -> write -> read), and writing that again gives the same text.
 #include "FuzzTarget.h"
 
-#include "core/Catalogs.h"
+#include "core/catalogs/Catalogs.h"
 
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 // status and a text; a spectrum read, written and read again keeps its samples and grid.
 #include "FuzzTarget.h"
 
-#include "core/LinearResample.h"
-#include "core/Spectrum.h"
+#include "core/spectrum/LinearResample.h"
+#include "core/spectrum/Spectrum.h"
 #include "sources/FitsSpectrum.h"
 
 #include <algorithm>

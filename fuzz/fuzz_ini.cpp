@@ -2,8 +2,8 @@
 // as the same records and saves to the same bytes (read -> write -> read).
 #include "FuzzTarget.h"
 
-#include "core/IniFile.h"
-#include "core/TextFiles.h"
+#include "core/base/IniFile.h"
+#include "core/base/TextFiles.h"
 
 #include <string>
 #include <tuple>

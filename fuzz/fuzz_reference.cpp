@@ -2,7 +2,7 @@
 // the cut-offs.
 #include "FuzzTarget.h"
 
-#include "core/ReferenceSpectrum.h"
+#include "core/spectrum/ReferenceSpectrum.h"
 
 #include <cmath>
 #include <string>

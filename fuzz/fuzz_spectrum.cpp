@@ -2,7 +2,7 @@
 // and writes the same bytes again (read -> write -> read).
 #include "FuzzTarget.h"
 
-#include "core/Spectrum.h"
+#include "core/spectrum/Spectrum.h"
 
 #include <cmath>
 #include <string>

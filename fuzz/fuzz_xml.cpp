@@ -1,7 +1,7 @@
 // The XML reader on any bytes: a status and, on failure, a text; the tree stays walkable.
 #include "FuzzTarget.h"
 
-#include "core/XmlDocument.h"
+#include "core/base/XmlDocument.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // records it, photon noise included, so the curve the graph strokes zigzags from sample to
 // sample the way a real one does (a smooth curve strokes several times faster and hides the
 // real cost).
-#include "core/SampleProfile.h"
+#include "core/calibration/SampleProfile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // Paint time of the spectrum graph at 1600 x 900, raw (pixel mode) and calibrated (wavelength
 // mode), for profiles of 4,000 and 20,000 columns. Runs on an X display (xvfb-run).
 #include "BenchProfile.h"
-#include "core/AppSettings.h"
-#include "core/SampleProfile.h"
+#include "core/calibration/SampleProfile.h"
+#include "core/settings/AppSettings.h"
 #include "views/GraphViewer.h"
 
 #include <benchmark/benchmark.h>

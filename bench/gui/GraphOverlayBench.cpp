@@ -3,9 +3,9 @@
 // reference and an IR curve, for calibrated profiles of 4,000 and 20,000 columns.
 // Runs on an X display (xvfb-run).
 #include "BenchProfile.h"
-#include "core/AppSettings.h"
-#include "core/FixedText.h"
-#include "core/SampleProfile.h"
+#include "core/base/FixedText.h"
+#include "core/calibration/SampleProfile.h"
+#include "core/settings/AppSettings.h"
 #include "views/GraphViewer.h"
 
 #include <benchmark/benchmark.h>

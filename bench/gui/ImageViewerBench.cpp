@@ -14,8 +14,8 @@
 // Except in SerStepping100, the temporary pictures are written on a worker thread that each
 // iteration waits for outside the timing, so one iteration's file does not compete with the
 // next one's work.
-#include "core/AppSettings.h"
-#include "core/SampleProfile.h"
+#include "core/calibration/SampleProfile.h"
+#include "core/settings/AppSettings.h"
 #include "support/FitsFixture.h"
 #include "support/SerWriter.h"
 #include "views/GraphViewer.h"

@@ -1,11 +1,11 @@
 #include "app/AnalysisCommands.h"
 
 #include "app/MainFrame.h"
-#include "views/Messages.h"
 #include "app/StarlumeApp.h"
-#include "core/Catalogs.h"
+#include "core/catalogs/Catalogs.h"
 #include "dialogs/StellarPropertiesDialog.h"
 #include "views/GraphViewer.h"
+#include "views/Messages.h"
 
 void AnalysisCommands::OpenDopplerShift() {
     StarlumeSession* session = m_frame->GetSession();

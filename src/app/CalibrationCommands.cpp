@@ -1,11 +1,11 @@
 #include "app/CalibrationCommands.h"
 
 #include "app/MainFrame.h"
-#include "views/Messages.h"
 #include "app/StarlumeApp.h"
-#include "core/CalibrationDecision.h"
-#include "core/Catalogs.h"
-#include "core/SampleProfile.h"
+#include "core/calibration/CalibrationDecision.h"
+#include "core/calibration/SampleProfile.h"
+#include "core/catalogs/Catalogs.h"
+#include "views/Messages.h"
 
 #include <wx/combobox.h>
 #include <wx/textctrl.h>

@@ -1,18 +1,18 @@
 #include "app/ExportCommands.h"
 
 #include "app/MainFrame.h"
-#include "views/Messages.h"
 #include "app/StarlumeApp.h"
-#include "core/AppSettings.h"
-#include "core/GraphGeometry.h"
-#include "core/GraphPictureFile.h"
-#include "core/SampleProfile.h"
-#include "core/TextFiles.h"
+#include "core/base/TextFiles.h"
+#include "core/calibration/SampleProfile.h"
+#include "core/graph/GraphGeometry.h"
+#include "core/graph/GraphPictureFile.h"
+#include "core/settings/AppSettings.h"
 #include "dialogs/ExportGraphDialog.h"
 #include "sources/SpectrumExport.h"
 #include "views/GraphExport.h"
 #include "views/GraphViewer.h"
 #include "views/ImageViewer.h"
+#include "views/Messages.h"
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>

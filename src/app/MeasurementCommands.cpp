@@ -1,9 +1,9 @@
 #include "app/MeasurementCommands.h"
 
 #include "app/MainFrame.h"
-#include "core/GraphGeometry.h"
-#include "core/LineMeasurement.h"
-#include "core/TextFiles.h"
+#include "core/analysis/LineMeasurement.h"
+#include "core/base/TextFiles.h"
+#include "core/graph/GraphGeometry.h"
 #include "views/GraphViewer.h"
 
 #include <wx/checkbox.h>

@@ -2,10 +2,10 @@
 
 #include "app/MainFrame.h"
 #include "app/StarlumeApp.h"
-#include "core/Catalogs.h"
-#include "core/ReferenceList.h"
-#include "core/SampleProfile.h"
-#include "core/WavelengthEntry.h"
+#include "core/calibration/SampleProfile.h"
+#include "core/catalogs/Catalogs.h"
+#include "core/catalogs/ReferenceList.h"
+#include "core/catalogs/WavelengthEntry.h"
 #include "views/GraphViewer.h"
 
 #include <wx/checkbox.h>

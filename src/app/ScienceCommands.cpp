@@ -1,8 +1,8 @@
 #include "app/ScienceCommands.h"
 
-#include "views/Messages.h"
-#include "core/AppSettings.h"
+#include "core/settings/AppSettings.h"
 #include "views/ImageViewer.h"
+#include "views/Messages.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

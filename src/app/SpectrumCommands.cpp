@@ -1,15 +1,15 @@
 #include "app/SpectrumCommands.h"
 
 #include "app/MainFrame.h"
-#include "views/Messages.h"
 #include "app/StarlumeApp.h"
-#include "core/FileNames.h"
-#include "core/FixedText.h"
-#include "core/InstrumentResponse.h"
-#include "core/SavedSpectra.h"
+#include "core/base/FileNames.h"
+#include "core/base/FixedText.h"
+#include "core/spectrum/InstrumentResponse.h"
+#include "core/spectrum/SavedSpectra.h"
 #include "dialogs/FileListDialog.h"
 #include "views/GraphViewer.h"
 #include "views/ImageViewer.h"
+#include "views/Messages.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dcmemory.h>

@@ -1,11 +1,11 @@
 #include "app/StarlumeApp.h"
 
 #include "app/MainFrame.h"
+#include "core/base/ApplicationFolder.h"
+#include "core/base/FixedText.h"
+#include "core/base/TextFiles.h"
+#include "core/base/Version.h"
 #include "views/Messages.h"
-#include "core/ApplicationFolder.h"
-#include "core/FixedText.h"
-#include "core/TextFiles.h"
-#include "core/Version.h"
 
 #include <wx/cmdline.h>
 #include <wx/filefn.h>

@@ -1,10 +1,10 @@
 #pragma once
 // The application object and the state that outlives every window: log, application folder,
 // settings, catalogs, button pictures and the profile of the current picture.
-#include "core/AppSettings.h"
-#include "core/Catalogs.h"
-#include "core/Log.h"
-#include "core/SampleProfile.h"
+#include "core/base/Log.h"
+#include "core/calibration/SampleProfile.h"
+#include "core/catalogs/Catalogs.h"
+#include "core/settings/AppSettings.h"
 
 #include <wx/app.h>
 #include <wx/bitmap.h>

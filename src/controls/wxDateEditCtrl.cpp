@@ -1,7 +1,7 @@
 #include "controls/wxDateEditCtrl.h"
 
 #include "controls/wxCalendarPicker.h"
-#include "core/DateEntry.h"
+#include "core/settings/DateEntry.h"
 
 #include <wx/datetime.h>
 

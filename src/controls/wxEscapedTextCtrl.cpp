@@ -1,6 +1,6 @@
 #include "controls/wxEscapedTextCtrl.h"
 
-#include "core/EscapedText.h"
+#include "core/base/EscapedText.h"
 
 wxEscapedTextCtrl::wxEscapedTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value,
                                      const wxPoint& pos, const wxSize& size, long style)

@@ -1,6 +1,6 @@
 #include "dialogs/AboutDialog.h"
 
-#include "core/Version.h"
+#include "core/base/Version.h"
 #include "dialogs/DialogLook.h"
 
 #include <wx/bitmap.h>

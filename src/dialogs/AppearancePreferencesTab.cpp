@@ -1,8 +1,8 @@
 #include "dialogs/AppearancePreferencesTab.h"
 
 #include "controls/wxColorPicker.h"
-#include "core/AppSettings.h"
-#include "core/FixedText.h"
+#include "core/base/FixedText.h"
+#include "core/settings/AppSettings.h"
 #include "dialogs/DialogLook.h"
 #include "views/ColourFromBytes.h"
 

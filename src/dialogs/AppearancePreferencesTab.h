@@ -1,7 +1,7 @@
 #pragma once
 // "Appearance" page of the preferences: spectrum line thickness, how reference lines are drawn,
 // and the ten display colours.
-#include "core/PreferenceRules.h"
+#include "core/settings/PreferenceRules.h"
 
 #include <wx/panel.h>
 

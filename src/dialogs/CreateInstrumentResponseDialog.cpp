@@ -1,8 +1,8 @@
 #include "dialogs/CreateInstrumentResponseDialog.h"
 #include "dialogs/DialogLook.h"
 
-#include "core/InstrumentResponse.h"
-#include "core/TextFiles.h"
+#include "core/base/TextFiles.h"
+#include "core/spectrum/InstrumentResponse.h"
 
 #include <wx/button.h>
 #include <wx/gbsizer.h>

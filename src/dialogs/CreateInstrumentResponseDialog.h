@@ -3,7 +3,7 @@
 // reference spectra: a name and a wavelength range (typed, or picked on the graph through its
 // right-click menu while the dialog is open), Ok computes the curve, saves it in the curve
 // folder and offers to apply it at once. Cancel and the close box destroy the dialog.
-#include "core/Spectrum.h"
+#include "core/spectrum/Spectrum.h"
 
 #include <wx/dialog.h>
 

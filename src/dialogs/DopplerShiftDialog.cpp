@@ -1,8 +1,8 @@
-#include "dialogs/DopplerShiftDialog.h"
 #include "dialogs/DialogLook.h"
+#include "dialogs/DopplerShiftDialog.h"
 
-#include "core/CalibrationDecision.h"
-#include "core/DopplerShift.h"
+#include "core/analysis/DopplerShift.h"
+#include "core/calibration/CalibrationDecision.h"
 
 #include <wx/button.h>
 #include <wx/gbsizer.h>

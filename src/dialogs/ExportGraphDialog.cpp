@@ -1,7 +1,7 @@
-#include "dialogs/ExportGraphDialog.h"
 #include "dialogs/DialogLook.h"
+#include "dialogs/ExportGraphDialog.h"
 
-#include "core/GraphPictureFile.h"
+#include "core/graph/GraphPictureFile.h"
 
 #include <wx/button.h>
 #include <wx/gbsizer.h>

@@ -1,6 +1,6 @@
 #include "dialogs/FileListDialog.h"
 
-#include "core/FileNames.h"
+#include "core/base/FileNames.h"
 
 #include <wx/button.h>
 #include <wx/gbsizer.h>

@@ -1,7 +1,7 @@
 #include "dialogs/GearEntryDialog.h"
 
 #include "controls/wxEscapedTextCtrl.h"
-#include "core/GearEntry.h"
+#include "core/catalogs/GearEntry.h"
 #include "dialogs/DialogLook.h"
 
 #include <wx/button.h>

@@ -1,6 +1,6 @@
 #include "dialogs/GearPreferencesTab.h"
 
-#include "core/Catalogs.h"
+#include "core/catalogs/Catalogs.h"
 #include "dialogs/DialogLook.h"
 #include "dialogs/EntryListParts.h"
 #include "dialogs/GearEntryDialog.h"

@@ -1,8 +1,8 @@
 #include "dialogs/GeneralPreferencesTab.h"
 
 #include "controls/wxEscapedTextCtrl.h"
-#include "core/AppSettings.h"
-#include "core/PreferenceRules.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/PreferenceRules.h"
 #include "dialogs/DialogLook.h"
 
 #include <wx/gbsizer.h>

@@ -1,7 +1,7 @@
-#include "dialogs/LineMeasurementDialog.h"
 #include "dialogs/DialogLook.h"
+#include "dialogs/LineMeasurementDialog.h"
 
-#include "core/TextFiles.h"
+#include "core/base/TextFiles.h"
 
 #include <wx/button.h>
 #include <wx/clipbrd.h>

@@ -4,7 +4,7 @@
 // width, depth (or height of an emission line) and the continuum's signal-to-noise ratio, with
 // a button that copies them as text. The owner keeps it in a SingleInstance; it destroys itself
 // when closed. The measurement itself is core/LineMeasurement.h.
-#include "core/LineMeasurement.h"
+#include "core/analysis/LineMeasurement.h"
 
 #include <wx/dialog.h>
 

@@ -1,10 +1,10 @@
-#include "dialogs/NonLinearCalibrationDialog.h"
 #include "dialogs/DialogLook.h"
+#include "dialogs/NonLinearCalibrationDialog.h"
 
-#include "core/AppSettings.h"
-#include "core/Catalogs.h"
-#include "core/FixedText.h"
-#include "core/PolynomialFit.h"
+#include "core/base/FixedText.h"
+#include "core/calibration/PolynomialFit.h"
+#include "core/catalogs/Catalogs.h"
+#include "core/settings/AppSettings.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>

@@ -7,7 +7,7 @@
 // After a successful save the page replaces the catalog document with what it wrote, so a
 // preferences dialog opened later in the same run lists the saved entries (and a later save
 // cannot drop them). The main window's boxes still show the start-up content until a restart.
-#include "core/XmlDocument.h"
+#include "core/base/XmlDocument.h"
 
 #include <wx/bitmap.h>
 

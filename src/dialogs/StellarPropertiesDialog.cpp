@@ -1,7 +1,7 @@
-#include "dialogs/StellarPropertiesDialog.h"
 #include "dialogs/DialogLook.h"
+#include "dialogs/StellarPropertiesDialog.h"
 
-#include "core/StellarProperties.h"
+#include "core/analysis/StellarProperties.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>

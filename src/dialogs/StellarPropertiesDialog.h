@@ -3,7 +3,7 @@
 // give temperature, absolute magnitude, luminosity, distance and radius. Modeless and not
 // tracked: each command opens a new one, and it destroys itself when closed. The arithmetic is
 // in core/StellarProperties.h.
-#include "core/Catalogs.h"
+#include "core/catalogs/Catalogs.h"
 
 #include <wx/dialog.h>
 

@@ -1,6 +1,6 @@
 #include "dialogs/WavelengthDialog.h"
 
-#include "core/WavelengthEntry.h"
+#include "core/catalogs/WavelengthEntry.h"
 #include "dialogs/DialogLook.h"
 
 #include <wx/button.h>

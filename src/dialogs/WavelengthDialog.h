@@ -1,7 +1,7 @@
 #pragma once
 // The modal dialog that adds or edits one user wavelength (a line, or a band with a "To"
 // wavelength). It edits the caller's record, which is set only by a valid OK.
-#include "core/GraphOverlays.h"
+#include "core/graph/GraphOverlays.h"
 
 #include <wx/dialog.h>
 

@@ -1,7 +1,7 @@
 #include "dialogs/WavelengthsPreferencesTab.h"
 
-#include "core/Catalogs.h"
-#include "core/WavelengthEntry.h"
+#include "core/catalogs/Catalogs.h"
+#include "core/catalogs/WavelengthEntry.h"
 #include "dialogs/DialogLook.h"
 #include "dialogs/EntryListParts.h"
 #include "dialogs/WavelengthDialog.h"

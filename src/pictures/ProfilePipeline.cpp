@@ -1,6 +1,6 @@
 #include "pictures/ProfilePipeline.h"
 
-#include "core/ImageViewGeometry.h"
+#include "core/frames/ImageViewGeometry.h"
 #include "pictures/PictureRotation.h"
 #include "sources/FitsImage.h"
 #include "sources/SerFile.h"

@@ -7,8 +7,8 @@
 // program installs at start-up (SetPictureDecoder): the window toolkit's, which the command
 // line loads only when such a file is given. Every step returns 0 on success and 1 on failure
 // with the text for the user in `error`; nothing is shown or logged here.
-#include "core/SampleBand.h"
-#include "core/SampleProfile.h"
+#include "core/calibration/SampleProfile.h"
+#include "core/frames/SampleBand.h"
 #include "pictures/Picture.h"
 
 #include <string>

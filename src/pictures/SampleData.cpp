@@ -1,6 +1,6 @@
 #include "pictures/SampleData.h"
 
-#include "core/Stretch.h"
+#include "core/frames/Stretch.h"
 #include "pictures/ProfilePipeline.h"
 #include "sources/FitsImage.h"
 #include "sources/SerFile.h"

@@ -2,9 +2,9 @@
 // The frame's own sample values beside its 8-bit picture, for the work that needs the data:
 // full-depth profiles, straightening, stacking and the display stretch. Window-free, shared by
 // the image panel and the command line.
-#include "core/SampleFrame.h"
-#include "core/Stack.h"
-#include "core/Straighten.h"
+#include "core/frames/SampleFrame.h"
+#include "core/frames/Stack.h"
+#include "core/frames/Straighten.h"
 #include "pictures/Picture.h"
 
 #include <string>

@@ -1,12 +1,12 @@
-#include "sources/FitsImage.h"
 #include "sources/FileRead.h"
+#include "sources/FitsImage.h"
 #include "sources/FitsUnits.h"
 #include "sources/GreyRgb.h"
 
-#include "core/FileNames.h"
-#include "core/FixedText.h"
-#include "core/SampleFrame.h"
-#include "core/Stretch.h"
+#include "core/base/FileNames.h"
+#include "core/base/FixedText.h"
+#include "core/frames/SampleFrame.h"
+#include "core/frames/Stretch.h"
 
 #include <fitsio.h>
 

@@ -1,10 +1,10 @@
 #include "sources/FitsSpectrum.h"
 #include "sources/FitsUnits.h"
 
-#include "core/Dates.h"
-#include "core/ReferenceSpectrum.h"
-#include "core/TextFiles.h"
-#include "core/Version.h"
+#include "core/base/Dates.h"
+#include "core/base/TextFiles.h"
+#include "core/base/Version.h"
+#include "core/spectrum/ReferenceSpectrum.h"
 
 #include <fitsio.h>
 

@@ -16,8 +16,8 @@
 // runs backwards is turned round so the series ascends.
 //
 // Everything returns 0 on success and 1 on failure with a sentence for the user in `error`.
-#include "core/LinearResample.h"
-#include "core/Spectrum.h"
+#include "core/spectrum/LinearResample.h"
+#include "core/spectrum/Spectrum.h"
 
 #include <string>
 #include <vector>

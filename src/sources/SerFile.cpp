@@ -1,9 +1,9 @@
-#include "sources/SerFile.h"
 #include "sources/FileRead.h"
 #include "sources/GreyRgb.h"
+#include "sources/SerFile.h"
 
-#include "core/FileNames.h"
-#include "core/FixedText.h"
+#include "core/base/FileNames.h"
+#include "core/base/FixedText.h"
 
 #include <algorithm>
 #include <cerrno>

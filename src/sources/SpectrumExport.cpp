@@ -1,6 +1,6 @@
 #include "sources/SpectrumExport.h"
 
-#include "core/Version.h"
+#include "core/base/Version.h"
 
 #include <cfloat>
 

@@ -1,6 +1,6 @@
 #pragma once
 // A settings colour (red, green, blue, alpha bytes) as a toolkit colour.
-#include "core/Colour.h"
+#include "core/base/Colour.h"
 
 #include <wx/colour.h>
 

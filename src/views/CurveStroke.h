@@ -6,7 +6,7 @@
 // fast anti-aliasing (coverage in 1/16 steps instead of 1/256): the same pixels covered, the
 // partly covered ones within a few levels of the exact shade, at a third of the cost. Other
 // graphics back ends stroke with their default anti-aliasing.
-#include "core/CurvePath.h"
+#include "core/graph/CurvePath.h"
 
 #include <wx/geometry.h>
 

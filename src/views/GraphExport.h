@@ -3,7 +3,7 @@
 // drawn by the graph's own Draw at any size, as PNG bytes or as an SVG drawing (vector curves
 // and text). The graph's plot rectangle follows the last drawing, so the caller repaints the
 // graph afterwards.
-#include "core/GraphPictureFile.h"
+#include "core/graph/GraphPictureFile.h"
 
 #include <wx/gdicmn.h>
 

@@ -1,6 +1,6 @@
 #include "views/GraphOverlayPainter.h"
 
-#include "core/FixedText.h"
+#include "core/base/FixedText.h"
 #include "views/ColourFromBytes.h"
 #include "views/DrawAlignedText.h"
 

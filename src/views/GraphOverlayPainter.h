@@ -6,9 +6,9 @@
 // Lines, bands and brackets go through the graphics context, which the paint has clipped to
 // the plot; labels, arrows, the legend and the colour band go on the paint context, unclipped.
 // Each function takes the graphics context clipped to the plot and leaves it so.
-#include "core/AppSettings.h"
-#include "core/GraphGeometry.h"
-#include "core/GraphOverlayLayout.h"
+#include "core/graph/GraphGeometry.h"
+#include "core/graph/GraphOverlayLayout.h"
+#include "core/settings/AppSettings.h"
 
 #include <wx/dc.h>
 #include <wx/font.h>

@@ -29,13 +29,13 @@
 // The graph keeps pointers to the settings, the host and the profile; it owns none of them.
 // The profile (the application's one SampleProfile) must outlive the graph's paints.
 // Colours and sizes are read from the settings at every paint.
-#include "core/CurvePath.h"
-#include "core/GraphGeometry.h"
-#include "core/GraphMenu.h"
-#include "core/GraphOverlays.h"
-#include "core/GraphTicks.h"
-#include "core/SeriesMemo.h"
-#include "core/Spectrum.h"
+#include "core/graph/CurvePath.h"
+#include "core/graph/GraphGeometry.h"
+#include "core/graph/GraphMenu.h"
+#include "core/graph/GraphOverlays.h"
+#include "core/graph/GraphTicks.h"
+#include "core/spectrum/SeriesMemo.h"
+#include "core/spectrum/Spectrum.h"
 #include "views/CurveStroke.h"
 
 #include <wx/font.h>

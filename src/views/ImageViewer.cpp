@@ -1,11 +1,11 @@
 #include "views/ImageViewer.h"
 
-#include "views/Messages.h"
-#include "core/AppSettings.h"
-#include "core/SampleProfile.h"
+#include "core/calibration/SampleProfile.h"
+#include "core/settings/AppSettings.h"
 #include "pictures/ProfilePipeline.h"
 #include "sources/FitsImage.h"
 #include "views/DrawAlignedText.h"
+#include "views/Messages.h"
 #include "views/ToolkitPictures.h"
 #include "views/ViewerHosts.h"
 

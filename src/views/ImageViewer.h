@@ -19,10 +19,10 @@
 // The host's EnableFrameNavigation enables Prev and Next together. A new file is followed by
 // NewPictureLoaded, SetDateText and ProfileChanged, in that order; another frame of the video on
 // show only by ProfileChanged: it keeps the band, the turn, the date and the calibration.
-#include "core/ImageViewGeometry.h"
-#include "core/SampleBand.h"
-#include "core/SampleFrame.h"
-#include "core/Stack.h"
+#include "core/frames/ImageViewGeometry.h"
+#include "core/frames/SampleBand.h"
+#include "core/frames/SampleFrame.h"
+#include "core/frames/Stack.h"
 #include "sources/SerFile.h"
 #include "views/TempPictureWriter.h"
 

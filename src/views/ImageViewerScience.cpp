@@ -3,10 +3,10 @@
 // panel's picture, band and samples in step.
 #include "views/ImageViewer.h"
 
-#include "core/AppSettings.h"
-#include "core/ImageViewGeometry.h"
-#include "core/SampleProfile.h"
-#include "core/Straighten.h"
+#include "core/calibration/SampleProfile.h"
+#include "core/frames/ImageViewGeometry.h"
+#include "core/frames/Straighten.h"
+#include "core/settings/AppSettings.h"
 #include "pictures/ProfilePipeline.h"
 #include "pictures/SampleData.h"
 #include "views/ToolkitPictures.h"

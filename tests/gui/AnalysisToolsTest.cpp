@@ -4,9 +4,9 @@
 #include "gui/AppFixture.h"
 #include "gui/Expectations.h"
 
-#include "core/FixedText.h"
-#include "core/GraphMenu.h"
-#include "core/SampleProfile.h"
+#include "core/base/FixedText.h"
+#include "core/calibration/SampleProfile.h"
+#include "core/graph/GraphMenu.h"
 #include "dialogs/DopplerShiftDialog.h"
 #include "dialogs/NonLinearCalibrationDialog.h"
 #include "dialogs/StellarPropertiesDialog.h"

@@ -2,7 +2,7 @@
 #include "gui/AppFixture.h"
 #include "gui/Expectations.h"
 
-#include "core/SampleProfile.h"
+#include "core/calibration/SampleProfile.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -2,7 +2,7 @@
 #include "gui/AppFixture.h"
 #include "gui/Expectations.h"
 
-#include "core/FixedText.h"
+#include "core/base/FixedText.h"
 
 #include <wx/combobox.h>
 #include <wx/textctrl.h>

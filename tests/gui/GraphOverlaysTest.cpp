@@ -3,10 +3,10 @@
 // colour band.
 #include "gui/GuiTest.h"
 
-#include "core/AppSettings.h"
-#include "core/FixedText.h"
-#include "core/GraphOverlayLayout.h"
-#include "core/SampleProfile.h"
+#include "core/base/FixedText.h"
+#include "core/calibration/SampleProfile.h"
+#include "core/graph/GraphOverlayLayout.h"
+#include "core/settings/AppSettings.h"
 #include "views/GraphViewer.h"
 
 #include "support/TempDir.h"

@@ -4,8 +4,8 @@
 #include "gui/GuiTest.h"
 #include "gui/TickLabelChecks.h"
 
-#include "core/AppSettings.h"
-#include "core/SampleProfile.h"
+#include "core/calibration/SampleProfile.h"
+#include "core/settings/AppSettings.h"
 #include "views/ColourFromBytes.h"
 #include "views/GraphViewer.h"
 #include "views/ViewerHosts.h"

@@ -1,8 +1,8 @@
 // The image panel in a plain frame with a recording host: drops, frames, zoom, band, painting.
 #include "gui/GuiTest.h"
 
-#include "core/AppSettings.h"
-#include "core/SampleProfile.h"
+#include "core/calibration/SampleProfile.h"
+#include "core/settings/AppSettings.h"
 #include "sources/FitsImage.h"
 #include "support/FitsFixture.h"
 #include "support/SerWriter.h"

@@ -1,6 +1,6 @@
 // The program's own picture turn must give, pixel for pixel, what the toolkit's image rotation
 // gave before it: turned pictures, their bands and the profiles saved from them stay the same.
-#include "core/ImageViewGeometry.h"
+#include "core/frames/ImageViewGeometry.h"
 #include "pictures/ProfilePipeline.h"
 #include "views/ToolkitPictures.h"
 

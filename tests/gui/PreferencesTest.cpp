@@ -5,9 +5,9 @@
 
 #include "controls/wxColorPicker.h"
 #include "controls/wxEscapedTextCtrl.h"
-#include "core/Catalogs.h"
-#include "core/PreferenceRules.h"
-#include "core/SampleProfile.h"
+#include "core/calibration/SampleProfile.h"
+#include "core/catalogs/Catalogs.h"
+#include "core/settings/PreferenceRules.h"
 #include "dialogs/AppearancePreferencesTab.h"
 #include "dialogs/GearEntryDialog.h"
 #include "dialogs/GearPreferencesTab.h"

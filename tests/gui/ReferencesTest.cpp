@@ -3,7 +3,7 @@
 #include "gui/AppFixture.h"
 #include "gui/Expectations.h"
 
-#include "core/SampleProfile.h"
+#include "core/calibration/SampleProfile.h"
 #include "views/GraphViewer.h"
 
 #include <wx/button.h>

@@ -5,9 +5,9 @@
 #include "gui/Expectations.h"
 
 #include "app/SpectrumCommands.h"
-#include "core/GraphGeometry.h"
-#include "core/InstrumentResponse.h"
-#include "core/TextFiles.h"
+#include "core/base/TextFiles.h"
+#include "core/graph/GraphGeometry.h"
+#include "core/spectrum/InstrumentResponse.h"
 #include "dialogs/CreateInstrumentResponseDialog.h"
 #include "dialogs/FileListDialog.h"
 #include "views/GraphViewer.h"

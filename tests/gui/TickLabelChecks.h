@@ -3,7 +3,7 @@
 // a multiple of its axis's step, and reads as the value at its position.
 #include "gui/GuiTest.h"
 
-#include "core/AppSettings.h"
+#include "core/settings/AppSettings.h"
 #include "views/ColourFromBytes.h"
 #include "views/GraphViewer.h"
 

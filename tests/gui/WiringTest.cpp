@@ -10,9 +10,9 @@
 #include <wx/textctrl.h>
 
 #include "controls/wxDateEditCtrl.h"
-#include "core/AppSettings.h"
-#include "core/SampleProfile.h"
-#include "core/Spectrum.h"
+#include "core/calibration/SampleProfile.h"
+#include "core/settings/AppSettings.h"
+#include "core/spectrum/Spectrum.h"
 #include "support/SerWriter.h"
 
 #include <wx/filename.h>

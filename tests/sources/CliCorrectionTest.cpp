@@ -1,7 +1,7 @@
 // starlume-cli's instrument-response and smoothing commands end to end: `ir` makes a curve as
 // the window's "Create" does, `profile --smooth/--ir/--corrected` smooths and applies one as
 // "Smooth curve" and "Load" do.
-#include "core/Spectrum.h"
+#include "core/spectrum/Spectrum.h"
 #include "support/FitsFixture.h"
 #include "support/TempDir.h"
 

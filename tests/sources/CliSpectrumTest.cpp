@@ -1,7 +1,7 @@
 // starlume-cli's spectrum sharing end to end: `profile --fits` writes the calibrated spectrum
 // as a 1-D FITS file CFITSIO's checker accepts, and `measure` prints the figures of a line of
 // a data file or a FITS spectrum.
-#include "core/Spectrum.h"
+#include "core/spectrum/Spectrum.h"
 #include "sources/FitsSpectrum.h"
 #include "support/FitsFixture.h"
 #include "support/FitsVerify.h"

@@ -1,7 +1,7 @@
 // A file's kind is read from its own name: dots in the names of the folders above it do not
 // count.
-#include "core/FileNames.h"
-#include "core/ImageViewGeometry.h"
+#include "core/base/FileNames.h"
+#include "core/frames/ImageViewGeometry.h"
 #include "sources/FitsImage.h"
 #include "sources/SerFile.h"
 

@@ -1,6 +1,6 @@
 // The frame readers' own sample values: every sample width a FITS image may have (physical
 // values, BSCALE and BZERO applied, and the picture shown for them) and SER frames.
-#include "core/Stretch.h"
+#include "core/frames/Stretch.h"
 #include "sources/FitsImage.h"
 #include "sources/SerFile.h"
 

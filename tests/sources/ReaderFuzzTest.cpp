@@ -1,7 +1,7 @@
 // Damaged frame files: every truncation point of interest and random byte changes. The readers
 // may accept or refuse such a file, but they must return a status, explain every refusal, and
 // never read or write outside their buffers (the sanitizer build turns that into a failure).
-#include "core/XmlDocument.h"
+#include "core/base/XmlDocument.h"
 #include "sources/FitsImage.h"
 #include "sources/FitsSpectrum.h"
 #include "sources/SerFile.h"

@@ -1,10 +1,10 @@
 // The science features on the bundled synthetic observation, checked against its ground truth:
 // straightening, stacking the SER video and line centres for a calibration.
-#include "core/LineCentre.h"
-#include "core/SampleFrame.h"
-#include "core/SampleProfile.h"
-#include "core/Stack.h"
-#include "core/Straighten.h"
+#include "core/calibration/LineCentre.h"
+#include "core/calibration/SampleProfile.h"
+#include "core/frames/SampleFrame.h"
+#include "core/frames/Stack.h"
+#include "core/frames/Straighten.h"
 #include "sources/FitsImage.h"
 #include "sources/SerFile.h"
 

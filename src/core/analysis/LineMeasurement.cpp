@@ -1,0 +1,181 @@
+#include "core/analysis/LineMeasurement.h"
+
+#include "core/base/TextFiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+namespace {
+
+// Peak of the parabola through three points around an extreme; the middle value when the three
+// do not bend towards a peak between the outer two.
+double ParabolaPeak(double x0, double y0, double x1, double y1, double x2, double y2) {
+    // Newton form: P(t) = y0 + d01 (t - x0) + c (t - x0)(t - x1).
+    const double d01 = (y1 - y0) / (x1 - x0);
+    const double d12 = (y2 - y1) / (x2 - x1);
+    const double c = (d12 - d01) / (x2 - x0);
+    if (!(c < 0.0))
+        return y1;
+    const double vertex = (x0 + x1) / 2.0 - d01 / (2.0 * c);
+    if (vertex < x0 || vertex > x2)
+        return y1;
+    return y0 + d01 * (vertex - x0) + c * (vertex - x0) * (vertex - x1);
+}
+
+} // namespace
+
+int MeasureLine(const Spectrum& series, double a, double b, LineMeasurement& result,
+                std::string& error) {
+    const double lo = std::min(a, b);
+    const double hi = std::max(a, b);
+    std::vector<double> x;
+    std::vector<double> y;
+    for (int i = 0; i < series.count(); ++i) {
+        const SpectrumPoint& p = series.points()[i];
+        if (p.x >= lo && p.x <= hi && std::isfinite(p.y)) {
+            x.push_back(p.x);
+            y.push_back(p.y);
+        }
+    }
+    const int n = static_cast<int>(x.size());
+    if (n < kMinMeasuredPoints) {
+        error = "The region from " + FormatFixed(lo, 2) + " to " + FormatFixed(hi, 2) +
+                " A holds " + std::to_string(n) + " points; a line needs at least " +
+                std::to_string(kMinMeasuredPoints) + ": widen the region.";
+        return 1;
+    }
+    const auto at = [](const std::vector<double>& v, int i) { return v[static_cast<size_t>(i)]; };
+
+    // The continuum through the means of both ends.
+    const int k = kContinuumPoints;
+    double xl = 0.0, yl = 0.0, xr = 0.0, yr = 0.0;
+    for (int i = 0; i < k; ++i) {
+        xl += at(x, i) / k;
+        yl += at(y, i) / k;
+        xr += at(x, n - 1 - i) / k;
+        yr += at(y, n - 1 - i) / k;
+    }
+    const auto continuum = [&](double w) { return yl + (yr - yl) * (w - xl) / (xr - xl); };
+
+    std::vector<double> depth(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double c = continuum(at(x, i));
+        if (!(c > 0.0)) {
+            error = "The continuum is not above zero between " + FormatFixed(lo, 2) + " and " +
+                    FormatFixed(hi, 2) + " A: no line can be measured there.";
+            return 1;
+        }
+        depth[static_cast<size_t>(i)] = 1.0 - at(y, i) / c;
+    }
+
+    // The extreme: the point farthest from the continuum.
+    int peak = 0;
+    for (int i = 1; i < n; ++i)
+        if (std::fabs(at(depth, i)) > std::fabs(at(depth, peak)))
+            peak = i;
+    if (at(depth, peak) == 0.0) {
+        error = "There is no line between " + FormatFixed(lo, 2) + " and " + FormatFixed(hi, 2) +
+                " A: the spectrum follows its continuum.";
+        return 1;
+    }
+    const bool emission = at(depth, peak) < 0.0;
+    const double sign = emission ? -1.0 : 1.0;
+    const auto p = [&](int i) { return sign * at(depth, i); }; // positive towards the extreme
+
+    // The extreme between samples: through the logarithms when the three points around it lie
+    // beyond the continuum (exact for a Gaussian line), else through the values.
+    double extreme = p(peak);
+    if (peak > 0 && peak < n - 1) {
+        const double x0 = at(x, peak - 1), x1 = at(x, peak), x2 = at(x, peak + 1);
+        const double p0 = p(peak - 1), p1 = p(peak), p2 = p(peak + 1);
+        extreme = p0 > 0.0 && p2 > 0.0
+                      ? std::exp(ParabolaPeak(x0, std::log(p0), x1, std::log(p1), x2, std::log(p2)))
+                      : ParabolaPeak(x0, p0, x1, p1, x2, p2);
+    }
+    const double half = extreme / 2.0;
+
+    int left = peak;
+    while (left > 0 && p(left) > half)
+        --left;
+    int right = peak;
+    while (right < n - 1 && p(right) > half)
+        ++right;
+    if (p(left) > half || p(right) > half) {
+        error = "The line does not fall to half its " + std::string(emission ? "height" : "depth") +
+                " between " + FormatFixed(lo, 2) + " and " + FormatFixed(hi, 2) +
+                " A: widen the region.";
+        return 1;
+    }
+    // Where the line crosses half its extreme between the neighbours i (at or below half) and j
+    // (above): on the parabola through the logarithms of them and a third point (exact for a
+    // Gaussian line), found by bisection inside the pair so a noisy third point cannot move it
+    // out of the pair; linearly between the two when a value is not beyond the continuum.
+    const auto crossing = [&](int i, int j, int third) {
+        const double xi = at(x, i), xj = at(x, j);
+        const auto linear = [&] { return xi + (half - p(i)) * (xj - xi) / (p(j) - p(i)); };
+        if (third < 0 || third >= n || !(p(i) > 0.0) || !(p(third) > 0.0))
+            return linear();
+        const double xk = at(x, third);
+        const double li = std::log(p(i)), lj = std::log(p(j)), lk = std::log(p(third));
+        const double dij = (lj - li) / (xj - xi);
+        const double c = ((lk - lj) / (xk - xj) - dij) / (xk - xi);
+        const auto curve = [&](double t) { return li + dij * (t - xi) + c * (t - xi) * (t - xj); };
+        const double level = std::log(half);
+        double below = xi;
+        double above = xj;
+        for (int step = 0; step < 60; ++step) {
+            const double mid = (below + above) / 2.0;
+            (curve(mid) > level ? above : below) = mid;
+        }
+        return (below + above) / 2.0;
+    };
+    const double halfLeft = crossing(left, left + 1, left + 2 < n ? left + 2 : left - 1);
+    const double halfRight = crossing(right, right - 1, right >= 2 ? right - 2 : right + 1);
+    const double fwhm = halfRight - halfLeft;
+
+    // Equivalent width over the whole region; centroid over the line itself, one FWHM beyond
+    // each half-maximum point, where the continuum's noise weighs least.
+    double ew = 0.0;
+    double weight = 0.0;
+    double moment = 0.0;
+    const double coreLo = halfLeft - fwhm;
+    const double coreHi = halfRight + fwhm;
+    for (int i = 0; i + 1 < n; ++i) {
+        const double dx = at(x, i + 1) - at(x, i);
+        ew += dx * (at(depth, i) + at(depth, i + 1)) / 2.0;
+        if (at(x, i) >= coreLo && at(x, i + 1) <= coreHi) {
+            weight += dx * (p(i) + p(i + 1)) / 2.0;
+            moment += dx * (at(x, i) * p(i) + at(x, i + 1) * p(i + 1)) / 2.0;
+        }
+    }
+    const double centroid = weight > 0.0 ? moment / weight : at(x, peak);
+
+    // The scatter of the end points about the continuum.
+    double squares = 0.0;
+    for (int i = 0; i < k; ++i) {
+        const double r1 = at(y, i) - continuum(at(x, i));
+        const double r2 = at(y, n - 1 - i) - continuum(at(x, n - 1 - i));
+        squares += r1 * r1 + r2 * r2;
+    }
+    const double rms = std::sqrt(squares / (2 * k - 2));
+    const double level = (yl + yr) / 2.0;
+
+    result.from = at(x, 0);
+    result.to = at(x, n - 1);
+    result.points = n;
+    result.emission = emission;
+    result.centroid = centroid;
+    result.fwhm = fwhm;
+    result.ew = ew;
+    result.depth = sign * extreme;
+    result.snr = rms > 0.0 ? level / rms : std::numeric_limits<double>::infinity();
+    return 0;
+}
+
+std::string FormatLineMeasurement(const LineMeasurement& m) {
+    const std::string snr = std::isfinite(m.snr) ? FormatFixed(m.snr, 1) : "inf";
+    return "centroid " + FormatFixed(m.centroid, 3) + "\nfwhm " + FormatFixed(m.fwhm, 3) + "\new " +
+           FormatFixed(m.ew, 4) + "\ndepth " + FormatFixed(m.depth, 4) + "\nsnr " + snr + "\n";
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Measurement of one spectral line between two wavelengths picked by the user.
+//
+// Continuum: the straight line through the region's two ends, each end the mean wavelength and
+// mean value of its kContinuumPoints outermost points. Against it, each point's depth is
+// 1 - value / continuum (positive below the continuum):
+//  - equivalent width: the integral of the depth over the region (trapezoids), in angstrom,
+//    positive for an absorption line and negative for an emission line;
+//  - centroid: the depth-weighted mean wavelength over the line (one FWHM beyond each
+//    half-maximum point);
+//  - depth: the depth at the line's extreme, so positive for absorption; for an emission line
+//    it is minus the height above the continuum as a fraction of it. The extreme between
+//    samples comes from the parabola through the logarithms of the deepest point and its
+//    neighbours, which is exact for a Gaussian line;
+//  - FWHM: the width between the two points where the line reaches half its extreme, each
+//    found the same way between the two samples around it;
+//  - snr: the continuum's mean level over the root-mean-square scatter of the end points about
+//    the continuum line (infinite when they lie exactly on it).
+// Whether the line is an absorption or an emission line follows from the point that lies
+// farthest from the continuum.
+#include "core/spectrum/Spectrum.h"
+
+#include <string>
+#include <vector>
+
+struct LineMeasurement {
+    double from = 0.0; // the region actually measured: first and last point's wavelength
+    double to = 0.0;
+    int points = 0;
+    bool emission = false;
+    double centroid = 0.0; // angstrom
+    double fwhm = 0.0;     // angstrom
+    double ew = 0.0;       // angstrom, positive for absorption
+    double depth = 0.0;    // fraction of the continuum, positive for absorption
+    double snr = 0.0;      // may be infinite
+};
+
+// Points averaged at each end of the region for the continuum.
+inline constexpr int kContinuumPoints = 4;
+// Fewest points a region must hold: both continuum ends and a line between them.
+inline constexpr int kMinMeasuredPoints = 2 * kContinuumPoints + 3;
+
+// Measures the line of `series` (ascending x) between the wavelengths a and b (either order).
+// Returns 0, or 1 with a sentence for the user in `error`: too few points in the region, a
+// continuum at or below zero, no line, or a line that does not fall back to half its extreme
+// inside the region.
+int MeasureLine(const Spectrum& series, double a, double b, LineMeasurement& result,
+                std::string& error);
+
+// "centroid 4861.330\nfwhm 10.000\new 1.2345\ndepth 0.2500\nsnr 123.4\n": the figures as
+// `name value` lines, wavelengths and widths in angstrom ("inf" for an infinite ratio).
+std::string FormatLineMeasurement(const LineMeasurement& m);

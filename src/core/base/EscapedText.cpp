@@ -1,0 +1,79 @@
+#include "core/base/EscapedText.h"
+
+namespace {
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    std::string result;
+    result.reserve(text.size());
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t found = text.find(from, start);
+        if (found == std::string_view::npos) {
+            result.append(text.substr(start));
+            return result;
+        }
+        result.append(text.substr(start, found - start));
+        result.append(to);
+        start = found + from.size();
+    }
+}
+
+// Bytes of the UTF-8 character that starts with `lead` (1 for a stray continuation byte).
+std::size_t CharacterLength(unsigned char lead) {
+    if (lead >= 0xF0u) {
+        return 4;
+    }
+    if (lead >= 0xE0u) {
+        return 3;
+    }
+    if (lead >= 0xC0u) {
+        return 2;
+    }
+    return 1;
+}
+
+// Bytes of the unit that starts at `pos`: an escape, or one character.
+std::size_t UnitLength(std::string_view text, std::size_t pos) {
+    const std::string_view rest = text.substr(pos);
+    if (rest.substr(0, 2) == "\\\\" || rest.substr(0, 2) == "\\'") {
+        return 2;
+    }
+    if (rest.substr(0, 3) == " < " || rest.substr(0, 3) == " > ") {
+        return 3;
+    }
+    std::size_t length = CharacterLength(static_cast<unsigned char>(rest[0]));
+    // A truncated sequence at the end counts as what is left of it.
+    return length < rest.size() ? length : rest.size();
+}
+
+} // namespace
+
+std::string EscapeText(std::string_view plain) {
+    std::string text = ReplaceAll(plain, "\\", "\\\\");
+    text = ReplaceAll(text, "'", "\\'");
+    text = ReplaceAll(text, "<", " < ");
+    return ReplaceAll(text, ">", " > ");
+}
+
+std::string UnescapeText(std::string_view escaped) {
+    std::string text = ReplaceAll(escaped, "\\\\", "\\");
+    text = ReplaceAll(text, "\\'", "'");
+    text = ReplaceAll(text, " < ", "<");
+    return ReplaceAll(text, " > ", ">");
+}
+
+std::size_t EscapedPrefixLength(std::string_view escaped, std::size_t limit) {
+    std::size_t end = 0;
+    while (end < escaped.size()) {
+        const std::size_t next = end + UnitLength(escaped, end);
+        if (next > limit) {
+            break;
+        }
+        end = next;
+    }
+    return end;
+}
+
+std::string CutEscapedText(std::string_view escaped, std::size_t limit) {
+    return std::string(escaped.substr(0, EscapedPrefixLength(escaped, limit)));
+}

@@ -1,0 +1,212 @@
+#include "core/frames/Stack.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+double Finite(float v) {
+    return std::isfinite(v) ? static_cast<double>(v) : 0.0;
+}
+
+// profile at the fractional position x, Catmull-Rom between its samples, ends held.
+double CubicAt(const std::vector<double>& p, double x) {
+    const int n = static_cast<int>(p.size());
+    const int i = static_cast<int>(std::floor(x));
+    const double t = x - i;
+    auto at = [&](int k) { return p[static_cast<std::size_t>(std::clamp(k, 0, n - 1))]; };
+    const double p0 = at(i - 1);
+    const double p1 = at(i);
+    const double p2 = at(i + 1);
+    const double p3 = at(i + 2);
+    return p1 + 0.5 * t *
+                    (p2 - p0 +
+                     t * (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3 + t * (3.0 * (p1 - p2) + p3 - p0)));
+}
+
+// Mean squared difference of reference[x] and profile[x - s] over the columns both cover
+// away from the ends (`margin` columns, the largest lag searched, left out at each end).
+double Difference(const std::vector<double>& reference, const std::vector<double>& profile,
+                  double s, int margin) {
+    const int n = static_cast<int>(reference.size());
+    double sum = 0.0;
+    int count = 0;
+    for (int x = margin; x < n - margin; ++x) {
+        const double d = reference[static_cast<std::size_t>(x)] - CubicAt(profile, x - s);
+        sum += d * d;
+        ++count;
+    }
+    return count > 0 ? sum / count : 0.0;
+}
+
+// The profile less its median: the sky's level and the frames' differing brightness matter
+// less than the features.
+std::vector<double> Centred(std::vector<double> p) {
+    std::vector<double> sorted = p;
+    const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+    std::nth_element(sorted.begin(), middle, sorted.end());
+    for (double& v : p) {
+        v -= *middle;
+    }
+    return p;
+}
+
+} // namespace
+
+double MeasureProfileShift(const std::vector<double>& referenceIn,
+                           const std::vector<double>& profileIn) {
+    const int n = static_cast<int>(referenceIn.size());
+    if (n < 8 || profileIn.size() != referenceIn.size()) {
+        return 0.0;
+    }
+    const std::vector<double> reference = Centred(referenceIn);
+    const std::vector<double> profile = Centred(profileIn);
+    const int maxLag = std::min(kMaxStackShift, n / 4);
+    int best = 0;
+    double bestDifference = std::numeric_limits<double>::infinity();
+    for (int lag = -maxLag; lag <= maxLag; ++lag) {
+        const double d = Difference(reference, profile, lag, maxLag + 2);
+        if (d < bestDifference) {
+            bestDifference = d;
+            best = lag;
+        }
+    }
+    // Golden-section search for the least difference within a pixel of the best lag.
+    const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
+    double a = best - 1.0;
+    double b = best + 1.0;
+    double c = b - ratio * (b - a);
+    double d = a + ratio * (b - a);
+    double fc = Difference(reference, profile, c, maxLag + 2);
+    double fd = Difference(reference, profile, d, maxLag + 2);
+    while (b - a > 1e-4) {
+        if (fc < fd) {
+            b = d;
+            d = c;
+            fd = fc;
+            c = b - ratio * (b - a);
+            fc = Difference(reference, profile, c, maxLag + 2);
+        } else {
+            a = c;
+            c = d;
+            fc = fd;
+            d = a + ratio * (b - a);
+            fd = Difference(reference, profile, d, maxLag + 2);
+        }
+    }
+    return 0.5 * (a + b);
+}
+
+FrameShift MeasureShift(const SampleFrame& reference, const SampleFrame& frame) {
+    FrameShift shift;
+    if (reference.IsEmpty() || frame.IsEmpty() || reference.width != frame.width ||
+        reference.height != frame.height) {
+        return shift;
+    }
+    auto columns = [](const SampleFrame& f) {
+        std::vector<double> p(static_cast<std::size_t>(f.width), 0.0);
+        for (int y = 0; y < f.height; ++y) {
+            const float* row = f.Row(y);
+            for (int x = 0; x < f.width; ++x) {
+                p[static_cast<std::size_t>(x)] += Finite(row[x]);
+            }
+        }
+        return p;
+    };
+    auto rows = [](const SampleFrame& f) {
+        std::vector<double> p(static_cast<std::size_t>(f.height), 0.0);
+        for (int y = 0; y < f.height; ++y) {
+            const float* row = f.Row(y);
+            for (int x = 0; x < f.width; ++x) {
+                p[static_cast<std::size_t>(y)] += Finite(row[x]);
+            }
+        }
+        return p;
+    };
+    // MeasureProfileShift gives s with reference[x] ~ frame[x - s]: the frame's content moves
+    // by +s to lie on the reference.
+    shift.dx = MeasureProfileShift(columns(reference), columns(frame));
+    shift.dy = MeasureProfileShift(rows(reference), rows(frame));
+    return shift;
+}
+
+SampleFrame ShiftFrame(const SampleFrame& frame, FrameShift shift,
+                       std::vector<unsigned char>* covered) {
+    SampleFrame moved = MakeSampleFrame(frame.width, frame.height);
+    if (covered != nullptr) {
+        covered->assign(moved.values.size(), 0);
+    }
+    if (moved.IsEmpty()) {
+        return moved;
+    }
+    const int lastX = frame.width - 1;
+    const int lastY = frame.height - 1;
+    for (int y = 0; y < frame.height; ++y) {
+        // A point counts when it falls on a pixel of the frame (half a pixel beyond the outer
+        // centres); the edge pixels stand for it there.
+        const double sy = std::clamp(y - shift.dy, -1.0, lastY + 1.0);
+        if (sy < -0.5 || sy > lastY + 0.5) {
+            continue;
+        }
+        const double syInside = std::clamp(sy, 0.0, static_cast<double>(lastY));
+        const int y0 = std::min(static_cast<int>(syInside), std::max(lastY - 1, 0));
+        const int y1 = std::min(y0 + 1, lastY);
+        const double fy = syInside - y0;
+        for (int x = 0; x < frame.width; ++x) {
+            double sx = std::clamp(x - shift.dx, -1.0, lastX + 1.0);
+            if (sx < -0.5 || sx > lastX + 0.5) {
+                continue;
+            }
+            sx = std::clamp(sx, 0.0, static_cast<double>(lastX));
+            const int x0 = std::min(static_cast<int>(sx), std::max(lastX - 1, 0));
+            const int x1 = std::min(x0 + 1, lastX);
+            const double fx = sx - x0;
+            const double top =
+                Finite(frame.At(x0, y0)) * (1.0 - fx) + Finite(frame.At(x1, y0)) * fx;
+            const double bottom =
+                Finite(frame.At(x0, y1)) * (1.0 - fx) + Finite(frame.At(x1, y1)) * fx;
+            const std::size_t i =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) +
+                static_cast<std::size_t>(x);
+            moved.values[i] = static_cast<float>(top * (1.0 - fy) + bottom * fy);
+            if (covered != nullptr) {
+                (*covered)[i] = 1;
+            }
+        }
+    }
+    return moved;
+}
+
+SampleFrame StackFrames(const std::vector<SampleFrame>& frames,
+                        const std::vector<FrameShift>& shifts) {
+    if (frames.empty() || frames.front().IsEmpty()) {
+        return SampleFrame{};
+    }
+    const int width = frames.front().width;
+    const int height = frames.front().height;
+    SampleFrame stacked = MakeSampleFrame(width, height);
+    if (stacked.IsEmpty()) {
+        return stacked;
+    }
+    std::vector<double> sums(stacked.values.size(), 0.0);
+    std::vector<int> counts(stacked.values.size(), 0);
+    std::vector<unsigned char> covered;
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        if (frames[k].width != width || frames[k].height != height || frames[k].IsEmpty()) {
+            continue;
+        }
+        const FrameShift shift = k < shifts.size() ? shifts[k] : FrameShift{};
+        const SampleFrame moved = ShiftFrame(frames[k], shift, &covered);
+        for (std::size_t i = 0; i < sums.size(); ++i) {
+            if (covered[i] != 0) {
+                sums[i] += moved.values[i];
+                ++counts[i];
+            }
+        }
+    }
+    for (std::size_t i = 0; i < sums.size(); ++i) {
+        stacked.values[i] = counts[i] > 0 ? static_cast<float>(sums[i] / counts[i]) : 0.f;
+    }
+    return stacked;
+}

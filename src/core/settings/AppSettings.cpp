@@ -1,0 +1,123 @@
+#include "core/settings/AppSettings.h"
+
+#include "core/base/FixedText.h"
+#include "core/base/IniFile.h"
+#include "core/base/TextFiles.h"
+
+#include <cfloat>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+constexpr const char* kGeneral = "GENERAL";
+constexpr const char* kDisplay = "DISPLAY";
+constexpr const char* kColourBand = "COLOR_BAND";
+
+template <std::size_t N>
+void LoadText(IniFile& ini, const char* section, const char* key, const char* fallback,
+              char (&field)[N]) {
+    CopyText(field, ini.GetString(section, key, fallback));
+}
+
+float LoadFloat(IniFile& ini, const char* section, const char* key, const char* fallback) {
+    return ParseLeadingFloat(ini.GetString(section, key, fallback).c_str());
+}
+
+int LoadInt(IniFile& ini, const char* section, const char* key, const char* fallback) {
+    return ParseLeadingInt(ini.GetString(section, key, fallback).c_str());
+}
+
+ColourBytes LoadColour(IniFile& ini, const char* key, const char* fallback) {
+    return ParseColourBytes(ini.GetString(kDisplay, key, fallback).c_str());
+}
+
+// A record field as text, stopping at the end of the field even without a terminator.
+template <std::size_t N> std::string Text(const char (&field)[N]) {
+    return std::string(FieldText(field));
+}
+
+} // namespace
+
+int AppSettings::Load(const std::string& path) {
+    IniFile ini(path);
+    const int status = ini.Load();
+
+    LoadText(ini, kGeneral, "defaultOptics", "", defaultOptics);
+    LoadText(ini, kGeneral, "defaultCamera", "", defaultCamera);
+    LoadText(ini, kGeneral, "defaultScope", "", defaultScope);
+    dispersion = LoadFloat(ini, kGeneral, "dispersion", "");
+    LoadText(ini, kGeneral, "nonLinearCoefficients", "", nonLinearCoefficients);
+    IRCurveScaleFactor = LoadInt(ini, kGeneral, "IRCurveScaleFactor", "");
+    LoadText(ini, kGeneral, "yourName", "", yourName);
+    LoadText(ini, kGeneral, "ReferenceURL", "", ReferenceURL);
+    referenceSpectrumLowerCutoff = LoadFloat(ini, kGeneral, "referenceSpectrumLowerCutoff", "");
+    referenceSpectrumUpperCutoff = LoadFloat(ini, kGeneral, "referenceSpectrumUpperCutoff", "");
+    smoothingWindowSize = LoadInt(ini, kGeneral, "smoothingWindowSize", "10");
+    flatteningWindowSize = LoadInt(ini, kGeneral, "flatteningWindowSize", "50");
+    backgroundRemovalPercentage = LoadFloat(ini, kGeneral, "backgroundRemovalPercentage", "0.85");
+    fullDepth = LoadInt(ini, kGeneral, "fullDepth", "0") != 0;
+    stretchPicture = LoadInt(ini, kGeneral, "stretchPicture", "0") != 0;
+
+    marginColor = LoadColour(ini, "marginColor", "255 255 255 255");
+    graphBackgroundColor = LoadColour(ini, "graphBackgroundColor", "255 255 255 255");
+    axisColor = LoadColour(ini, "axisColor", "50 50 50 255");
+    rawSpectrumColor = LoadColour(ini, "rawSpectrumColor", "200 0 0 255");
+    calibratedSpectrumColor = LoadColour(ini, "calibratedSpectrumColor", "0 200 0 255");
+    referenceSpectrumColor = LoadColour(ini, "referenceSpectrumColor", "0 0 200 255");
+    referenceLineColor = LoadColour(ini, "referenceLineColor", "0 0 200 255");
+    instrumentResponseColor = LoadColour(ini, "instrumentResponseColor", "100 100 100 255");
+    correctedSpectrumColor = LoadColour(ini, "correctedSpectrumColor", "0 200 0 255");
+    textColor = LoadColour(ini, "textColor", "0 0 0 255");
+    spectrumLineWidth = ini.GetInt(kDisplay, "spectrumLineWidth", 1);
+    LoadText(ini, kDisplay, "referenceLineDisplay", "Arrow", referenceLineDisplay);
+
+    colorBandWindow = ini.GetInt(kColourBand, "referenceLineDisplay", 50);
+    yMaxReduction = LoadFloat(ini, kColourBand, "yMaxReduction", "0.75");
+    return status;
+}
+
+int AppSettings::Save(const std::string& path) const {
+    IniFile ini(path);
+    ini.Load(); // every line of the file survives: comments, unknown and read-only keys
+
+    ini.SetString(kGeneral, "defaultOptics", Text(defaultOptics).c_str());
+    ini.SetString(kGeneral, "defaultCamera", Text(defaultCamera).c_str());
+    ini.SetString(kGeneral, "defaultScope", Text(defaultScope).c_str());
+    ini.SetString(kGeneral, "dispersion", FormatFixed(dispersion, 2).c_str());
+    ini.SetString(kGeneral, "nonLinearCoefficients", Text(nonLinearCoefficients).c_str());
+    ini.SetInt(kGeneral, "smoothingWindowSize", smoothingWindowSize);
+    ini.SetInt(kGeneral, "flatteningWindowSize", flatteningWindowSize);
+    ini.SetString(kGeneral, "backgroundRemovalPercentage",
+                  FormatFixed(backgroundRemovalPercentage, 2).c_str());
+    ini.SetString(kGeneral, "yourName", Text(yourName).c_str());
+    for (const auto& [key, on] : {std::pair<const char*, bool>{"fullDepth", fullDepth},
+                                  std::pair<const char*, bool>{"stretchPicture", stretchPicture}}) {
+        constexpr const char* kAbsent = "\x01"; // no stored value holds a control character
+        if (on || ini.GetString(kGeneral, key, kAbsent) != kAbsent) {
+            ini.SetInt(kGeneral, key, on ? 1 : 0);
+        }
+    }
+
+    const struct {
+        const char* key;
+        const ColourBytes& colour;
+    } colours[] = {
+        {"marginColor", marginColor},
+        {"graphBackgroundColor", graphBackgroundColor},
+        {"axisColor", axisColor},
+        {"rawSpectrumColor", rawSpectrumColor},
+        {"calibratedSpectrumColor", calibratedSpectrumColor},
+        {"referenceSpectrumColor", referenceSpectrumColor},
+        {"referenceLineColor", referenceLineColor},
+        {"instrumentResponseColor", instrumentResponseColor},
+        {"correctedSpectrumColor", correctedSpectrumColor},
+        {"textColor", textColor},
+    };
+    for (const auto& entry : colours) {
+        ini.SetString(kDisplay, entry.key, FormatColourBytes(entry.colour).c_str());
+    }
+    ini.SetInt(kDisplay, "spectrumLineWidth", spectrumLineWidth);
+    ini.SetString(kDisplay, "referenceLineDisplay", Text(referenceLineDisplay).c_str());
+    return ini.WriteFile();
+}

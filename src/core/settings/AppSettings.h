@@ -1,0 +1,60 @@
+#pragma once
+// AppSettings: every user-adjustable value of the program in one record, filled from the
+// settings file once at start-up and written back once at exit. Readers use the fields
+// directly; there is no change notification.
+//
+// Text fields are NUL-terminated byte strings of the stated size, terminator included; fill
+// them with CopyText (core/FixedText.h), which cuts longer text.
+#include "core/base/Colour.h"
+
+#include <cstdint>
+#include <string>
+
+// The settings file, relative to the working folder (not the application folder).
+constexpr const char* kSettingsFilePath = "./Starlume.ini";
+
+struct AppSettings {
+    char defaultOptics[32] = {};
+    char defaultCamera[32] = {};
+    char defaultScope[32] = {};
+    float dispersion = 0.0f;          // angstrom per pixel; shown at start when > 0
+    char applicationFolder[256] = {}; // set at start-up, not stored in the file
+    char yourName[64] = {};
+    char ReferenceURL[256] = {};
+    float referenceSpectrumLowerCutoff = 0.0f; // angstrom
+    float referenceSpectrumUpperCutoff = 0.0f; // angstrom
+    std::int32_t IRCurveScaleFactor = 0;
+    std::int32_t smoothingWindowSize = 0;  // half-width in points
+    std::int32_t flatteningWindowSize = 0; // half-width in points
+    char nonLinearCoefficients[128] = {};
+    ColourBytes marginColor;
+    ColourBytes graphBackgroundColor;
+    ColourBytes axisColor;
+    ColourBytes rawSpectrumColor;
+    ColourBytes calibratedSpectrumColor;
+    ColourBytes referenceSpectrumColor;
+    ColourBytes instrumentResponseColor;
+    ColourBytes correctedSpectrumColor;
+    ColourBytes textColor;
+    ColourBytes referenceLineColor;
+    std::int32_t spectrumLineWidth = 0; // pixels
+    char referenceLineDisplay[32] = {}; // "Arrow" or "Vertical line"
+    std::int32_t colorBandWindow = 0;   // "referenceLineDisplay" in "COLOR_BAND": half-width
+    float yMaxReduction = 0.0f;
+    float backgroundRemovalPercentage = 0.0f; // fraction: 0.85 is 85 %
+    // The image panel's switches: the profile from the frame's own samples, and the picture
+    // shown through the automatic stretch. Stored only once switched on, so a file that never
+    // had them stays as it was.
+    bool fullDepth = false;
+    bool stretchPicture = false;
+
+    // Fills every field from the settings file, a missing key taking its default. A missing
+    // file is created (one empty line). Returns 0 when the file was read, 1 when it could not
+    // be (the fields then hold the defaults). The application folder is left as it is.
+    int Load(const std::string& path);
+
+    // Re-reads the file and sets the keys the program owns, keeping every other line, then
+    // rewrites it atomically. Returns 0, or 1 when the file could not be written (it then keeps
+    // its old content).
+    int Save(const std::string& path) const;
+};

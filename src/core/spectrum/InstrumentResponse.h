@@ -1,0 +1,63 @@
+#pragma once
+// Instrument-response (IR) curves: how the telescope, grating and camera weight the light at
+// each wavelength. A curve is made from a star whose true spectrum is known (the observed,
+// calibrated spectrum divided by the star's reference spectrum) and applied to a calibrated
+// spectrum by dividing it by the curve.
+#include "core/spectrum/Spectrum.h"
+
+#include <string>
+
+// Points on either side of each point in the two fixed smoothing passes of MakeIRCurve (the
+// "Smooth curve" setting does not apply here).
+constexpr int kIRSmoothingWindow = 15;
+// Points read from an IR curve file; lines beyond it are ignored.
+constexpr int kIRCurveCapacity = 4196;
+// Extension of IR curve files (without the dot).
+constexpr const char* kIRCurveExtension = "dat";
+
+// The folder the curves are kept in: <application folder>/Resources/InstrumentResponse.
+std::string IRCurveFolder(const std::string& applicationFolder);
+// The file of a curve named `name` (what the user typed, without extension): "<folder>/<name>.dat".
+std::string IRCurveFile(const std::string& applicationFolder, const std::string& name);
+
+// What the creation dialog's Ok checks before anything is computed, with the texts of the
+// three fields. On success `start` and `stop` hold the range in angstrom and the message is
+// empty; otherwise the message says what is wrong. The wavelengths are read like atof.
+struct IRCurveRequest {
+    std::string name;
+    float start = 0.0f;
+    float stop = 0.0f;
+};
+std::string CheckIRCurveRequest(const std::string& name, const std::string& startText,
+                                const std::string& stopText, IRCurveRequest& request);
+
+// The curve between start and stop: each input smoothed over kIRSmoothingWindow points on
+// either side and restricted to [start, stop], the calibrated copy divided by the reference
+// copy (where the reference is 0 or negative the calibrated value stays), and the ratio
+// smoothed once more over the whole curve. Returns 0, or 1 with a message when start is not
+// below stop, when the two spectra share no point in the range, or when memory runs out
+// (`curve` is then empty).
+int MakeIRCurve(const Spectrum& calibrated, const Spectrum& reference, float start, float stop,
+                Spectrum& curve, std::string& message);
+
+// Reads an IR curve file into `curve` (named "IR curve", at most kIRCurveCapacity points).
+// 1 when the file cannot be read or a line holds a single number.
+int ReadIRCurve(const std::string& path, Spectrum& curve);
+
+// The corrected spectrum: a copy of `calibrated` divided by the unscaled curve, cut to the
+// curve's wavelength range. 1 when memory runs out.
+int CorrectForInstrument(const Spectrum& calibrated, const Spectrum& curve, Spectrum& corrected);
+
+// The creation dialog's messages.
+constexpr const char* kIRNameMissingMessage = "You must provide a name for this IR curve!";
+constexpr const char* kIRRangeMissingMessage = "You must provide a start and stop wavelength!";
+constexpr const char* kIRRangeOrderMessage =
+    "The start wavelength must be below the stop wavelength.";
+constexpr const char* kIRNoOverlapMessage =
+    "The calibrated and reference spectra share no point between the start and stop "
+    "wavelengths.\nPlease choose a range that both spectra cover.";
+constexpr const char* kIRSaveFailedMessage =
+    "Sorry, unable to save your IR curve.\nThe name cannot contain tabs or slashes or any "
+    "special characters.";
+constexpr const char* kIRSavedQuestion =
+    "Your IR curved was saved successfully.\nWould you like to open and apply it now?";

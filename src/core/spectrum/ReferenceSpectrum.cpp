@@ -1,0 +1,91 @@
+#include "core/spectrum/ReferenceSpectrum.h"
+
+#include "core/base/TextFiles.h"
+
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <vector>
+
+float ReferenceTargetLevel(const Spectrum& calibrated) {
+    const int count = calibrated.count();
+    const SpectrumPoint* points = calibrated.points();
+    float level = 0.0f;
+    if (points == nullptr)
+        return level;
+    for (int i = static_cast<int>(std::floor(count * 0.25)); i < count; ++i)
+        if (points[i].y > level)
+            level = points[i].y;
+    return level;
+}
+
+int LoadReferenceSeries(const std::string& path, float lo, float hi, float targetLevel,
+                        Spectrum& series) {
+    std::string bytes;
+    if (ReadWholeFile(path, bytes) != 0)
+        return 1;
+
+    std::vector<SpectrumPoint> taken;
+    // A CR LF line end counts as one character, as an LF does: the same file reads the same
+    // whatever line ends it was saved with.
+    const std::vector<TextLine> lines = SplitLines(bytes);
+    for (std::size_t n = 3; n < lines.size(); ++n) {
+        const TextLine& line = lines[n];
+        if (line.text.size() + (line.hasLineEnd ? 1u : 0u) < 6u)
+            break;
+        const std::string& text = line.text;
+        const std::size_t xStart = text.find_first_not_of(" \t");
+        if (xStart == std::string::npos)
+            continue;
+        const std::size_t xEnd = text.find_first_of(" \t", xStart);
+        const std::size_t yStart =
+            xEnd == std::string::npos ? std::string::npos : text.find_first_not_of(" \t", xEnd);
+        if (yStart == std::string::npos)
+            continue; // a single field
+        const float x = ParseLeadingFloat(text.c_str() + xStart);
+        const float y = ParseLeadingFloat(text.c_str() + yStart);
+        // "nan", "inf" and numbers beyond the float range are no points: a NaN wavelength slips
+        // through any range test, and an infinite intensity would scale the curve to 0.
+        if (!std::isfinite(x) || !std::isfinite(y))
+            continue;
+        taken.push_back(SpectrumPoint{x, y});
+    }
+    ScaleReferencePoints(taken, lo, hi, targetLevel, series);
+    return 0;
+}
+
+void ScaleReferencePoints(const std::vector<SpectrumPoint>& points, float lo, float hi,
+                          float targetLevel, Spectrum& series) {
+    std::vector<SpectrumPoint> taken;
+    float largest = 0.0f;
+    for (const SpectrumPoint& p : points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || p.x < lo || p.x > hi)
+            continue;
+        taken.push_back(p);
+        if (p.y > largest)
+            largest = p.y;
+    }
+    series.Clear();
+    if (largest <= 0.0f)
+        return;
+    const float scale = targetLevel / largest;
+    if (series.Init("", static_cast<int>(taken.size())) != 0)
+        return;
+    // A point far below zero may scale beyond the float range (the largest value bounds only
+    // the points above zero); it is left out like any value that is no number.
+    if (std::isfinite(scale)) {
+        for (const SpectrumPoint& p : taken) {
+            const float y = p.y * scale;
+            if (std::isfinite(y))
+                series.AddPoint(p.x, y);
+        }
+        return;
+    }
+    // A curve whose largest value is tiny (a denormal float) has a scale beyond the float
+    // range; the ratio to the largest is taken first, in double precision.
+    for (const SpectrumPoint& p : taken) {
+        const double y = static_cast<double>(p.y) / largest * targetLevel;
+        if (std::fabs(y) <= std::numeric_limits<float>::max())
+            series.AddPoint(p.x, static_cast<float>(y));
+    }
+}

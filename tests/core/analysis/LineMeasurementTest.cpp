@@ -1,0 +1,134 @@
+// Line measurements on synthetic Gaussian lines of known centre, width and depth: absorption,
+// emission, on a sloped continuum, sampled coarsely and with noise.
+#include "core/analysis/LineMeasurement.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr double kSigmaPerFwhm = 1.0 / 2.354820045;
+
+struct Line {
+    const char* name;
+    double centre;
+    double fwhm;
+    double depth;             // fraction of the continuum; negative for an emission line
+    double step;              // angstrom between samples
+    double slope;             // continuum change per angstrom (continuum 1000 at the centre)
+    double noise;             // standard deviation, in units of the continuum level
+    double ewTolerance;       // relative, for EW and FWHM
+    double centroidTolerance; // angstrom
+};
+
+Spectrum MakeSpectrum(const Line& l, unsigned seed = 7) {
+    std::mt19937 random(seed);
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    const double sigma = l.fwhm * kSigmaPerFwhm;
+    const double start = l.centre - 40.0 - l.step / 2; // the centre halfway between samples
+    const int count = static_cast<int>(80.0 / l.step);
+    Spectrum s;
+    s.Init("Intensity", count);
+    for (int i = 0; i < count; ++i) {
+        const double w = start + i * l.step;
+        const double continuum = 1000.0 + l.slope * (w - l.centre);
+        const double line =
+            l.depth * std::exp(-0.5 * (w - l.centre) * (w - l.centre) / (sigma * sigma));
+        const double value = continuum * (1.0 - line) + 1000.0 * l.noise * gauss(random);
+        s.AddPoint(static_cast<float>(w), static_cast<float>(value));
+    }
+    return s;
+}
+
+class Measuring : public ::testing::TestWithParam<Line> {};
+
+TEST_P(Measuring, FindsTheLineItWasGiven) {
+    const Line l = GetParam();
+    const Spectrum s = MakeSpectrum(l);
+    LineMeasurement m;
+    std::string error;
+    // The user's two picks, about four FWHM either side, in either order.
+    ASSERT_EQ(MeasureLine(s, l.centre + 4 * l.fwhm, l.centre - 4 * l.fwhm, m, error), 0) << error;
+    const double ew = l.depth * l.fwhm * kSigmaPerFwhm * std::sqrt(2 * M_PI);
+    EXPECT_EQ(m.emission, l.depth < 0);
+    EXPECT_NEAR(m.ew / ew, 1.0, l.ewTolerance) << "ew " << m.ew << " expected " << ew;
+    EXPECT_NEAR(m.fwhm / l.fwhm, 1.0, l.ewTolerance) << "fwhm " << m.fwhm;
+    EXPECT_NEAR(m.centroid, l.centre, l.centroidTolerance);
+    EXPECT_NEAR(m.depth / l.depth, 1.0, l.noise > 0 ? 0.1 : 0.01) << "depth " << m.depth;
+    if (l.noise > 0) {
+        EXPECT_NEAR(m.snr * l.noise, 1.0, 0.6) << "snr " << m.snr;
+    } else {
+        EXPECT_GT(m.snr, 1e4);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Measuring,
+    ::testing::Values(
+        // The figures the program promises on a clean line: EW and FWHM within 1 %, centre
+        // within 0.05 A.
+        Line{"absorption", 4861.33, 8.0, 0.3, 1.0, 0.0, 0.0, 0.01, 0.05},
+        Line{"deep_narrow_absorption", 6562.8, 4.0, 0.8, 0.5, 0.0, 0.0, 0.01, 0.05},
+        Line{"coarse_absorption", 5000.0, 10.0, 0.5, 2.5, 0.0, 0.0, 0.01, 0.05},
+        Line{"emission", 6562.8, 6.0, -1.5, 1.0, 0.0, 0.0, 0.01, 0.05},
+        Line{"sloped_continuum", 4340.47, 7.0, 0.4, 1.0, 2.0, 0.0, 0.01, 0.05},
+        // With noise (continuum S/N 100) the figures scatter: a few per cent.
+        Line{"noisy_absorption", 4861.33, 8.0, 0.3, 1.0, 0.0, 0.01, 0.08, 0.3},
+        Line{"noisy_emission", 6562.8, 6.0, -1.0, 1.0, 0.0, 0.01, 0.05, 0.2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Measuring, RefusesWhatCannotBeMeasured) {
+    const Line absorption{"", 4861.33, 8.0, 0.3, 1.0, 0.0, 0.0, 0, 0};
+    const Spectrum s = MakeSpectrum(absorption);
+    Spectrum flat;
+    flat.Init("Intensity", 50);
+    Spectrum negative;
+    negative.Init("Intensity", 50);
+    for (int i = 0; i < 50; ++i) {
+        flat.AddPoint(5000.0f + i, 100.0f);
+        negative.AddPoint(5000.0f + i, -100.0f + (i == 25 ? 20.0f : 0.0f));
+    }
+    struct Case {
+        const Spectrum* series;
+        double a, b;
+        const char* error;
+    } cases[] = {
+        {&s, 4860, 4865,
+         "The region from 4860.00 to 4865.00 A holds 5 points; a line needs at "
+         "least 11: widen the region."},
+        {&flat, 5000, 5049,
+         "There is no line between 5000.00 and 5049.00 A: the spectrum "
+         "follows its continuum."},
+        {&negative, 5000, 5049,
+         "The continuum is not above zero between 5000.00 and 5049.00 A: "
+         "no line can be measured there."},
+    };
+    for (const Case& c : cases) {
+        LineMeasurement m;
+        std::string error;
+        EXPECT_EQ(MeasureLine(*c.series, c.a, c.b, m, error), 1) << c.error;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(Measuring, PrintsOneFigurePerLine) {
+    LineMeasurement m;
+    m.centroid = 4861.3321;
+    m.fwhm = 8.01234;
+    m.ew = 2.55555;
+    m.depth = 0.29999;
+    m.snr = 104.26;
+    EXPECT_EQ(FormatLineMeasurement(m),
+              "centroid 4861.332\nfwhm 8.012\new 2.5556\ndepth 0.3000\nsnr 104.3\n");
+    m.ew = -3.0;
+    m.depth = -0.5;
+    m.snr = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(FormatLineMeasurement(m),
+              "centroid 4861.332\nfwhm 8.012\new -3.0000\ndepth -0.5000\nsnr inf\n");
+}
+
+} // namespace

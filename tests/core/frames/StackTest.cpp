@@ -1,0 +1,86 @@
+#include "core/frames/Stack.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// A scene of smooth features (a streak with a few lines and a round zero-order spot) seen with
+// its content moved by (dx, dy).
+SampleFrame Scene(double dx, double dy) {
+    const int width = 300;
+    const int height = 60;
+    SampleFrame f = MakeSampleFrame(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double u = x - dx;
+            const double v = y - dy;
+            double s = 50.0;
+            const double across = (v - 30.0) / 1.8;
+            double along = 1000.0 + 400.0 * std::sin(u / 23.0);
+            for (const double line : {90.3, 150.0, 201.7})
+                along -= 600.0 * std::exp(-0.5 * (u - line) * (u - line) / 4.0);
+            s += along * std::exp(-0.5 * across * across);
+            const double r2 = (u - 40.0) * (u - 40.0) + (v - 30.0) * (v - 30.0);
+            s += 5000.0 * std::exp(-0.5 * r2 / 4.0);
+            f.values[static_cast<std::size_t>(y) * width + x] = static_cast<float>(s);
+        }
+    }
+    return f;
+}
+
+} // namespace
+
+TEST(Stack, ShiftsAreMeasuredToAFractionOfAPixel) {
+    const FrameShift moves[] = {{0.0, 0.0}, {0.6, -0.4},  {-0.5, 0.7},
+                                {1.0, 0.3}, {-2.3, -1.8}, {7.25, 3.5}};
+    const SampleFrame reference = Scene(0.0, 0.0);
+    for (const FrameShift& m : moves) {
+        const FrameShift s = MeasureShift(reference, Scene(m.dx, m.dy));
+        // Laying the moved frame back onto the reference is the opposite move.
+        EXPECT_NEAR(s.dx, -m.dx, 0.02) << m.dx;
+        EXPECT_NEAR(s.dy, -m.dy, 0.02) << m.dy;
+    }
+}
+
+TEST(Stack, ProfileShiftOfAPeak) {
+    std::vector<double> a(64, 0.0);
+    std::vector<double> b(64, 0.0);
+    for (int i = 0; i < 64; ++i) {
+        a[i] = std::exp(-0.5 * (i - 30.0) * (i - 30.0) / 2.0);
+        b[i] = std::exp(-0.5 * (i - 33.4) * (i - 33.4) / 2.0);
+    }
+    EXPECT_NEAR(MeasureProfileShift(a, b), -3.4, 0.02);
+    EXPECT_EQ(MeasureProfileShift(a, std::vector<double>(10, 0.0)), 0.0); // other length
+}
+
+TEST(Stack, StackingShiftedFramesGivesTheReference) {
+    const SampleFrame reference = Scene(0.0, 0.0);
+    std::vector<SampleFrame> frames = {reference, Scene(1.0, 0.0), Scene(0.0, -2.0)};
+    std::vector<FrameShift> shifts;
+    for (const SampleFrame& f : frames)
+        shifts.push_back(MeasureShift(reference, f));
+    const SampleFrame stacked = StackFrames(frames, shifts);
+    ASSERT_EQ(stacked.width, reference.width);
+    // Inside, whole-pixel shifts put every frame's samples back exactly.
+    for (int y = 5; y < 55; y += 7)
+        for (int x = 10; x < 290; x += 13)
+            EXPECT_NEAR(stacked.At(x, y), reference.At(x, y), 0.5) << x << "," << y;
+    // At the edges only the frames that cover a pixel are averaged: frame 1, moved back left by a
+    // column, misses the last column, frame 2, moved down by two rows, the first two rows.
+    EXPECT_NEAR(stacked.At(299, 30), reference.At(299, 30), 0.5);
+    EXPECT_NEAR(stacked.At(40, 0), reference.At(40, 0), 0.5);
+}
+
+TEST(Stack, ShiftFrameMovesContentAndMarksCoverage) {
+    SampleFrame f = MakeSampleFrame(4, 1);
+    f.values = {0.f, 10.f, 20.f, 30.f};
+    std::vector<unsigned char> covered;
+    const SampleFrame moved = ShiftFrame(f, {0.5, 0.0}, &covered);
+    EXPECT_EQ(moved.values, (std::vector<float>{0.f, 5.f, 15.f, 25.f}));
+    EXPECT_EQ(covered, (std::vector<unsigned char>{1, 1, 1, 1}));
+    ShiftFrame(f, {-0.6, 0.0}, &covered);
+    EXPECT_EQ(covered, (std::vector<unsigned char>{1, 1, 1, 0}));
+    EXPECT_TRUE(StackFrames({}, {}).IsEmpty());
+}
