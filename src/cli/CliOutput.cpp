@@ -1,0 +1,91 @@
+#include "cli/CliOutput.h"
+
+#include "core/base/TextFiles.h"
+#include "core/spectrum/Spectrum.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+CliOutput::CliOutput(std::FILE* out, std::FILE* err, std::string help)
+    : out_(out), err_(err), help_(std::move(help)) {}
+
+int CliOutput::Usage(const std::string& problem) {
+    std::fprintf(err_, "starlume-cli: %s\nTry 'starlume-cli --help'.\n", problem.c_str());
+    return kCliUsageError;
+}
+
+int CliOutput::Fail(const std::string& message) {
+    std::fprintf(err_, "%s\n", message.c_str());
+    return kCliFailed;
+}
+
+int CliOutput::Help() {
+    std::fputs(help_.c_str(), out_);
+    return kCliOk;
+}
+
+int CliOutput::Print(const std::string& text) {
+    std::fputs(text.c_str(), out_);
+    return Flush();
+}
+
+int CliOutput::PrintSeries(const Spectrum& series) {
+    std::string bytes;
+    try {
+        bytes = series.DataFileText();
+    } catch (const std::bad_alloc&) {
+        return Fail("Out of memory!");
+    }
+    std::fwrite(bytes.data(), 1, bytes.size(), out_);
+    return Flush();
+}
+
+int CliOutput::Flush() {
+    if (std::fflush(out_) != 0 || std::ferror(out_)) {
+        std::fprintf(err_, "Unable to write to standard output: %s.\n", std::strerror(errno));
+        return kCliFailed;
+    }
+    return kCliOk;
+}
+
+int CliOutput::WriteAll(const std::vector<std::pair<const Spectrum*, std::string>>& series,
+                        const std::vector<std::pair<std::string, std::string>>& binaries) {
+    std::vector<std::string> texts;
+    std::vector<std::pair<const Spectrum*, std::string>> outputs = series;
+    try {
+        for (const auto& [s, path] : series) {
+            texts.push_back(s->DataFileText());
+        }
+        for (const auto& [bytes, path] : binaries) {
+            texts.push_back(bytes);
+            outputs.emplace_back(nullptr, path);
+        }
+    } catch (const std::bad_alloc&) {
+        return Fail("Out of memory!");
+    }
+    std::vector<OutputFile> files;
+    files.reserve(outputs.size());
+    std::string error;
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        if (outputs[i].second == kStandardOutput) {
+            continue;
+        }
+        files.emplace_back(outputs[i].second);
+        if (files.back().Prepare(texts[i], &error) != 0) {
+            return Fail(error + ".");
+        }
+    }
+    size_t next = 0;
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        if (outputs[i].second == kStandardOutput) {
+            std::fwrite(texts[i].data(), 1, texts[i].size(), out_);
+            if (int status = Flush(); status != kCliOk) {
+                return status;
+            }
+        } else if (files[next++].Commit(&error) != 0) {
+            return Fail(error + ".");
+        }
+    }
+    return kCliOk;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The settings a command uses, read as the window would read them.
+#include "cli/CliOutput.h"
+
+#include <string>
+
+struct AppSettings;
+
+// The given settings file, or ./Starlume.ini when it exists. The file is only read (never
+// created or written). Without one, the settings' defaults hold and a reference is read whole.
+// Status 1 when a given file cannot be read.
+int LoadCliSettings(const std::string& path, AppSettings& settings, CliOutput& io);

@@ -1,0 +1,332 @@
+#include "cli/ProfileOptions.h"
+
+#include "cli/CliSettings.h"
+#include "cli/CliValues.h"
+#include "cli/OptionReader.h"
+
+#include "core/base/Dates.h"
+#include "core/calibration/PolynomialFit.h"
+
+#include <cmath>
+#include <initializer_list>
+
+// The arguments are read in three passes, in this order: the correction options, the FITS
+// options, then the rest. A pass takes its options' values wherever they stand, so an option of
+// a later pass never swallows an option of an earlier one as its value ("--band --ir x" lacks a
+// band, it does not name the band "--ir").
+
+namespace {
+
+bool IsOneOf(const std::string& name, std::initializer_list<const char*> names) {
+    for (const char* n : names) {
+        if (name == n) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// --smooth and its optional window: a following whole number is taken as it.
+int ReadSmoothWindow(OptionReader& reader, CorrectionOptions& c, CliOutput& io) {
+    c.smooth = true;
+    std::string text;
+    if (!reader.OptionalValue(IsWholeNumber, text)) {
+        return kCliOk;
+    }
+    int window = 0;
+    if (!ParseInt(text, window) || window < 0) {
+        return io.Usage("--smooth needs a window of 0 or more points, not '" + text + "'");
+    }
+    c.smoothWindow = window;
+    return kCliOk;
+}
+
+// Takes --smooth [N], --ir, --corrected and --settings; the others are left, in order, in `rest`.
+int TakeCorrectionOptions(const std::vector<std::string>& args, CorrectionOptions& c,
+                          std::vector<std::string>& rest, CliOutput& io) {
+    OptionReader reader(args, io);
+    while (reader.Next()) {
+        const std::string& name = reader.Name();
+        if (name == "--smooth") {
+            if (int status = ReadSmoothWindow(reader, c, io); status != kCliOk) {
+                return status;
+            }
+            continue;
+        }
+        std::string* field = name == "--ir"          ? &c.curvePath
+                             : name == "--corrected" ? &c.correctedPath
+                             : name == "--settings"  ? &c.settingsPath
+                                                     : nullptr;
+        if (field == nullptr) {
+            rest.push_back(reader.Arg());
+        } else if (int status = reader.FileName(*field); status != kCliOk) {
+            return status;
+        }
+    }
+    return kCliOk;
+}
+
+// Takes --fits, --object, --date, --observer and --instrument; the others are left, in order,
+// in `rest`.
+int TakeFitsOptions(const std::vector<std::string>& args, FitsOptions& f,
+                    std::vector<std::string>& rest, CliOutput& io) {
+    OptionReader reader(args, io);
+    while (reader.Next()) {
+        const std::string& name = reader.Name();
+        std::string* field = name == "--fits"         ? &f.path
+                             : name == "--object"     ? &f.keywords.object
+                             : name == "--date"       ? &f.keywords.date
+                             : name == "--observer"   ? &f.keywords.observer
+                             : name == "--instrument" ? &f.keywords.instrument
+                                                      : nullptr;
+        if (field == nullptr) {
+            rest.push_back(reader.Arg());
+            continue;
+        }
+        if (int status = reader.Value(*field); status != kCliOk) {
+            return status;
+        }
+        f.hasObserver = f.hasObserver || name == "--observer";
+    }
+    return kCliOk;
+}
+
+int ReadExtractionValue(const std::string& name, const std::string& value, ExtractionOptions& e,
+                        CliOutput& io) {
+    if (name == "--frame") {
+        if (!ParseInt(value, e.frame) || e.frame < 0) {
+            return io.Usage("--frame needs a frame number from 0, not '" + value + "'");
+        }
+    } else if (name == "--band") {
+        const std::vector<std::string> f = Split(value, ':');
+        if (f.size() != 2 || !ParseInt(f[0], e.band.top) || !ParseInt(f[1], e.band.bottom)) {
+            return io.Usage("--band needs TOP:BOTTOM rows, not '" + value + "'");
+        }
+        e.hasBand = true;
+    } else if (name == "--fraction") {
+        if (!ParseFloat(value, e.fraction) || e.fraction < 0.f) {
+            return io.Usage("--fraction needs a number of 0 or more, not '" + value + "'");
+        }
+    } else if (!ParseDouble(value, e.rotation) || std::fabs(e.rotation) > 1e6) { // --rotate
+        return io.Usage("--rotate needs an angle in degrees, not '" + value + "'");
+    }
+    return kCliOk;
+}
+
+int SetCalibration(CalibrationOptions& c, CalibrationOption kind, CliOutput& io) {
+    if (c.kind != CalibrationOption::None) {
+        return io.Usage("give only one of --linear, --two-point and --poly");
+    }
+    c.kind = kind;
+    return kCliOk;
+}
+
+// --linear ZERO_PIXEL:DISPERSION and --two-point P1:W1:P2:W2, decided as the window decides.
+int ReadLinearValue(const std::string& name, const std::string& value, CalibrationOptions& c,
+                    CliOutput& io) {
+    const std::vector<std::string> f = Split(value, ':');
+    CalibrationInputs& in = c.inputs;
+    if (name == "--linear") {
+        if (f.size() != 2 || !ParseDouble(f[0], in.p1) || !ParseFloat(f[1], in.d)) {
+            return io.Usage("--linear needs ZERO_PIXEL:DISPERSION, not '" + value + "'");
+        }
+        in.w1 = 0.f; // the zero-order image
+        return SetCalibration(c, CalibrationOption::Linear, io);
+    }
+    if (f.size() != 4 || !ParseDouble(f[0], in.p1) || !ParseFloat(f[1], in.w1) ||
+        !ParseDouble(f[2], in.p2) || !ParseFloat(f[3], in.w2)) {
+        return io.Usage("--two-point needs P1:W1:P2:W2, not '" + value + "'");
+    }
+    return SetCalibration(c, CalibrationOption::TwoPoint, io);
+}
+
+// --poly C0,C1,..., --fit-order N and --pairs P:W,P:W,...
+int ReadPolynomialValue(const std::string& name, const std::string& value, CalibrationOptions& c,
+                        CliOutput& io) {
+    if (name == "--poly") {
+        c.coefficients.clear();
+        for (const std::string& text : Split(value, ',')) {
+            double v = 0.0;
+            if (!ParseDouble(text, v)) {
+                return io.Usage("--poly needs numbers C0,C1,..., not '" + value + "'");
+            }
+            c.coefficients.push_back(v);
+        }
+        return SetCalibration(c, CalibrationOption::Polynomial, io);
+    }
+    if (name == "--fit-order") {
+        if (!ParseFitOrder(value, c.fitOrder)) {
+            return io.Usage("--fit-order needs an order from 1 to " + std::to_string(kMaxFitOrder) +
+                            ", not '" + value + "'");
+        }
+        return kCliOk;
+    }
+    c.fitPixels.clear(); // --pairs
+    c.fitWavelengths.clear();
+    for (const std::string& pair : Split(value, ',')) {
+        if (int status = ParsePair(pair, c.fitPixels, c.fitWavelengths, io); status != kCliOk) {
+            return status;
+        }
+    }
+    return SetCalibration(c, CalibrationOption::Fitted, io);
+}
+
+// An option of the last pass that takes a value.
+int ReadProfileValue(OptionReader& reader, ProfileRequest& r, CliOutput& io) {
+    const std::string& name = reader.Name();
+    if (name == "--raw" || name == "--calibrated") {
+        return reader.FileName(name == "--raw" ? r.rawPath : r.calibratedPath);
+    }
+    const bool extraction = IsOneOf(name, {"--frame", "--band", "--fraction", "--rotate"});
+    const bool linear = IsOneOf(name, {"--linear", "--two-point"});
+    if (!extraction && !linear && !IsOneOf(name, {"--poly", "--fit-order", "--pairs"})) {
+        return reader.Unknown();
+    }
+    std::string value;
+    if (int status = reader.Value(value); status != kCliOk) {
+        return status;
+    }
+    return extraction ? ReadExtractionValue(name, value, r.extraction, io)
+           : linear   ? ReadLinearValue(name, value, r.calibration, io)
+                      : ReadPolynomialValue(name, value, r.calibration, io);
+}
+
+// The last pass: the FILE, the flags and the options of extraction, calibration and output.
+int ReadProfileOptions(const std::vector<std::string>& args, ProfileRequest& r, CliOutput& io) {
+    ExtractionOptions& e = r.extraction;
+    OptionReader reader(args, io);
+    while (reader.Next()) {
+        const std::string& name = reader.Name();
+        bool* flag = name == "--subtract-background" ? &e.subtractBackground
+                     : name == "--full-depth"        ? &e.fullDepth
+                     : name == "--straighten"        ? &e.straighten
+                     : name == "--stack"             ? &e.stack
+                                                     : nullptr;
+        int status = kCliOk;
+        if (!reader.IsOption()) {
+            status = reader.File(e.file);
+        } else if (flag != nullptr) {
+            status = reader.Flag();
+            *flag = status == kCliOk;
+        } else {
+            status = ReadProfileValue(reader, r, io);
+        }
+        if (status != kCliOk) {
+            return status;
+        }
+    }
+    return kCliOk;
+}
+
+// What the options ask for together: a FILE, no contradiction, outputs that are no input.
+int CheckProfileOptions(const ProfileRequest& r, CliOutput& io) {
+    const ExtractionOptions& e = r.extraction;
+    const CalibrationOptions& c = r.calibration;
+    if (e.file.empty()) {
+        return io.Usage("profile needs a FILE");
+    }
+    if (e.straighten && (e.hasBand || e.rotation != 0.0)) {
+        return io.Usage(
+            "--straighten chooses the turn and the band: leave out --rotate and --band");
+    }
+    if (e.stack && e.frame != 0) {
+        return io.Usage("--stack takes every frame: leave out --frame");
+    }
+    if ((c.fitOrder != 0) != (c.kind == CalibrationOption::Fitted)) {
+        return io.Usage("--fit-order and --pairs go together");
+    }
+    if (!r.calibratedPath.empty() && c.kind == CalibrationOption::None) {
+        return io.Usage("--calibrated needs --linear, --two-point or --poly");
+    }
+    if (!r.rawPath.empty() && !r.calibratedPath.empty() && SameFile(r.rawPath, r.calibratedPath)) {
+        return io.Usage("--raw and --calibrated name the same file");
+    }
+    // An output written over the picture it was measured from would destroy the picture.
+    for (const std::string* output : {&r.rawPath, &r.calibratedPath}) {
+        if (!output->empty() && *output != kStandardOutput && SameFile(*output, e.file)) {
+            return io.Usage("the output '" + *output + "' is the input FILE");
+        }
+    }
+    return kCliOk;
+}
+
+// The correction options against the others; loads the settings they use.
+int CheckCorrectionOptions(ProfileRequest& r, CliOutput& io) {
+    CorrectionOptions& c = r.correction;
+    if (!c.curvePath.empty() && r.calibration.kind == CalibrationOption::None) {
+        return io.Usage("--ir needs --linear, --two-point or --poly");
+    }
+    if (!c.correctedPath.empty() && c.curvePath.empty()) {
+        return io.Usage("--corrected needs --ir");
+    }
+    if (!c.correctedPath.empty()) {
+        for (const std::string* other :
+             {&r.extraction.file, &r.rawPath, &r.calibratedPath, &c.curvePath}) {
+            if (!other->empty() && SameFile(*other, c.correctedPath)) {
+                return io.Usage("--corrected names the same file as '" + *other + "'");
+            }
+        }
+    }
+    if (int status = LoadCliSettings(c.settingsPath, c.settings, io); status != kCliOk) {
+        return status;
+    }
+    if (c.smoothWindow < 0) {
+        c.smoothWindow = c.settings.smoothingWindowSize;
+    }
+    return kCliOk;
+}
+
+// The FITS options against the others; the observer defaults to the settings' yourName.
+int CheckFitsOptions(ProfileRequest& r, CliOutput& io) {
+    FitsOptions& f = r.fits;
+    if (f.path.empty()) {
+        return kCliOk;
+    }
+    if (r.calibration.kind == CalibrationOption::None) {
+        return io.Usage("--fits needs a calibrated spectrum: give --linear, --two-point, --poly "
+                        "or --fit-order");
+    }
+    if (f.keywords.object.empty()) {
+        return io.Usage("--fits needs --object NAME");
+    }
+    CalendarDay day;
+    if (!f.keywords.date.empty() &&
+        (f.keywords.date.size() != 10 || ParseIsoDate(f.keywords.date.c_str(), day) != 0)) {
+        return io.Usage("--date needs a day YYYY-MM-DD, not '" + f.keywords.date + "'");
+    }
+    if (!f.hasObserver) {
+        f.keywords.observer = r.correction.settings.yourName;
+    }
+    const ProfileRequest& q = r;
+    for (const std::string* other : {&q.extraction.file, &q.rawPath, &q.calibratedPath,
+                                     &q.correction.correctedPath, &q.correction.curvePath}) {
+        if (!other->empty() && SameFile(*other, f.path)) {
+            return io.Usage("--fits names the same file as '" + *other + "'");
+        }
+    }
+    return kCliOk;
+}
+
+} // namespace
+
+int ReadProfileRequest(const std::vector<std::string>& args, ProfileRequest& request,
+                       CliOutput& io) {
+    std::vector<std::string> rest;
+    std::vector<std::string> profileArgs;
+    if (int status = TakeCorrectionOptions(args, request.correction, rest, io); status != kCliOk) {
+        return status;
+    }
+    if (int status = TakeFitsOptions(rest, request.fits, profileArgs, io); status != kCliOk) {
+        return status;
+    }
+    if (int status = ReadProfileOptions(profileArgs, request, io); status != kCliOk) {
+        return status;
+    }
+    if (int status = CheckProfileOptions(request, io); status != kCliOk) {
+        return status;
+    }
+    if (int status = CheckCorrectionOptions(request, io); status != kCliOk) {
+        return status;
+    }
+    return CheckFitsOptions(request, io);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The options of `profile`, read into one request: what to extract, how to calibrate it, what to
+// do with the spectra (smoothing, instrument response) and where to write them.
+#include "cli/CliOutput.h"
+
+#include "core/calibration/CalibrationDecision.h"
+#include "core/calibration/SampleProfile.h"
+#include "core/frames/SampleBand.h"
+#include "core/settings/AppSettings.h"
+#include "sources/SpectrumExport.h"
+
+#include <string>
+#include <vector>
+
+// Which picture, which band and how the picture is turned or combined first.
+struct ExtractionOptions {
+    std::string file;
+    int frame = 0;
+    bool hasBand = false;
+    SampleBand band;
+    bool subtractBackground = false;
+    float fraction = SampleProfile::kDefaultBackgroundFraction;
+    double rotation = 0.0;
+    bool fullDepth = false;  // sum the frame's own samples, not the 8-bit picture
+    bool straighten = false; // find the streak's tilt, turn by it, lay the band over it
+    bool stack = false;      // align and average the frames of a SER video
+
+    // Whether the frame's own samples are needed, not only its 8-bit picture.
+    bool NeedsSamples() const { return fullDepth || straighten || stack; }
+};
+
+enum class CalibrationOption { None, Linear, TwoPoint, Polynomial, Fitted };
+
+struct CalibrationOptions {
+    CalibrationOption kind = CalibrationOption::None;
+    CalibrationInputs inputs;         // --linear, --two-point
+    std::vector<double> coefficients; // --poly
+    int fitOrder = 0;                 // --fit-order, 0 when not given
+    std::vector<double> fitPixels;    // --pairs
+    std::vector<double> fitWavelengths;
+};
+
+// The options that act on the extracted spectra: "Smooth curve" and "Load" of an
+// instrument-response curve.
+struct CorrectionOptions {
+    bool smooth = false;
+    int smoothWindow = -1; // -1: the settings' smoothingWindowSize
+    std::string curvePath;
+    std::string correctedPath;
+    std::string settingsPath;
+    AppSettings settings;
+};
+
+// The options that write a 1-D FITS spectrum.
+struct FitsOptions {
+    std::string path;
+    bool hasObserver = false;
+    ObservationKeywords keywords;
+};
+
+struct ProfileRequest {
+    ExtractionOptions extraction;
+    CalibrationOptions calibration;
+    std::string rawPath;
+    std::string calibratedPath;
+    CorrectionOptions correction;
+    FitsOptions fits;
+};
+
+// Reads and checks the arguments after "profile", and the settings they name; kCliOk, or the
+// status of the problem already reported.
+int ReadProfileRequest(const std::vector<std::string>& args, ProfileRequest& request,
+                       CliOutput& io);
