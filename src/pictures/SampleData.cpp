@@ -74,6 +74,41 @@ int LoadSampleFrame(const std::string& path, int frame, SampleFrame& samples, st
     return 0;
 }
 
+bool ProfileSumsSamples(PictureKind kind, int bitDepth, bool fullDepth) {
+    return fullDepth || (kind == PictureKind::Fits && bitDepth != 16);
+}
+
+int ExtractFileProfile(const std::string& path, int frame, const SampleBand* band, bool fullDepth,
+                       bool subtractBackground, float backgroundFraction, SampleProfile& profile,
+                       SampleBand& usedBand, std::string& error) {
+    const PictureKind kind = ClassifyPictureName(path);
+    int bitDepth = 0;
+    if (kind == PictureKind::Fits && !fullDepth) {
+        FitsImage fits;
+        fits.Init(path);
+        if (fits.ReadHeader() != 0) {
+            error = fits.error;
+            return 1;
+        }
+        bitDepth = fits.bitpix;
+    }
+    if (ProfileSumsSamples(kind, bitDepth, fullDepth)) {
+        SampleFrame samples;
+        if (LoadSampleFrame(path, frame, samples, error) != 0) {
+            return 1;
+        }
+        usedBand = band != nullptr ? *band : CentredBand(samples.height);
+        return profile.ExtractSamples(samples.values.data(), samples.width, samples.height,
+                                      usedBand.top, usedBand.bottom, subtractBackground,
+                                      backgroundFraction);
+    }
+    PictureRows rows;
+    if (LoadBandRows(path, frame, band, subtractBackground, rows, usedBand, error) != 0) {
+        return 1;
+    }
+    return ExtractProfile(rows, usedBand, subtractBackground, backgroundFraction, profile);
+}
+
 int PictureOfSamples(const SampleFrame& samples, int bitDepth, Picture& picture,
                      std::string& error) {
     Picture made;

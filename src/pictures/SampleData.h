@@ -6,6 +6,7 @@
 #include "core/frames/Stack.h"
 #include "core/frames/Straighten.h"
 #include "pictures/Picture.h"
+#include "pictures/ProfilePipeline.h"
 
 #include <string>
 #include <vector>
@@ -13,6 +14,21 @@
 // The samples of a file: a FITS image's physical values, the raw samples of frame `frame` of a
 // SER video, R + G + B of a decoded picture. 0, or 1 with the text for the user.
 int LoadSampleFrame(const std::string& path, int frame, SampleFrame& samples, std::string& error);
+
+// Whether a frame's profile is the sum of its own sample values rather than of its 8-bit
+// picture: always with full depth; without it for FITS images of every sample width but 16 bits
+// (8, 32, 64, -32, -64), whose picture is the display stretch, a curve the data do not follow, so
+// the stretch is for the eye only. A 16-bit FITS image, a SER frame and a decoded picture sum
+// their picture (the high byte, the 8-bit value, R + G + B).
+bool ProfileSumsSamples(PictureKind kind, int bitDepth, bool fullDepth);
+
+// The profile of a band of an unturned file as ProfileSumsSamples says: from the frame's
+// samples (SampleProfile::ExtractSamples), else from the band's rows of its picture
+// (LoadBandRows, ExtractProfile). `band` null means the centred band; `usedBand` receives it.
+// 0, or 1 with the text for the user (empty when only the band left no rows to sum).
+int ExtractFileProfile(const std::string& path, int frame, const SampleBand* band, bool fullDepth,
+                       bool subtractBackground, float backgroundFraction, SampleProfile& profile,
+                       SampleBand& usedBand, std::string& error);
 
 // The 8-bit picture of samples as a loaded frame of that depth shows them: for 16-bit data the
 // high byte (the FITS rule, FitsImage::GreyFromPhysical), for 8-bit data the value itself

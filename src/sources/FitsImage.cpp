@@ -497,7 +497,8 @@ int FitsImage::ReadSamples(std::vector<float>& samples) {
         const LONGLONG first = LONGLONG{row} * width + 1;
         int status = 0;
         int anyNull = 0;
-        float nullValue = 0.0f; // 0: no substitution, blank floats stay NaN
+        // Blank samples (BLANK of an integer image, NaN of a float one) become NaN: no data.
+        float nullValue = std::numeric_limits<float>::quiet_NaN();
         fits_read_img(file, TFLOAT, first, static_cast<LONGLONG>(n), &nullValue,
                       samples.data() + static_cast<std::size_t>(row) * rowLength, &anyNull,
                       &status);

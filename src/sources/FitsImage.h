@@ -47,7 +47,8 @@ public:
     // The file stays open on success and after most failures.
     int ReadHeader();
     // The image's physical values (BSCALE and BZERO applied), one float per pixel, width *
-    // height of them, row after row; blank floating-point samples stay NaN.
+    // height of them, row after row; blank samples (an integer image's BLANK value, a float
+    // image's NaN) are NaN, no data.
     int ReadSamples(std::vector<float>& samples);
     // The grey picture made from samples already read by ReadSamples (width * height of them):
     // the high-byte rule for a 16-bit image, the display stretch for any other sample width.

@@ -3,6 +3,7 @@
 #include "core/calibration/SampleProfile.h"
 #include "core/settings/AppSettings.h"
 #include "pictures/ProfilePipeline.h"
+#include "pictures/SampleData.h"
 #include "sources/FitsImage.h"
 #include "views/DrawAlignedText.h"
 #include "views/Messages.h"
@@ -171,6 +172,7 @@ int ImageViewer::ShowFitsImage(FitsImage& fits) {
     if (const int shown = fullDepth_ || stretch_ ? -1 : ShowFitsOnScreenRows(fits); shown >= 0) {
         ForgetSamples(SampleSource::Fits);
         samplePath_ = fits.path;
+        sumsSamples_ = ProfileSumsSamples(PictureKind::Fits, fits.bitpix, false);
         return shown;
     }
     Picture loaded;
@@ -185,6 +187,7 @@ int ImageViewer::ShowFitsImage(FitsImage& fits) {
     WriteTemporaryPicture("temp_fits.png", picture);
     ForgetSamples(SampleSource::Fits);
     samplePath_ = fits.path;
+    sumsSamples_ = ProfileSumsSamples(PictureKind::Fits, fits.bitpix, false);
     ShowPicture(picture, FromUtf8(fits.path), true, true, -1, -1);
     return 0;
 }
@@ -429,7 +432,7 @@ void ImageViewer::ExtractProfile() {
     CompletePicture();
     if (!image_.IsOk())
         return; // a picture that never loaded leaves the profile as it was
-    if (fullDepth_ && ExtractFullDepth())
+    if ((fullDepth_ || sumsSamples_) && ExtractFullDepth())
         return;
     ::ExtractProfile(ViewOfImage(image_), band_, subtractBackground_,
                      settings_->backgroundRemovalPercentage, *profile_);

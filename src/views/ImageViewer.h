@@ -229,6 +229,9 @@ private:
     bool ExtractFullDepth();
 
     bool fullDepth_ = false;
+    // The profile sums the samples even without full depth (a FITS image whose picture is the
+    // display stretch: ProfileSumsSamples).
+    bool sumsSamples_ = false;
     bool stretch_ = false;
     SampleSource sampleSource_ = SampleSource::None;
     std::string samplePath_;

@@ -16,6 +16,7 @@
 
 void ImageViewer::ForgetSamples(SampleSource source) {
     sampleSource_ = source;
+    sumsSamples_ = false;
     samplePath_.clear();
     samplesRead_ = false;
     samples_ = SampleFrame{};

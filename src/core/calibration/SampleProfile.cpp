@@ -266,11 +266,14 @@ int SampleProfile::ExtractSamples(const float* samples, int width, int height, i
         ProfileSample& s = samples_[i];
         s.pixel = static_cast<int32_t>(i);
         s.wavelength = 0.f;
-        const double v = std::max(sums[i] - delta, 0.0);
+        // Sky- or bias-subtracted data sum below zero where there is no light: kept as they are.
+        const double v = sums[i] - delta;
         s.value = NarrowToFloat(v);
         constexpr double kMaxIntensity = std::numeric_limits<int32_t>::max();
-        s.intensity = v >= kMaxIntensity ? std::numeric_limits<int32_t>::max()
-                                         : static_cast<int32_t>(std::lround(v));
+        constexpr double kMinIntensity = std::numeric_limits<int32_t>::min();
+        s.intensity = v >= kMaxIntensity   ? std::numeric_limits<int32_t>::max()
+                      : v <= kMinIntensity ? std::numeric_limits<int32_t>::min()
+                                           : static_cast<int32_t>(std::lround(v));
     }
     fullDepth_ = true;
     return 0;

@@ -12,9 +12,9 @@ struct ProfileSample {
     int32_t pixel = 0;      // picture column, 0 ... count - 1
     float wavelength = 0.f; // angstrom; meaningful only while the profile is calibrated
     int32_t intensity = 0;  // band sum of R + G + B over the band rows, after any background
-                            // subtraction; never negative
+                            // subtraction; never negative from the 8-bit picture
     float value = 0.f;      // the curve's value: the intensity, or with full depth the band
-                            // sum of the frame's own samples; never negative
+                            // sum of the frame's own samples, negative where the data are
 };
 
 class SampleProfile {
@@ -35,7 +35,7 @@ public:
     // per pixel, rows one after another), summed in double precision into each sample's `value`
     // (intensity holds it rounded and saturated). The sky level is the mean sample of the same
     // patch EstimateBackground uses; fraction x level x band rows is removed without truncation.
-    // Samples that are not numbers (blank FITS pixels) count as 0.
+    // Sums below zero stay negative. Samples that are not numbers (blank FITS pixels) count as 0.
     int ExtractSamples(const float* samples, int width, int height, int top, int bottom,
                        bool subtractBackground,
                        float backgroundFraction = kDefaultBackgroundFraction);

@@ -23,6 +23,31 @@ double Finite(float v) {
     return std::isfinite(v) ? static_cast<double>(v) : 0.0;
 }
 
+// The frame's quantisation step: the smallest gap between two different sample values, taken
+// over up to kStepColumns columns spread across the frame; 0 when they hold a single value. An
+// 8-bit picture's R + G + B samples give one grey level (3), 16-bit data 1 (x BSCALE), float
+// data a gap far below its noise.
+constexpr int kStepColumns = 64;
+
+double QuantisationStep(const SampleFrame& frame) {
+    double step = 0.0;
+    std::vector<double> column(static_cast<std::size_t>(frame.height));
+    const int stride = std::max(1, frame.width / kStepColumns);
+    for (int x = 0; x < frame.width; x += stride) {
+        for (int y = 0; y < frame.height; ++y) {
+            column[static_cast<std::size_t>(y)] = Finite(frame.At(x, y));
+        }
+        std::sort(column.begin(), column.end());
+        for (std::size_t i = 1; i < column.size(); ++i) {
+            const double gap = column[i] - column[i - 1];
+            if (gap > 0.0 && (step == 0.0 || gap < step)) {
+                step = gap;
+            }
+        }
+    }
+    return step;
+}
+
 // Centroid of the samples above `sky` in rows around `about`; false when there is none.
 bool ColumnCentroid(const SampleFrame& frame, int column, double sky, double about,
                     double& centre) {
@@ -54,6 +79,7 @@ std::vector<StreakPoint> FindStreak(const SampleFrame& frame) {
     }
     std::vector<double> column(static_cast<std::size_t>(frame.height));
     std::vector<double> deviations(column.size());
+    const double step = QuantisationStep(frame);
     for (int x = 0; x < frame.width; ++x) {
         int brightest = 0;
         for (int y = 0; y < frame.height; ++y) {
@@ -68,8 +94,11 @@ std::vector<StreakPoint> FindStreak(const SampleFrame& frame) {
         for (std::size_t i = 0; i < column.size(); ++i) {
             deviations[i] = std::fabs(column[i] - sky);
         }
-        // Quantised or very clean data can have no spread at all; one unit stands in for it.
-        const double noise = std::max(kMadToSigma * MedianOf(deviations), 1e-6 * std::fabs(sky));
+        // Quantised or very clean data can have no spread at all: when most of the sky sits on
+        // one level the deviations' median is 0, and one quantisation step (one grey level of
+        // a picture) stands in for the noise; a millionth of the sky for data without steps.
+        const double noise =
+            std::max({kMadToSigma * MedianOf(deviations), step, 1e-6 * std::fabs(sky)});
         if (!(peak - sky > kStreakSignificance * std::max(noise, 1e-12))) {
             continue;
         }

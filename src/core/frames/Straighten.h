@@ -19,7 +19,8 @@ struct StreakPoint {
 };
 
 // The streak's centre in each column whose brightest row stands more than kStreakSignificance
-// sigmas above its sky (the column's median; the noise from its median absolute deviation). The
+// sigmas above its sky (the column's median; the noise from its median absolute deviation, at
+// least the frame's quantisation step, so a sky on a single grey level is not noiseless). The
 // centre is the centroid of the samples above the sky within 5 rows of the brightest one,
 // computed twice, the second time around the first centroid.
 std::vector<StreakPoint> FindStreak(const SampleFrame& frame);

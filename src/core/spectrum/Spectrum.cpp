@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <new>
 #include <stdexcept>
@@ -16,6 +17,8 @@ namespace {
 constexpr float kNearestCutoff = 9999999.0f;
 // Start of the range folds: an empty series reports (kRangeStart, -kRangeStart).
 constexpr float kRangeStart = 1e8f;
+// From this magnitude up four decimals hold six significant digits.
+constexpr float kFourDecimalsFrom = 10.0f;
 // Level the flattened curve is centred on.
 constexpr double kFlattenOffset = 2000.0;
 
@@ -322,10 +325,28 @@ std::string Spectrum::DataFileText() const {
         const SpectrumPoint& point = points_[static_cast<std::size_t>(i)];
         bytes += FormatFixed(point.x, 6);
         bytes += '\t';
-        bytes += FormatFixed(point.y, 4);
+        bytes += FormatIntensity(point.y);
         bytes += kLineEnd;
     }
     return bytes;
+}
+
+std::string FormatIntensity(float value) {
+    std::string fixed = FormatFixed(value, 4);
+    // Four decimals hold six significant digits from 10 up, and lose nothing for values they
+    // give back exactly (whole 8-bit sums, halves, quarters): those keep the four-decimal form.
+    if (!std::isfinite(value) || std::fabs(value) >= kFourDecimalsFrom ||
+        ParseLeadingFloat(fixed.c_str()) == value) {
+        return fixed;
+    }
+    // Anything else in the fewest digits that read back as the same float: flux units of 1e-14
+    // or ratios near 1 lose nothing.
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (result.ec != std::errc()) {
+        return fixed;
+    }
+    return std::string(buffer, result.ptr);
 }
 
 NearestYLookup::NearestYLookup(const Spectrum& series)

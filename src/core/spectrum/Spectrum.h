@@ -71,8 +71,8 @@ public:
     // points read before stay. Points beyond the capacity are ignored. A line longer than 255
     // characters is read from its first 255 characters; the rest of it is skipped.
     int ReadFile(const std::string& path);
-    // Writes every point as "%.6f\t%.4f" and CR LF, replacing the file atomically. 1 when the
-    // file cannot be written (an existing file is then left as it was).
+    // Writes every point as "%.6f", a tab, FormatIntensity(y) and CR LF, replacing the file
+    // atomically. 1 when the file cannot be written (an existing file is then left as it was).
     int WriteFile(const std::string& path) const;
     // The exact bytes WriteFile puts in the file.
     std::string DataFileText() const;
@@ -93,6 +93,12 @@ private:
     std::int32_t count_ = 0;
     std::vector<SpectrumPoint> points_; // size() is the capacity
 };
+
+// An intensity as the data files write it: four decimals ("%.4f") from 10 up and wherever they
+// give the value back exactly; otherwise the fewest significant digits that read back as the
+// same float, in exponent form where that is shorter ("1e-14", "-0.12345679", "3.3333333").
+// Negative values keep their sign.
+std::string FormatIntensity(float value);
 
 // Answers NearestY queries against one series many times. Sortedness of the series is checked
 // once; over ascending x each query is a binary search (and queries in ascending order, as a

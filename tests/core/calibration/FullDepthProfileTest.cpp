@@ -41,7 +41,8 @@ TEST(FullDepthProfile, SumsTheSamplesInFloatingPoint) {
         {"plain", 1000.5f, 20, 30, false, 0.85f, 11005.5f},
         {"clamped band", 2.25f, -5, 3, false, 0.85f, 9.f},
         {"background, 0.85 of the level per row", 1000.f, 20, 30, true, 0.85f, 1650.f},
-        {"background larger than the band", 1000.f, 20, 30, true, 1.5f, 0.f},
+        {"background larger than the band stays negative", 1000.f, 20, 30, true, 1.5f, -5500.f},
+        {"bias-subtracted data below zero", -2.5f, 20, 30, false, 0.85f, -27.5f},
     };
     for (const Case& c : cases) {
         SampleFrame f = MakeSampleFrame(100, 50);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -93,4 +97,66 @@ TEST(Straighten, TurnsByTheTiltAndPlacesTheBand) {
     EXPECT_LE(r.band.band.top, ty - 3.5);
     EXPECT_GE(r.band.band.bottom, ty + 3.5);
     EXPECT_LE(r.band.band.bottom - r.band.band.top, 11);
+}
+
+namespace {
+
+// An 8-bit grey picture of a slitless observation as a camera saves it: a sky on grey level 20
+// whose noise (0.35 levels) mostly rounds to that one level; the zero order, a bright spot at a
+// tenth of the width; the first-order streak, 1.6 rows wide, over 30 ... 90 % of the width, its
+// brightness changing along the spectrum (faint ends, absorption dips); columns of plain sky
+// elsewhere. The line through them lies at a third of the height and is tilted by `degrees`;
+// everything is rounded to whole levels. Returned as the R + G + B samples the program takes
+// from such a picture.
+SampleFrame EightBitObservation(int width, int height, double degrees) {
+    const double slope = std::tan(degrees * kRotationRadiansPerDegree);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
+    std::uint64_t state = 12345;
+    auto uniform = [&state] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (static_cast<double>(state >> 11) + 0.5) / 9007199254740992.0;
+    };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double gauss =
+                std::sqrt(-2.0 * std::log(uniform())) * std::cos(6.283185307179586 * uniform());
+            double v = 20.0 + 0.35 * gauss;
+            const double t = static_cast<double>(x) / width;
+            const double centre = height / 3.0 + slope * (x - width / 2.0);
+            double brightness = 0.0;
+            if (t >= 0.3 && t <= 0.9) {
+                brightness = 180.0 * std::sin(3.14159265 * (t - 0.3) / 0.6); // faint at both ends
+                brightness *= 1.0 - 0.6 * std::exp(-0.5 * std::pow((t - 0.45) / 0.01, 2)) -
+                              0.5 * std::exp(-0.5 * std::pow((t - 0.7) / 0.015, 2));
+            }
+            const double u = (y - centre) / 1.6;
+            v += brightness * std::exp(-0.5 * u * u);
+            const double spot = (x - 0.1 * width) / 2.0;
+            v += 230.0 * std::exp(-0.5 * (spot * spot + u * u / 0.8));
+            const auto level = static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+            const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+            rgb[i] = rgb[i + 1] = rgb[i + 2] = level;
+        }
+    }
+    return SamplesFromRgb(rgb.data(), width, height);
+}
+
+} // namespace
+
+// Most sky pixels share one grey level, so the sky's spread is 0: one grey level stands in for
+// the noise, and the columns of plain sky do not count as streak.
+TEST(Straighten, EightBitPictureWithSkyOnOneLevel) {
+    const SampleFrame f = EightBitObservation(1200, 300, 0.6);
+    const StraightenResult r = Straighten(f);
+    ASSERT_TRUE(r.found);
+    EXPECT_NEAR(r.degrees, 0.60, 0.03);
+    RecordProperty("degrees", std::to_string(r.degrees));
+    FrameTurn turn;
+    TurnFrame(f, r.degrees, &turn);
+    double tx = 0, ty = 0;
+    turn.Forward(600, 100, tx, ty); // the streak at the middle column
+    EXPECT_NEAR(r.band.centre, ty, 0.5);
+    EXPECT_LE(r.band.band.top, ty - 3);
+    EXPECT_GE(r.band.band.bottom, ty + 3);
+    EXPECT_LE(r.band.band.bottom - r.band.band.top, 14);
 }

@@ -422,8 +422,67 @@ TEST(Spectrum, WriteFilePrintsTheStoredFloatWithCrLf) {
     TempDir dir;
     Spectrum s = Make({{6563.28f, 1234.5f}, {-2, 0.00006f}});
     ASSERT_EQ(s.WriteFile(dir.file("out.dat")), 0);
-    EXPECT_EQ(TempDir::read(dir.file("out.dat")),
-              "6563.279785\t1234.5000\r\n-2.000000\t0.0001\r\n");
+    EXPECT_EQ(TempDir::read(dir.file("out.dat")), "6563.279785\t1234.5000\r\n-2.000000\t6e-05\r\n");
+}
+
+// An intensity keeps the digits it needs: the four-decimal form where it holds six significant
+// digits or the value exactly, else the shortest digits that read back as the same float.
+struct IntensityCase {
+    const char* what;
+    float value;
+    const char* text;
+};
+
+constexpr IntensityCase kIntensityCases[] = {
+    // Four decimals, as ever.
+    {"an 8-bit sum", 12345.0f, "12345.0000"},
+    {"ten and up keeps four decimals", 12.345678f, "12.3457"},
+    {"a negative sum of ten or more", -1234.5625f, "-1234.5625"},
+    {"a whole number below ten", 7.0f, "7.0000"},
+    {"zero", 0.0f, "0.0000"},
+    {"a quarter", 0.25f, "0.2500"},
+    // Fewer than six significant digits in four decimals: as many as the float needs.
+    {"a ratio near one", 1.0123457f, "1.0123457"},
+    {"a flux in erg/s/cm2/A", 1.234567e-14f, "1.234567e-14"},
+    {"a negative flux", -3.5e-15f, "-3.5e-15"},
+    {"a negative value four decimals give back", -0.3f, "-0.3000"},
+    {"a small negative sum", -0.31234f, "-0.31234"},
+};
+
+class IntensityCases : public ::testing::TestWithParam<IntensityCase> {};
+
+TEST_P(IntensityCases, KeepsTheDigitsTheValueNeeds) {
+    const IntensityCase& c = GetParam();
+    EXPECT_EQ(FormatIntensity(c.value), c.text) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Spectrum, IntensityCases, ::testing::ValuesIn(kIntensityCases));
+
+// A spectrum in flux units and one of sky-subtracted sums with negative values come back from
+// their data files as they were written.
+TEST(Spectrum, TinyAndNegativeValuesSurviveWriteAndRead) {
+    TempDir dir;
+    std::vector<SpectrumPoint> flux;
+    std::vector<SpectrumPoint> sums;
+    for (int i = 0; i < 200; ++i) {
+        const float x = 4000.0f + 5.0f * i;
+        flux.push_back({x, static_cast<float>(1e-14 * (1.0 + 0.5 * std::sin(0.1 * i)))});
+        sums.push_back({x, static_cast<float>(-40.0 + 0.8 * i + 3.3 * std::cos(0.7 * i))});
+    }
+    for (const auto& points : {flux, sums}) {
+        const std::string path = dir.file("round.dat");
+        ASSERT_EQ(Make(points).WriteFile(path), 0);
+        Spectrum back;
+        back.Init("Intensity", 400);
+        ASSERT_EQ(back.ReadFile(path), 0);
+        ASSERT_EQ(back.count(), static_cast<int>(points.size()));
+        for (int i = 0; i < back.count(); ++i) {
+            const float y = points[static_cast<std::size_t>(i)].y;
+            // Within a millionth, or the half unit of the fourth decimal from 10 up.
+            const float allowed = std::fabs(y) >= 10.0f ? 5e-5f : 1e-6f * std::fabs(y);
+            EXPECT_NEAR(back.points()[i].y, y, allowed) << i;
+        }
+    }
 }
 
 TEST(Spectrum, WriteFileReplacesAnOldFileAndRoundTrips) {
