@@ -41,6 +41,7 @@ struct StudyControls {
     wxDateEditCtrl* date = nullptr;
     wxTextCtrl* object = nullptr;
     wxComboBox* spectralType = nullptr;
+    // The gear in use, from the gear catalog (read-only choices).
     wxComboBox* optics = nullptr;
     wxComboBox* scope = nullptr;
     wxComboBox* camera = nullptr;

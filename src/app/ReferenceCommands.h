@@ -17,6 +17,7 @@ class wxListBox;
 // The References section's controls; they belong to the window.
 struct ReferenceControls {
     wxTreeListCtrl* elementTree = nullptr;
+    // "Overlay reference" and "Browse for file" side by side, the reference list below them.
     wxCheckBox* overlay = nullptr;
     wxGenericHyperlinkCtrl* browse = nullptr;
     wxListBox* list = nullptr;
