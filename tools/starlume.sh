@@ -8,7 +8,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build="${STARLUME_BUILD_DIR:-$here/build}"
 
 packages="build-essential cmake pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
-          libwxgtk3.2-dev libcfitsio-dev libcairo2-dev zlib1g-dev fitsverify xvfb xauth fonts-dejavu-core"
+          libwxgtk3.2-dev libcfitsio-dev libcairo2-dev zlib1g-dev fitsverify xvfb xauth fonts-dejavu-core
+          dpkg-dev procps"
 missing=()
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -2,6 +2,7 @@
 #include "dialogs/DialogLook.h"
 
 #include "core/base/TextFiles.h"
+#include "core/base/UserFiles.h"
 #include "core/spectrum/InstrumentResponse.h"
 
 #include <wx/button.h>
@@ -111,7 +112,11 @@ void CreateInstrumentResponseDialog::OnOk(wxCommandEvent&) {
         Warn(wxString::FromUTF8(message));
         return;
     }
-    if (curve.WriteFile(IRCurveFile(m_services.applicationFolder, request.name)) != 0) {
+    const std::string folder = m_services.curveFolder.empty()
+                                   ? FindUserFiles(ReadXdgEnvironment(), "", "").CurveFolder()
+                                   : m_services.curveFolder;
+    const std::string path = folder + "/" + request.name + "." + kIRCurveExtension;
+    if (!MakeUserFolder(folder) || curve.WriteFile(path) != 0) {
         Warn(kIRSaveFailedMessage);
         return;
     }

@@ -24,7 +24,12 @@ PictureDecoderFunction LoadDecoderModule(std::string& reason) {
         reason = "this program's folder is unknown: " + ec.message();
         return nullptr;
     }
-    const std::string module = (self.parent_path() / kPictureDecoderModuleName).string();
+    // Beside the program in a build tree; "<prefix>/lib/starlume" for one installed in
+    // "<prefix>/bin".
+    std::string module = (self.parent_path() / kPictureDecoderModuleName).string();
+    if (!std::filesystem::exists(module, ec))
+        module = (self.parent_path().parent_path() / "lib/starlume" / kPictureDecoderModuleName)
+                     .string();
     void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* why = ::dlerror();

@@ -1,5 +1,6 @@
 #include "views/ImageViewer.h"
 
+#include "core/base/UserFiles.h"
 #include "core/calibration/SampleProfile.h"
 #include "core/settings/AppSettings.h"
 #include "pictures/ProfilePipeline.h"
@@ -83,7 +84,10 @@ ImageViewer::ImageViewer(wxWindow* parent, ImageViewerHost* host, AppSettings* s
 ImageViewer::~ImageViewer() = default; // the video, if any, closes with its reader
 
 std::string ImageViewer::TemporaryPictureFolder() const {
-    return TempPictureWriter::ChooseFolder(settings_->applicationFolder);
+    // The user's runtime (or cache) folder; the system's temporary folder when it cannot be made.
+    const std::string folder = FindUserFiles(ReadXdgEnvironment(), "", "").temporaryFolder;
+    MakeUserFolder(folder);
+    return TempPictureWriter::ChooseFolder(folder);
 }
 
 // ---------------------------------------------------------------------------------------------

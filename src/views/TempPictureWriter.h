@@ -37,8 +37,8 @@ public:
     // Blocks until every queued picture is written (or has failed).
     void WaitUntilIdle();
 
-    // The folder for temporary pictures: `preferred` (the application folder) when it can be
-    // written to, otherwise the user's temporary folder.
+    // The folder for temporary pictures: `preferred` (the user's folder for them, UserFiles)
+    // when it can be written to, otherwise the system's temporary folder.
     static std::string ChooseFolder(const std::string& preferred);
     // Encodes and writes one picture now; false when it could not be written.
     static bool WritePng(const std::string& path, int width, int height, std::uint8_t* rgb);

@@ -1,7 +1,8 @@
 #pragma once
 // A scratch installation for window tests: an application folder with a Resources folder
-// (button pictures, catalogs written by the test) and a separate working folder for the log
-// and the settings file.
+// (button pictures, catalogs written by the test), a separate working folder for the log and
+// the settings file, and the user's data and runtime folders, which the process's environment
+// points at while the installation lives.
 #include "app/MainFrame.h"
 #include "app/StarlumeApp.h"
 #include "gui/GuiTest.h"
@@ -9,6 +10,7 @@
 
 #include <wx/image.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,7 +20,15 @@ public:
     ScratchInstall() {
         std::filesystem::create_directories(dir.path() / "app" / "Resources");
         std::filesystem::create_directories(dir.path() / "work");
+        Point("XDG_DATA_HOME", dir.file("data"), oldDataHome_);
+        Point("XDG_RUNTIME_DIR", dir.file("runtime"), oldRuntimeDir_);
     }
+    ~ScratchInstall() {
+        Restore("XDG_DATA_HOME", oldDataHome_);
+        Restore("XDG_RUNTIME_DIR", oldRuntimeDir_);
+    }
+    ScratchInstall(const ScratchInstall&) = delete;
+    ScratchInstall& operator=(const ScratchInstall&) = delete;
 
     std::string AppFolder() const { return dir.file("app"); }
     std::string Resources() const { return dir.file("app/Resources"); }
@@ -34,10 +44,34 @@ public:
     void WriteResource(const std::string& name, const std::string& text) const {
         dir.write("app/Resources/" + name, text);
     }
+    // "<user's data folder>/<name>": where the program writes the user's gear, lines, curves.
+    std::string UserData(const std::string& name) const {
+        return dir.file("data/starlume/" + name);
+    }
+    // What the program reads for `name`: the user's copy when there is one, else the shipped.
+    std::string ReadCatalog(const std::string& name) const {
+        const std::string own = UserData(name);
+        return TempDir::read(std::filesystem::exists(own) ? own : Resources() + "/" + name);
+    }
     void WriteSettings(const std::string& text) const { dir.write("work/Starlume.ini", text); }
     std::string SettingsText() const { return TempDir::read(WorkFolder() + "/Starlume.ini"); }
 
     TempDir dir;
+
+private:
+    static void Point(const char* variable, const std::string& value, std::string& old) {
+        if (const char* before = std::getenv(variable))
+            old = before;
+        setenv(variable, value.c_str(), 1);
+    }
+    static void Restore(const char* variable, const std::string& old) {
+        if (old.empty())
+            unsetenv(variable);
+        else
+            setenv(variable, old.c_str(), 1);
+    }
+    std::string oldDataHome_;
+    std::string oldRuntimeDir_;
 };
 
 // A started session with its main window shown; the window is destroyed before the session.

@@ -14,6 +14,7 @@
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -92,11 +93,24 @@ std::string WritePng(const std::string& path, int width, int height, unsigned ch
 
 class ImageViewerTest : public ::testing::Test {
 protected:
-    void SetUp() override { Build(500, 300); }
+    // The temporary pictures go to this test's own runtime folder.
+    void SetUp() override {
+        if (const char* old = std::getenv("XDG_RUNTIME_DIR"))
+            oldRuntime = old;
+        setenv("XDG_RUNTIME_DIR", appFolder.path().c_str(), 1);
+        Build(500, 300);
+    }
     void TearDown() override {
         if (frame)
             frame->Destroy();
         guitest::Pump(std::chrono::milliseconds(10));
+        if (oldRuntime.empty())
+            unsetenv("XDG_RUNTIME_DIR");
+        else
+            setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
+    }
+    std::string TempPicture(const char* name) const {
+        return appFolder.file(std::string("starlume/") + name);
     }
 
     // A frame whose only child, the viewer, fills a client area of width x height.
@@ -162,6 +176,7 @@ protected:
     }
 
     TempDir appFolder;
+    std::string oldRuntime;
     TempDir files;
     RecordingHost host;
     AppSettings settings;
@@ -248,7 +263,7 @@ TEST_F(ImageViewerTest, AFitsImageShowsExactlyItsConvertedPixels) {
     // The temporary picture holds the same pixels, in colour.
     viewer->WaitForTemporaryPictures();
     wxImage temp;
-    ASSERT_TRUE(temp.LoadFile(appFolder.file("temp_fits.png"), wxBITMAP_TYPE_PNG));
+    ASSERT_TRUE(temp.LoadFile(TempPicture("temp_fits.png"), wxBITMAP_TYPE_PNG));
     ASSERT_EQ(temp.GetWidth(), 6);
     EXPECT_EQ(0, std::memcmp(temp.GetData(), picture.GetData(), 6 * 4 * 3));
 }
@@ -295,7 +310,7 @@ TEST_F(ImageViewerTest, ALargeFitsImageIsShownFromItsScreenRowsThenReadWhole) {
     EXPECT_TRUE(guitest::WaitFor([&] { return !viewer->IsPictureIncomplete(); }));
     viewer->WaitForTemporaryPictures();
     wxImage temp;
-    ASSERT_TRUE(temp.LoadFile(appFolder.file("temp_fits.png"), wxBITMAP_TYPE_PNG));
+    ASSERT_TRUE(temp.LoadFile(TempPicture("temp_fits.png"), wxBITMAP_TYPE_PNG));
     EXPECT_EQ(0, std::memcmp(temp.GetData(), viewer->GetPicture().GetData(), kWidth * kHeight * 3));
 }
 
@@ -342,10 +357,10 @@ TEST_F(ImageViewerTest, AFailedPixelReadIsLoggedAndReportedOnce) {
     EXPECT_EQ(host.log, std::vector<std::string>{shown});
 }
 
-TEST_F(ImageViewerTest, TemporaryPicturesGoToTheTempFolderWhenTheAppFolderIsNotWritable) {
-    const std::string missing = appFolder.file("no/such/folder");
-    std::strncpy(settings.applicationFolder, missing.c_str(),
-                 sizeof settings.applicationFolder - 1);
+TEST_F(ImageViewerTest, TemporaryPicturesGoToTheUserRuntimeFolderOrElseTheTempFolder) {
+    EXPECT_EQ(viewer->TemporaryPictureFolder(), appFolder.file("starlume"));
+    // A runtime folder below a file cannot be made: the system's temporary folder instead.
+    setenv("XDG_RUNTIME_DIR", appFolder.write("file", "x").c_str(), 1);
     EXPECT_EQ(viewer->TemporaryPictureFolder(), std::string(wxFileName::GetTempDir().utf8_str()));
 }
 
@@ -405,7 +420,7 @@ TEST_F(SerViewerTest, FramesStepForwardAndBackWithinTheVideo) {
 
     viewer->WaitForTemporaryPictures();
     wxImage temp;
-    ASSERT_TRUE(temp.LoadFile(appFolder.file("temp_serframe.png"), wxBITMAP_TYPE_PNG));
+    ASSERT_TRUE(temp.LoadFile(TempPicture("temp_serframe.png"), wxBITMAP_TYPE_PNG));
     EXPECT_EQ(temp.GetRed(0, 0), 9);
 }
 

@@ -99,10 +99,8 @@ protected:
     }
 
     AppSettings& Settings() { return session->GetSettings(); }
-    std::string GearFile() const { return TempDir::read(install.Resources() + "/Gear.xml"); }
-    std::string UserFile() const {
-        return TempDir::read(install.Resources() + "/UserDefinedWavelengths.xml");
-    }
+    std::string GearFile() const { return install.ReadCatalog("Gear.xml"); }
+    std::string UserFile() const { return install.ReadCatalog("UserDefinedWavelengths.xml"); }
 
     PreferencesTabbedDialog* Open() {
         guitest::SendCommand(frame, MainFrame::ID_PREFERENCES);
@@ -397,7 +395,8 @@ TEST_F(Preferences, GearListsAddEditDeleteAndSave) {
         EXPECT_EQ(GearFile(), expected);
     }
     XmlDocument saved;
-    ASSERT_EQ(0, saved.Parse(install.Resources() + "/Gear.xml")) << saved.GetError();
+    ASSERT_EQ(0, saved.Parse(install.UserData("Gear.xml"))) << saved.GetError();
+    EXPECT_EQ(TempDir::read(install.Resources() + "/Gear.xml"), kGear) << "shipped, untouched";
     EXPECT_EQ(ReadGearLists(saved).cameras, (Strings{"Bob\\'s", "Edited"}));
 
     // Opened again in the same run: the saved lists, not the start-up ones, so a later save
@@ -508,17 +507,18 @@ TEST_F(Preferences, WavelengthListAddEditDeleteAndSaveKeepingDecimals) {
                                                wxICON_INFORMATION));
     EXPECT_EQ(UserFile(), UserWavelengthsFileText(now));
     XmlDocument saved;
-    ASSERT_EQ(0, saved.Parse(install.Resources() + "/UserDefinedWavelengths.xml"))
-        << saved.GetError();
+    EXPECT_EQ(TempDir::read(install.Resources() + "/UserDefinedWavelengths.xml"), kUserLines);
+    ASSERT_EQ(0, saved.Parse(install.UserData("UserDefinedWavelengths.xml"))) << saved.GetError();
     EXPECT_EQ(ReadUserWavelengthEntries(saved), now) << "a restart lists the same lines";
     CloseDialog(dialog);
     EXPECT_EQ(Items(Open()->GetWavelengthsTab()->GetList()), now) << "and so does a new dialog";
 }
 
 TEST_F(Preferences, FailedSavesAreReportedAndTheRestOfApplyGoesOn) {
-    session->GetCatalogs().gearPath = install.dir.file("missing/Gear.xml");
-    session->GetCatalogs().userWavelengthsPath =
-        install.dir.file("missing/UserDefinedWavelengths.xml");
+    // Folders below a file cannot be made.
+    const std::string file = install.dir.write("file", "x");
+    session->GetCatalogs().gearPath = file + "/missing/Gear.xml";
+    session->GetCatalogs().userWavelengthsPath = file + "/missing/UserDefinedWavelengths.xml";
     PreferencesTabbedDialog* dialog = Open();
     wxTEST_DIALOG(Click(dialog->GetGearTab()->GetAddButton(GearPreferencesTab::OPTICS)),
                   ExpectDialog<GearEntryDialog>([](GearEntryDialog& entry) {

@@ -67,6 +67,8 @@ protected:
     }
 
     std::string CurveFolder() const { return install.Resources() + "/InstrumentResponse"; }
+    // Where the user's curves go: the user's data folder.
+    std::string SavedCurveFolder() const { return install.UserData("InstrumentResponse"); }
 
     // An 800 x 20 picture whose columns vary in brightness, as the image viewer would extract.
     void LoadProfile() {
@@ -347,7 +349,8 @@ TEST_F(SpectrumCommandsTest, CreateFromTheGraphSavesAndApplies) {
     ASSERT_EQ(MakeIRCurve(calibrated, reference, ParseLeadingFloat(FormatFixed(start, 1).c_str()),
                           ParseLeadingFloat(FormatFixed(stop, 1).c_str()), expected, message),
               0);
-    EXPECT_EQ(TempDir::read(CurveFolder() + "/Vega C8.dat"), expected.DataFileText());
+    EXPECT_EQ(TempDir::read(SavedCurveFolder() + "/Vega C8.dat"), expected.DataFileText());
+    EXPECT_TRUE(fs::is_empty(CurveFolder())) << "nothing written into the shipped resources";
     EXPECT_NE(install.LogText().find(": Generating IR curve from " + FormatFixed(start, 0) +
                                      " to " + FormatFixed(stop, 0)),
               std::string::npos)
@@ -400,11 +403,12 @@ TEST_F(SpectrumCommandsTest, CreateRefusalsKeepTheDialogOpenAndWriteNothing) {
                       ExpectMessage(c.message));
         EXPECT_EQ(commands->GetIRDialog(), dialog);
     }
+    EXPECT_TRUE(!fs::exists(SavedCurveFolder()) || fs::is_empty(SavedCurveFolder()));
     EXPECT_TRUE(fs::is_empty(CurveFolder()));
     EXPECT_FALSE(fs::exists(install.Resources() + "/x.dat"));
 
     // A folder of the curve's name cannot be replaced: the dialog stays for another name.
-    fs::create_directory(CurveFolder() + "/Vega.dat");
+    fs::create_directories(SavedCurveFolder() + "/Vega.dat");
     dialog->GetNameText()->SetValue("Vega");
     dialog->GetStartText()->SetValue("4000");
     dialog->GetStopText()->SetValue("6000");
@@ -419,7 +423,7 @@ TEST_F(SpectrumCommandsTest, CreateRefusalsKeepTheDialogOpenAndWriteNothing) {
                   ExpectMessage("Your IR curved was saved successfully.\n"
                                 "Would you like to open and apply it now?",
                                 wxICON_QUESTION, wxID_NO));
-    EXPECT_TRUE(fs::exists(CurveFolder() + "/Vega 2.dat"));
+    EXPECT_TRUE(fs::exists(SavedCurveFolder() + "/Vega 2.dat"));
     EXPECT_FALSE(Graph()->GetSeries(SLOT_IR_CURVE)->HasData());
     EXPECT_FALSE(frame->IsIRDialogOpen());
 }

@@ -64,6 +64,9 @@ bool CheckNames(const std::vector<std::string>& names, const char* what, std::st
 
 int ReplaceFile(const std::string& path, const std::string& text, std::string& reason) {
     reason.clear();
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if (!folder.empty() && !MakeUserFolder(folder, &reason))
+        return 1;
     return WriteFileAtomically(path, text, &reason);
 }
 
@@ -77,14 +80,22 @@ const XmlNode* WavelengthsElement(const XmlDocument& doc) {
 // Paths and loading
 
 std::string ResourcesFolder(const std::string& applicationFolder) {
-    return applicationFolder + "/" + kResourcesFolderName;
+    return ShippedResourcesFolder(applicationFolder);
 }
 
 std::string CatalogPath(const std::string& applicationFolder, const char* fileName) {
     return ResourcesFolder(applicationFolder) + "/" + fileName;
 }
 
-CatalogLoadReport LoadCatalogs(const std::string& applicationFolder, CatalogSet& catalogs) {
+namespace {
+
+// Where each catalog is read from, and where the two writers write.
+struct CatalogPlaces {
+    std::string gear, wavelengths, userWavelengths, spectralTypes; // read
+    std::string gearTarget, userWavelengthsTarget;                 // written
+};
+
+CatalogLoadReport LoadFrom(const CatalogPlaces& places, CatalogSet& catalogs) {
     CatalogLoadReport report;
     catalogs.gear.Clear();
     catalogs.wavelengths.Clear();
@@ -104,31 +115,48 @@ CatalogLoadReport LoadCatalogs(const std::string& applicationFolder, CatalogSet&
 
     // A writer may replace only a file that was read, or create one that does not exist: a
     // save from an empty list must never overwrite a valid file that was skipped.
-    auto writePath = [](const std::string& path, bool loaded) {
+    // The target differs from the file read only when there is no user's copy yet.
+    auto writePath = [](const std::string& target, const std::string& read, bool loaded) {
         std::error_code ec;
-        return loaded || !std::filesystem::exists(std::filesystem::symlink_status(path, ec))
-                   ? path
-                   : std::string();
+        const bool missing = !std::filesystem::exists(std::filesystem::symlink_status(target, ec));
+        return (loaded && read == target) || missing ? target : std::string();
     };
-    const std::string gearPath = CatalogPath(applicationFolder, kGearFileName);
-    const std::string userPath = CatalogPath(applicationFolder, kUserWavelengthsFileName);
-    report.gearLoaded = load(catalogs.gear, gearPath, "");
-    catalogs.gearPath = writePath(gearPath, report.gearLoaded);
-    catalogs.userWavelengthsPath = writePath(userPath, false);
+    report.gearLoaded = load(catalogs.gear, places.gear, "");
+    catalogs.gearPath = writePath(places.gearTarget, places.gear, report.gearLoaded);
+    catalogs.userWavelengthsPath =
+        writePath(places.userWavelengthsTarget, places.userWavelengths, false);
     if (!report.gearLoaded) {
         return report;
     }
-    report.wavelengthsLoaded =
-        load(catalogs.wavelengths, CatalogPath(applicationFolder, kWavelengthsFileName), "");
+    report.wavelengthsLoaded = load(catalogs.wavelengths, places.wavelengths, "");
     if (!report.wavelengthsLoaded) {
         return report;
     }
-    report.userWavelengthsLoaded = load(catalogs.userWavelengths, userPath, "WARNING: ");
-    catalogs.userWavelengthsPath = writePath(userPath, report.userWavelengthsLoaded);
-    report.spectralTypesLoaded =
-        load(catalogs.spectralTypes, CatalogPath(applicationFolder, kSpectralTypesFileName), "");
+    report.userWavelengthsLoaded =
+        load(catalogs.userWavelengths, places.userWavelengths, "WARNING: ");
+    catalogs.userWavelengthsPath = writePath(places.userWavelengthsTarget, places.userWavelengths,
+                                             report.userWavelengthsLoaded);
+    report.spectralTypesLoaded = load(catalogs.spectralTypes, places.spectralTypes, "");
     report.ok = report.spectralTypesLoaded;
     return report;
+}
+
+} // namespace
+
+CatalogLoadReport LoadCatalogs(const std::string& applicationFolder, CatalogSet& catalogs) {
+    return LoadCatalogs(FindUserFiles(ReadXdgEnvironment(), "", ResourcesFolder(applicationFolder)),
+                        catalogs);
+}
+
+CatalogLoadReport LoadCatalogs(const UserFiles& files, CatalogSet& catalogs) {
+    CatalogPlaces places;
+    places.gear = files.ReadPath(kGearFileName);
+    places.gearTarget = files.UserPath(kGearFileName);
+    places.wavelengths = files.ReadPath(kWavelengthsFileName);
+    places.userWavelengths = files.ReadPath(kUserWavelengthsFileName);
+    places.userWavelengthsTarget = files.UserPath(kUserWavelengthsFileName);
+    places.spectralTypes = files.ReadPath(kSpectralTypesFileName);
+    return LoadFrom(places, catalogs);
 }
 
 // ---------------------------------------------------------------------------------------------

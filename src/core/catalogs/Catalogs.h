@@ -4,6 +4,7 @@
 //
 // Readers take a parsed XmlDocument and return entries in file order; an empty (or failed and
 // cleared) document gives no entries. Nothing here shows anything: the windows decide.
+#include "core/base/UserFiles.h"
 #include "core/base/XmlDocument.h"
 #include "core/calibration/AutoCalibration.h"
 
@@ -19,9 +20,10 @@ inline constexpr const char* kWavelengthsFileName = "Wavelengths.xml";
 inline constexpr const char* kUserWavelengthsFileName = "UserDefinedWavelengths.xml";
 inline constexpr const char* kSpectralTypesFileName = "SpectralTypes.xml";
 
-// "<applicationFolder>/Resources", the folder of the button pictures too.
+// The shipped resources beside the program (ShippedResourcesFolder): the folder of the button
+// pictures too.
 std::string ResourcesFolder(const std::string& applicationFolder);
-// "<applicationFolder>/Resources/<fileName>".
+// "<ResourcesFolder(applicationFolder)>/<fileName>".
 std::string CatalogPath(const std::string& applicationFolder, const char* fileName);
 
 // ---------------------------------------------------------------------------------------------
@@ -51,10 +53,16 @@ struct CatalogLoadReport {
     std::vector<std::string> logLines;
 };
 
-// Loads gear, wavelengths, user lines and spectral types in that order from
-// "<applicationFolder>/Resources". A failure of the gear, wavelengths or spectral types file
-// stops the sequence: that document and all later ones are left empty. The user lines file may
-// be missing. The button pictures are loaded (and their failure shown) by the caller first.
+// Loads gear, wavelengths, user lines and spectral types in that order, each from the user's
+// copy when there is one (UserFiles::ReadPath) and otherwise from the shipped resources. A
+// failure of the gear, wavelengths or spectral types file stops the sequence: that document and
+// all later ones are left empty. The user lines file may be missing. The button pictures are
+// loaded (and their failure shown) by the caller first.
+// The gear and the user lines are written back only to the user's data folder, never into the
+// shipped resources; a user's copy that exists but was not read is never replaced.
+CatalogLoadReport LoadCatalogs(const UserFiles& files, CatalogSet& catalogs);
+// The same with the user's folders of this process's environment and the shipped resources
+// beside the program in `applicationFolder`.
 CatalogLoadReport LoadCatalogs(const std::string& applicationFolder, CatalogSet& catalogs);
 
 // ---------------------------------------------------------------------------------------------
@@ -146,7 +154,8 @@ const SpectralType* FindSpectralType(const std::vector<SpectralType>& types,
 // ---------------------------------------------------------------------------------------------
 // Writers. Both return 0 on success and 1 on failure with `reason` set (the caller shows its
 // own message). The file is written in full to a temporary file in the same folder and then
-// renamed over the old one, so a failure leaves the old file as it was.
+// renamed over the old one, so a failure leaves the old file as it was. A missing folder is
+// made first (the user's data folder does not exist before the first save).
 
 // The exact text of the gear file (CR LF line ends).
 std::string GearFileText(const std::vector<std::string>& optics,

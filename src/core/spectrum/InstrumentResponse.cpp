@@ -2,11 +2,12 @@
 
 #include "core/base/FileNames.h"
 #include "core/base/TextFiles.h"
+#include "core/base/UserFiles.h"
 
 #include <cmath>
 
 std::string IRCurveFolder(const std::string& applicationFolder) {
-    return applicationFolder + "/Resources/InstrumentResponse";
+    return ShippedResourcesFolder(applicationFolder) + "/" + kCurveFolderName;
 }
 
 std::string IRCurveFile(const std::string& applicationFolder, const std::string& name) {

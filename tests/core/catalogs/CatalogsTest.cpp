@@ -219,10 +219,12 @@ TEST(Catalogs, WritersRefuseWhatTheReaderCouldNotTakeBack) {
     EXPECT_NE(std::string::npos, reason.find("double quote")) << reason;
     EXPECT_EQ("old user", TempDir::read(userPath));
 
-    // A folder that does not exist: nothing can be written, failure with a reason.
+    // A folder that cannot be made (below a file): nothing is written, failure with a reason.
     reason.clear();
-    EXPECT_EQ(1, SaveGear(dir.file("nowhere/Gear.xml"), {}, {}, {}, reason));
+    EXPECT_EQ(1, SaveGear(dir.file("Gear.xml/nowhere/Gear.xml"), {}, {}, {}, reason));
     EXPECT_FALSE(reason.empty());
+    // A missing folder is made (the user's data folder before the first save).
+    EXPECT_EQ(0, SaveGear(dir.file("new/folder/Gear.xml"), {"ok"}, {}, {}, reason)) << reason;
     // A path that is a folder cannot be replaced; the temporary file does not stay behind.
     const std::string folder = dir.file("folder");
     std::filesystem::create_directory(folder);
@@ -243,10 +245,13 @@ TEST(Catalogs, LoadingOrderAndLogLines) {
     put("Gear.xml", "<gear><optics><optics name=\"R\"/></optics></gear>");
     put("Wavelengths.xml", kWavelengths);
     put("SpectralTypes.xml", "<types><type class=\"A0v\" Lum=\"40\" Temp=\"9,600\"/></types>");
+    // Every file is the user's own copy here: read from and written back to the same place.
+    UserFiles files;
+    files.dataFolder = files.resourcesFolder = resources;
 
     // No user lines file: a warning, and everything else loads.
     CatalogSet catalogs;
-    CatalogLoadReport report = LoadCatalogs(app, catalogs);
+    CatalogLoadReport report = LoadCatalogs(files, catalogs);
     EXPECT_TRUE(report.ok);
     EXPECT_TRUE(report.gearLoaded && report.wavelengthsLoaded && report.spectralTypesLoaded);
     EXPECT_FALSE(report.userWavelengthsLoaded);
@@ -262,7 +267,7 @@ TEST(Catalogs, LoadingOrderAndLogLines) {
     // A malformed wavelengths file: logged, and the spectral types are not loaded either.
     put("UserDefinedWavelengths.xml", "<wavelengths><g><w value=\"1\"/></g></wavelengths>");
     put("Wavelengths.xml", "<wavelengths>\n<group name=\"x\">\n<line value>\n");
-    report = LoadCatalogs(app, catalogs);
+    report = LoadCatalogs(files, catalogs);
     EXPECT_FALSE(report.ok);
     EXPECT_TRUE(report.gearLoaded);
     EXPECT_FALSE(report.wavelengthsLoaded || report.userWavelengthsLoaded ||
@@ -280,7 +285,7 @@ TEST(Catalogs, LoadingOrderAndLogLines) {
     // A malformed user lines file is only a warning.
     put("Wavelengths.xml", kWavelengths);
     put("UserDefinedWavelengths.xml", "<wavelengths><g>");
-    report = LoadCatalogs(app, catalogs);
+    report = LoadCatalogs(files, catalogs);
     EXPECT_TRUE(report.ok);
     EXPECT_EQ((Strings{"WARNING: Unable to load '" + userPath + "'!",
                        "\tMismatched tags: open=2, close=0"}),
@@ -291,14 +296,14 @@ TEST(Catalogs, LoadingOrderAndLogLines) {
     put("UserDefinedWavelengths.xml", "<!-- the user's own lines -->\r\n<wavelengths><group>"
                                       "<wavelength name=\"Na\" value=\"5890\"/></group>"
                                       "</wavelengths>");
-    report = LoadCatalogs(app, catalogs);
+    report = LoadCatalogs(files, catalogs);
     EXPECT_TRUE(report.ok && report.userWavelengthsLoaded) << report.logLines.size();
     EXPECT_EQ(1u, ReadSpectralTypes(catalogs.spectralTypes).size());
     EXPECT_EQ((Strings{"Na : 5890"}), ReadUserWavelengthEntries(catalogs.userWavelengths));
 
     // No gear file: nothing after it is loaded.
     std::filesystem::remove(resources + "/Gear.xml");
-    report = LoadCatalogs(app, catalogs);
+    report = LoadCatalogs(files, catalogs);
     EXPECT_FALSE(report.ok);
     EXPECT_FALSE(report.wavelengthsLoaded);
     EXPECT_EQ(2u, report.logLines.size());
@@ -308,12 +313,62 @@ TEST(Catalogs, LoadingOrderAndLogLines) {
     EXPECT_EQ(resources + "/Gear.xml", catalogs.gearPath);
     EXPECT_EQ("", catalogs.userWavelengthsPath);
     std::filesystem::remove(userPath);
-    LoadCatalogs(app, catalogs);
+    LoadCatalogs(files, catalogs);
     EXPECT_EQ(userPath, catalogs.userWavelengthsPath);
     // A gear file that exists but cannot be read is never written either.
     put("Gear.xml", "<gear><optics>");
-    LoadCatalogs(app, catalogs);
+    LoadCatalogs(files, catalogs);
     EXPECT_EQ("", catalogs.gearPath);
+}
+
+// With the user's folders: each catalog is read from the user's copy when there is one, the
+// writers write only into the user's data folder (made on the first save), and the shipped
+// files are never written.
+TEST(Catalogs, UserCopiesWinAndWritersLeaveTheShippedFilesAlone) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "shipped");
+    dir.write("shipped/Gear.xml", "<gear><optics><optics name=\"Shipped\"/></optics></gear>");
+    dir.write("shipped/Wavelengths.xml", kWavelengths);
+    dir.write("shipped/UserDefinedWavelengths.xml",
+              "<wavelengths><group><wavelength name=\"S\" value=\"1\"/></group></wavelengths>");
+    dir.write("shipped/SpectralTypes.xml",
+              "<types><type class=\"A0v\" Lum=\"4\" Temp=\"9\"/></types>");
+    XdgEnvironment environment;
+    environment.home = dir.file("home");
+    environment.dataHome = dir.file("data");
+    const UserFiles files = FindUserFiles(environment, dir.file("work"), dir.file("shipped"));
+    const std::string userGear = dir.file("data/starlume/Gear.xml");
+    const std::string userLines = dir.file("data/starlume/UserDefinedWavelengths.xml");
+
+    // First start: everything from the shipped files; the writers aim at the user's folder.
+    CatalogSet catalogs;
+    CatalogLoadReport report = LoadCatalogs(files, catalogs);
+    ASSERT_TRUE(report.ok && report.userWavelengthsLoaded);
+    EXPECT_EQ((Strings{"Shipped"}), ReadGearLists(catalogs.gear).optics);
+    EXPECT_EQ(userGear, catalogs.gearPath);
+    EXPECT_EQ(userLines, catalogs.userWavelengthsPath);
+
+    std::string reason;
+    ASSERT_EQ(0, SaveGear(catalogs.gearPath, {"Mine"}, {}, {}, reason)) << reason;
+    ASSERT_EQ(0, SaveUserWavelengths(catalogs.userWavelengthsPath, {"Na : 5890"}, reason))
+        << reason;
+    EXPECT_EQ(TempDir::read(dir.file("shipped/Gear.xml")),
+              "<gear><optics><optics name=\"Shipped\"/></optics></gear>");
+
+    // Next start: the user's copies win.
+    report = LoadCatalogs(files, catalogs);
+    ASSERT_TRUE(report.ok);
+    EXPECT_EQ((Strings{"Mine"}), ReadGearLists(catalogs.gear).optics);
+    EXPECT_EQ((Strings{"Na : 5890"}), ReadUserWavelengthEntries(catalogs.userWavelengths));
+    EXPECT_EQ(userGear, catalogs.gearPath);
+
+    // A user's copy that cannot be read hides the shipped one and is never overwritten.
+    dir.write("data/starlume/UserDefinedWavelengths.xml", "<wavelengths><g>");
+    report = LoadCatalogs(files, catalogs);
+    EXPECT_TRUE(report.ok);
+    EXPECT_FALSE(report.userWavelengthsLoaded);
+    EXPECT_TRUE(ReadUserWavelengthEntries(catalogs.userWavelengths).empty());
+    EXPECT_EQ("", catalogs.userWavelengthsPath);
 }
 
 // The catalogs shipped in Resources load the way the program loads them at start-up.
@@ -322,8 +377,13 @@ TEST(Catalogs, ShippedCatalogsParseAndFillEveryList) {
     if (!std::filesystem::exists(CatalogPath(app, kGearFileName))) {
         GTEST_SKIP() << "no catalogs in " << ResourcesFolder(app);
     }
+    // A user without copies of their own.
+    TempDir user;
+    XdgEnvironment environment;
+    environment.home = user.file("home");
     CatalogSet catalogs;
-    const CatalogLoadReport report = LoadCatalogs(app, catalogs);
+    const CatalogLoadReport report =
+        LoadCatalogs(FindUserFiles(environment, user.file("work"), ResourcesFolder(app)), catalogs);
     EXPECT_TRUE(report.ok);
     EXPECT_TRUE(report.userWavelengthsLoaded);
     EXPECT_TRUE(report.logLines.empty()) << report.logLines.front() << report.logLines.back();
