@@ -1,6 +1,6 @@
 #include "app/AnalysisCommands.h"
 
-#include "app/MainFrame.h"
+#include "app/CommandHosts.h"
 #include "app/StarlumeApp.h"
 #include "core/catalogs/Catalogs.h"
 #include "dialogs/StellarPropertiesDialog.h"
@@ -8,19 +8,21 @@
 #include "views/Messages.h"
 
 void AnalysisCommands::OpenDopplerShift() {
-    StarlumeSession* session = m_frame->GetSession();
-    if (!session->GetProfile().IsCalibrated()) {
-        ShowWarning(m_frame, "You must first calibrate your spectrum.");
+    StarlumeSession& session = m_host->Session();
+    if (!session.GetProfile().IsCalibrated()) {
+        ShowWarning(m_host->DialogParent(), "You must first calibrate your spectrum.");
         return;
     }
-    m_dopplerDialog.ShowOrRaise(
-        [this, session] { return new DopplerShiftDialog(m_frame, this, session->GetCharUnit()); });
+    m_dopplerDialog.ShowOrRaise([this, &session] {
+        return new DopplerShiftDialog(m_host->DialogParent(), this, session.GetCharUnit());
+    });
 }
 
 void AnalysisCommands::OpenStellarProperties() {
-    StarlumeSession* session = m_frame->GetSession();
+    StarlumeSession& session = m_host->Session();
     auto* dialog = new StellarPropertiesDialog(
-        m_frame, ReadSpectralTypes(session->GetCatalogs().spectralTypes), session->GetCharUnit());
+        m_host->DialogParent(), ReadSpectralTypes(session.GetCatalogs().spectralTypes),
+        session.GetCharUnit());
     dialog->Show();
 }
 
@@ -37,9 +39,9 @@ void AnalysisCommands::SetDopplerRestWavelength(float wavelength) {
 }
 
 void AnalysisCommands::AddDopplerShift(const std::string& label, float rest, float shifted) {
-    m_frame->GetGraph()->AddDopplerShift(label, rest, shifted);
+    m_host->Graph().AddDopplerShift(label, rest, shifted);
 }
 
 void AnalysisCommands::ClearDopplerShifts() {
-    m_frame->GetGraph()->ClearDopplerShifts();
+    m_host->Graph().ClearDopplerShifts();
 }

@@ -7,11 +7,11 @@
 
 #include <string>
 
-class MainFrame;
+class CommandHost;
 
 class AnalysisCommands : public DopplerShiftHost {
 public:
-    explicit AnalysisCommands(MainFrame* frame) : m_frame(frame) {}
+    explicit AnalysisCommands(CommandHost* host) : m_host(host) {}
 
     // "Calculate Doppler shift": refused until the spectrum is calibrated; raises the open
     // calculator or opens one.
@@ -31,6 +31,6 @@ public:
     void ClearDopplerShifts() override;
 
 private:
-    MainFrame* m_frame;
+    CommandHost* m_host;
     SingleInstance<DopplerShiftDialog> m_dopplerDialog;
 };

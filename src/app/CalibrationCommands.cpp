@@ -1,77 +1,64 @@
 #include "app/CalibrationCommands.h"
 
-#include "app/MainFrame.h"
+#include "app/CommandHosts.h"
 #include "app/StarlumeApp.h"
 #include "core/calibration/CalibrationDecision.h"
 #include "core/calibration/SampleProfile.h"
 #include "core/catalogs/Catalogs.h"
+#include "views/GraphViewer.h"
 #include "views/Messages.h"
 
-#include <wx/combobox.h>
-#include <wx/textctrl.h>
-
-namespace {
-std::string TextOf(const wxString& text) {
-    return text.utf8_string();
-}
-} // namespace
-
 void CalibrationCommands::Calibrate() {
-    if (!m_frame->HasRawSpectrum()) {
-        ShowWarning(m_frame, kNoSpectrumToCalibrateMessage);
+    if (!m_host->Graph().HasRawSpectrum()) {
+        ShowWarning(m_host->DialogParent(), kNoSpectrumToCalibrateMessage);
         return;
     }
-    if (m_frame->IsShiftDown()) {
+    if (m_host->IsShiftDown()) {
         OpenPolynomialDialog();
         return;
     }
 
-    CalibrationInputs in;
+    CalibrationInputs in = m_host->CalibrationBoxValues();
     in.hasRawSpectrum = true;
-    in.p1 = ReadPixelText(TextOf(m_frame->GetPixelBox(1)->GetValue()));
-    in.w1 = ReadDecimalText(TextOf(m_frame->GetWavelengthBox(1)->GetValue()));
-    in.p2 = ReadPixelText(TextOf(m_frame->GetPixelBox(2)->GetValue()));
-    in.w2 = ReadDecimalText(TextOf(m_frame->GetWavelengthBox(2)->GetValue()));
-    in.d = ReadDecimalText(TextOf(m_frame->GetDispersionBox()->GetValue()));
 
     const CalibrationDecision decision = DecideCalibration(in);
     if (decision.kind == CalibrationKind::Refused) {
-        ShowWarning(m_frame, wxString::FromUTF8(decision.message));
+        ShowWarning(m_host->DialogParent(), wxString::FromUTF8(decision.message));
         return;
     }
     if (decision.kind == CalibrationKind::TwoPoint) {
         // Shown with two decimals (as if typed); the setting keeps the full value below.
-        m_frame->GetDispersionBox()->SetValue(wxString::FromCDouble(decision.dispersion, 2));
+        m_host->ShowDispersionText(wxString::FromCDouble(decision.dispersion, 2).utf8_string());
     }
-    SampleProfile& profile = m_frame->GetSession()->GetProfile();
+    SampleProfile& profile = m_host->Session().GetProfile();
     profile.CalibrateLinear(decision.zeroOrderPixel, decision.dispersion);
-    m_frame->ShowProfileOnGraph();
-    m_frame->EnableBandControls(false);
+    m_host->ShowProfileOnGraph();
+    m_host->EnableBandControls(false);
     if (decision.kind == CalibrationKind::TwoPoint)
-        m_frame->SetDispersionSetting(decision.dispersion);
+        m_host->Session().GetSettings().dispersion = decision.dispersion;
 }
 
 void CalibrationCommands::Reset() {
-    m_frame->GetSession()->GetProfile().ResetCalibration();
-    m_frame->ClearCalibrationFromGraph();
-    m_frame->EnableBandControls(true);
+    m_host->Session().GetProfile().ResetCalibration();
+    m_host->ClearCalibrationFromGraph();
+    m_host->EnableBandControls(true);
 }
 
 void CalibrationCommands::ApplyPolynomial(const std::vector<double>& coefficients) {
-    m_frame->GetSession()->GetProfile().CalibratePolynomial(static_cast<int>(coefficients.size()),
-                                                            coefficients.data());
-    m_frame->ShowProfileOnGraph();
-    m_frame->GetDispersionBox()->SetValue("NL");
-    m_frame->EnableBandControls(false);
+    m_host->Session().GetProfile().CalibratePolynomial(static_cast<int>(coefficients.size()),
+                                                       coefficients.data());
+    m_host->ShowProfileOnGraph();
+    m_host->ShowDispersionText("NL");
+    m_host->EnableBandControls(false);
 }
 
 void CalibrationCommands::OpenPolynomialDialog() {
     m_polynomialDialog.ShowOrRaise([this] {
-        StarlumeSession* session = m_frame->GetSession();
+        StarlumeSession& session = m_host->Session();
         return new NonLinearCalibrationDialog(
-            m_frame, this, &session->GetSettings(),
-            ReadCalibrationBoxEntries(session->GetCatalogs().wavelengths).first,
-            session->GetCharUnit());
+            m_host->DialogParent(), this, &session.GetSettings(),
+            ReadCalibrationBoxEntries(session.GetCatalogs().wavelengths).first,
+            session.GetCharUnit());
     });
 }
 

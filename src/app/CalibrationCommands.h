@@ -8,11 +8,11 @@
 
 #include <vector>
 
-class MainFrame;
+class CalibrationHost;
 
 class CalibrationCommands : public NonLinearCalibrationHost {
 public:
-    explicit CalibrationCommands(MainFrame* frame) : m_frame(frame) {}
+    explicit CalibrationCommands(CalibrationHost* host) : m_host(host) {}
 
     void Calibrate();
     void Reset();
@@ -35,6 +35,6 @@ public:
 private:
     void OpenPolynomialDialog();
 
-    MainFrame* m_frame;
+    CalibrationHost* m_host;
     SingleInstance<NonLinearCalibrationDialog> m_polynomialDialog;
 };

@@ -1,12 +1,12 @@
 #include "app/DialogRoutes.h"
 
-#include "app/MainFrame.h"
+#include "app/CommandHosts.h"
 #include "app/StarlumeApp.h"
 #include "dialogs/AboutDialog.h"
 #include "dialogs/PreferencesTabbedDialog.h"
 
-PreferencesTabbedDialog* CreatePreferencesDialog(MainFrame* frame) {
-    StarlumeSession* session = frame->GetSession();
+PreferencesTabbedDialog* CreatePreferencesDialog(CommandHost* host) {
+    StarlumeSession* session = &host->Session();
     CatalogSet& catalogs = session->GetCatalogs();
     PreferencesContext context;
     context.gear = &catalogs.gear;
@@ -16,11 +16,11 @@ PreferencesTabbedDialog* CreatePreferencesDialog(MainFrame* frame) {
     context.plus = session->GetPlusBitmap();
     context.minus = session->GetMinusBitmap();
     context.charUnit = session->GetCharUnit();
-    context.profileChanged = [frame] { frame->ProfileChanged(); };
-    return new PreferencesTabbedDialog(frame, &session->GetSettings(), context);
+    context.profileChanged = [host] { host->ProfileChanged(); };
+    return new PreferencesTabbedDialog(host->DialogParent(), &session->GetSettings(), context);
 }
 
-void ShowAboutBox(MainFrame* frame) {
+void ShowAboutBox(wxWindow* frame) {
     AboutDialog dialog(frame);
     dialog.ShowModal();
 }

@@ -1,6 +1,6 @@
 #include "app/ExportCommands.h"
 
-#include "app/MainFrame.h"
+#include "app/CommandHosts.h"
 #include "app/StarlumeApp.h"
 #include "core/base/TextFiles.h"
 #include "core/calibration/SampleProfile.h"
@@ -14,12 +14,7 @@
 #include "views/ImageViewer.h"
 #include "views/Messages.h"
 
-#include <wx/checkbox.h>
-#include <wx/combobox.h>
 #include <wx/filedlg.h>
-#include <wx/textctrl.h>
-
-#include "controls/wxDateEditCtrl.h"
 
 namespace {
 
@@ -38,11 +33,10 @@ std::string ChooseFile(wxWindow* parent, const std::string& title, const std::st
 }
 
 // Optics, telescope and camera as one text, the empty ones left out.
-std::string Instrument(const MainFrame& frame) {
+std::string Instrument(const StudyFields& study) {
     std::string text;
-    for (const wxComboBox* box :
-         {frame.GetOpticsBox(), frame.GetScopeBox(), frame.GetCameraBox()}) {
-        const std::string part = box->GetValue().utf8_string();
+    for (const std::string* box : {&study.optics, &study.scope, &study.camera}) {
+        const std::string& part = *box;
         if (!part.empty())
             text += (text.empty() ? "" : ", ") + part;
     }
@@ -52,61 +46,64 @@ std::string Instrument(const MainFrame& frame) {
 } // namespace
 
 void ExportCommands::ExportFits() {
-    StarlumeSession* session = m_frame->GetSession();
-    GraphViewer* graph = m_frame->GetGraph();
+    StarlumeSession* session = &m_host->Session();
+    GraphViewer* graph = &m_host->Graph();
+    wxWindow* parent = m_host->DialogParent();
     if (!session->GetProfile().IsCalibrated() || !graph->HasCalibratedSpectrum()) {
-        ShowWarning(m_frame, kNotCalibrated);
+        ShowWarning(parent, kNotCalibrated);
         return;
     }
-    const std::string object = m_frame->GetObjectBox()->GetValue().utf8_string();
+    const StudyFields study = m_host->Study();
+    const std::string& object = study.object;
     if (object.empty()) {
-        ShowWarning(m_frame, kNoName);
+        ShowWarning(parent, kNoName);
         return;
     }
     int filter = 0;
     const std::string path =
-        ChooseFile(m_frame, "Export FITS", "FITS spectra (*.fits)|*.fits|All files (*)|*",
+        ChooseFile(parent, "Export FITS", "FITS spectra (*.fits)|*.fits|All files (*)|*",
                    object + ".fits", filter);
     if (path.empty())
         return;
 
     FitsExportRequest request;
     const Spectrum* corrected = graph->GetSeries(SLOT_CORRECTED);
-    request.corrected = corrected->HasData() && m_frame->GetShowCorrectedCheck()->GetValue();
+    request.corrected = corrected->HasData() && m_host->IsCorrectedShown();
     request.series = request.corrected ? corrected : graph->GetSeries(SLOT_CALIBRATED);
     request.linearCalibration = session->GetProfile().Dispersion() != 0.0f;
     request.keywords.object = object;
-    request.keywords.date = m_frame->GetDateBox()->GetValue().utf8_string();
+    request.keywords.date = study.date;
     request.keywords.observer = session->GetSettings().yourName;
-    request.keywords.instrument = Instrument(*m_frame);
-    request.picturePath = m_frame->GetImage()->GetFitsPath();
+    request.keywords.instrument = Instrument(study);
+    request.picturePath = m_host->Image().GetFitsPath();
     std::string bytes;
     std::string error;
     if (BuildFitsExport(request, bytes, error) != 0 ||
         WriteFileAtomically(path, bytes, &error) != 0) {
-        ShowWarning(m_frame, wxString::FromUTF8("Unable to export the FITS spectrum!\n" + error));
+        ShowWarning(parent, wxString::FromUTF8("Unable to export the FITS spectrum!\n" + error));
         return;
     }
-    ShowInformation(m_frame, "Your spectrum was exported successfully");
+    ShowInformation(parent, "Your spectrum was exported successfully");
 }
 
 void ExportCommands::ExportGraph() {
-    GraphViewer* graph = m_frame->GetGraph();
+    GraphViewer* graph = &m_host->Graph();
+    wxWindow* parent = m_host->DialogParent();
     if (!graph->HasRawSpectrum()) {
-        ShowWarning(m_frame, "No spectrum loaded.");
+        ShowWarning(parent, "No spectrum loaded.");
         return;
     }
-    const std::string object = m_frame->GetObjectBox()->GetValue().utf8_string();
+    const std::string object = m_host->Study().object;
     int filter = 0;
     const std::string chosen =
-        ChooseFile(m_frame, "Export graph", "PNG picture (*.png)|*.png|SVG drawing (*.svg)|*.svg",
+        ChooseFile(parent, "Export graph", "PNG picture (*.png)|*.png|SVG drawing (*.svg)|*.svg",
                    (object.empty() ? std::string("graph") : object) + ".png", filter);
     if (chosen.empty())
         return;
     const GraphPictureFile file = ChooseGraphPictureFile(
         chosen, filter == 1 ? GraphPictureFormat::Svg : GraphPictureFormat::Png);
 
-    ExportGraphDialog sizeDialog(m_frame, graph->GetClientSize());
+    ExportGraphDialog sizeDialog(parent, graph->GetClientSize());
     if (sizeDialog.ShowModal() != wxID_OK)
         return;
     std::string bytes;
@@ -115,8 +112,8 @@ void ExportCommands::ExportGraph() {
         RenderGraphPicture(*graph, sizeDialog.GetPictureSize(), file.format, bytes, error);
     graph->Refresh(false); // the plot rectangle followed the picture's size
     if (status != 0 || WriteFileAtomically(file.path, bytes, &error) != 0) {
-        ShowWarning(m_frame, wxString::FromUTF8("Unable to export the graph!\n" + error));
+        ShowWarning(parent, wxString::FromUTF8("Unable to export the graph!\n" + error));
         return;
     }
-    ShowInformation(m_frame, "The graph was exported successfully");
+    ShowInformation(parent, "The graph was exported successfully");
 }

@@ -119,7 +119,6 @@ MainFrame::MainFrame(StarlumeSession* session)
       m_session(session), m_shiftDown([] { return wxGetKeyState(WXK_SHIFT); }),
       m_controlDown([] { return wxGetKeyState(WXK_CONTROL); }),
       m_calibration(std::make_unique<CalibrationCommands>(this)),
-      m_references(std::make_unique<ReferenceCommands>(this)),
       m_spectrum(std::make_unique<SpectrumCommands>(this)),
       m_analysis(std::make_unique<AnalysisCommands>(this)),
       m_export(std::make_unique<ExportCommands>(this)),
@@ -140,17 +139,17 @@ MainFrame::MainFrame(StarlumeSession* session)
     Paint(this);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    BuildLeftColumn(row);
+    ReferenceControls references = BuildLeftColumn(row);
 
     AppSettings* settings = &m_session->GetSettings();
     m_graph = new GraphViewer(this, settings, this, m_charUnit, m_charHeight, wxID_ANY,
                               wxPoint(0, 0), wxSize(80 * m_charUnit, 25 * m_charHeight));
-    m_graph->SetOptics(m_opticsBox->GetValue().utf8_string());
-    m_graph->SetScope(m_scopeBox->GetValue().utf8_string());
-    m_graph->SetCamera(m_cameraBox->GetValue().utf8_string());
-    m_graph->SetDate(m_dateBox->GetValue().utf8_string());
+    m_graph->SetOptics(m_study.optics->GetValue().utf8_string());
+    m_graph->SetScope(m_study.scope->GetValue().utf8_string());
+    m_graph->SetCamera(m_study.camera->GetValue().utf8_string());
+    m_graph->SetDate(m_study.date->GetValue().utf8_string());
     // The title shows what the object box holds ("Spectrum" while it is empty) from the start.
-    m_graph->SetObjectName(m_objectBox->GetValue().utf8_string());
+    m_graph->SetObjectName(m_study.object->GetValue().utf8_string());
     wxPanel* displayPanel = BuildDisplayPanel();
     m_image = new ImageViewer(this, this, settings, &m_session->GetProfile(), m_charHeight,
                               wxPoint(0, 0), wxSize(80 * m_charUnit, 8 * m_charHeight));
@@ -179,10 +178,11 @@ MainFrame::MainFrame(StarlumeSession* session)
         event.Skip();
     });
 
+    m_references = std::make_unique<ReferenceCommands>(this, std::move(references));
     m_references->FillElementTree();
     m_references->FillReferenceList();
     BindCommands();
-    m_objectBox->SetFocus();
+    m_study.object->SetFocus();
 }
 
 MainFrame::~MainFrame() = default;
@@ -264,147 +264,179 @@ void MainFrame::BuildMenus() {
     SetMenuBar(bar);
 }
 
-void MainFrame::BuildLeftColumn(wxSizer* into) {
-    // The column scrolls vertically, so on a screen too short for it (1366 x 768, 1280 x 720)
-    // the window still fits and every control stays reachable.
-    m_leftColumn = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                        wxVSCROLL | wxTAB_TRAVERSAL | wxNO_BORDER);
-    wxScrolledWindow* const column = m_leftColumn;
-    Paint(column);
-    auto* grid = new wxGridBagSizer();
-    int r = 0;
-    auto both = [&](wxWindow* w, int flags) {
-        grid->Add(w, wxGBPosition(r++, 0), wxGBSpan(1, 2), flags, kBorder);
-    };
-    auto pair = [&](const wxString& label, wxWindow* field) {
-        grid->Add(Label(column, label), wxGBPosition(r, 0), wxDefaultSpan, kLabelFlags, kBorder);
-        grid->Add(field, wxGBPosition(r++, 1), wxDefaultSpan, kLabelFlags, kBorder);
-    };
+namespace {
 
-    both(Heading(column, "Study"), wxALIGN_CENTER | wxALL);
+// The left column's grid as its sections fill it, one row after the other.
+struct ColumnGrid {
+    wxWindow* column;
+    wxGridBagSizer* grid;
+    int charUnit;
+    int charHeight;
+    int row = 0;
 
-    m_dateBox =
-        new wxDateEditCtrl(column, wxID_ANY, wxEmptyString, wxDefaultPosition, 0, 10 * m_charUnit);
-    m_dateBox->SetMaxLength(10);
-    Paint(m_dateBox);
-    m_dateBox->SetValue(wxDateTime::Today().Format("%Y-%m-%d"));
-    pair("Date", m_dateBox);
-
-    m_objectBox = new wxTextCtrl(column, wxID_ANY);
-    Paint(m_objectBox);
-    pair("Object", m_objectBox);
-
-    m_spectralTypeBox = new wxComboBox(column, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                       wxSize(8 * m_charUnit, -1), 0, nullptr, wxCB_DROPDOWN);
-    pair("Spectral type", m_spectralTypeBox);
+    // A control across both grid columns.
+    void Both(wxWindow* control, int flags) {
+        grid->Add(control, wxGBPosition(row++, 0), wxGBSpan(1, 2), flags, kBorder);
+    }
+    void Both(wxSizer* sizer, int flags, int border) {
+        grid->Add(sizer, wxGBPosition(row++, 0), wxGBSpan(1, 2), flags, border);
+    }
+    // Two controls side by side.
+    void Side(wxWindow* left, wxWindow* right, int flags) {
+        grid->Add(left, wxGBPosition(row, 0), wxDefaultSpan, flags, kBorder);
+        grid->Add(right, wxGBPosition(row++, 1), wxDefaultSpan, flags, kBorder);
+    }
+    // A field with its label at the left (the label is created after the field).
+    void Pair(const wxString& label, wxWindow* field) {
+        Side(Label(column, label), field, kLabelFlags);
+    }
     // Gear and wavelength boxes share one width, so long gear names do not widen the column
     // (the drop-down list shows them whole). Thirteen units keep "6562.8 - H-alpha" readable
     // and leave room for the graph's 80 units on a 1280-pixel screen.
-    const wxSize gearSize(kComboUnits * m_charUnit, -1);
-    m_opticsBox = new wxComboBox(column, wxID_ANY, wxEmptyString, wxDefaultPosition, gearSize, 0,
-                                 nullptr, wxCB_READONLY);
-    pair("Optics", m_opticsBox);
-    m_scopeBox = new wxComboBox(column, wxID_ANY, wxEmptyString, wxDefaultPosition, gearSize, 0,
-                                nullptr, wxCB_READONLY);
-    pair("Scope", m_scopeBox);
-    m_cameraBox = new wxComboBox(column, wxID_ANY, wxEmptyString, wxDefaultPosition, gearSize, 0,
-                                 nullptr, wxCB_READONLY);
-    pair("Camera", m_cameraBox);
+    wxComboBox* Combo(long style) const {
+        return new wxComboBox(column, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                              wxSize(kComboUnits * charUnit, -1), 0, nullptr, style);
+    }
+};
 
-    both(Label(column, "Notes"), kLabelFlags);
-    m_notesBox = new wxTextCtrl(column, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                wxSize(20 * m_charUnit, 3 * m_charHeight), wxTE_MULTILINE);
-    Paint(m_notesBox);
-    both(m_notesBox, kLabelFlags);
+StudyControls BuildStudySection(ColumnGrid& g) {
+    wxWindow* const column = g.column;
+    StudyControls c;
+    g.Both(Heading(column, "Study"), wxALIGN_CENTER | wxALL);
 
-    both(Heading(column, "Calibration"), wxALIGN_CENTER | wxALL);
-    grid->Add(Label(column, "Pixel"), wxGBPosition(r, 0), wxDefaultSpan,
-              wxALIGN_CENTER_HORIZONTAL | kLabelFlags, kBorder);
-    grid->Add(Label(column, "Wavelength"), wxGBPosition(r++, 1), wxDefaultSpan,
-              wxALIGN_CENTER_HORIZONTAL | kLabelFlags, kBorder);
+    c.date =
+        new wxDateEditCtrl(column, wxID_ANY, wxEmptyString, wxDefaultPosition, 0, 10 * g.charUnit);
+    c.date->SetMaxLength(10);
+    Paint(c.date);
+    c.date->SetValue(wxDateTime::Today().Format("%Y-%m-%d"));
+    g.Pair("Date", c.date);
 
-    m_pixel1Box = new wxTextCtrl(column, wxID_ANY);
-    Paint(m_pixel1Box);
-    m_pixel1Box->SetToolTip(
-        "To fill in, right-click on graph and select \"Add as 1st calibration point\"");
-    m_wavelength1Box = new wxComboBox(column, wxID_ANY, wxEmptyString, wxDefaultPosition, gearSize,
-                                      0, nullptr, wxCB_DROPDOWN);
-    grid->Add(m_pixel1Box, wxGBPosition(r, 0), wxDefaultSpan, kLabelFlags, kBorder);
-    grid->Add(m_wavelength1Box, wxGBPosition(r++, 1), wxDefaultSpan, kLabelFlags, kBorder);
+    c.object = new wxTextCtrl(column, wxID_ANY);
+    Paint(c.object);
+    g.Pair("Object", c.object);
 
-    m_pixel2Box = new wxTextCtrl(column, wxID_ANY);
-    Paint(m_pixel2Box);
-    m_pixel2Box->SetToolTip(
-        "To fill in, right-click on graph and select \"Add as 2nd calibration point\"");
-    m_wavelength2Box = new wxComboBox(column, wxID_ANY, wxEmptyString, wxDefaultPosition, gearSize,
-                                      0, nullptr, wxCB_DROPDOWN);
-    grid->Add(m_pixel2Box, wxGBPosition(r, 0), wxDefaultSpan, kLabelFlags, kBorder);
-    grid->Add(m_wavelength2Box, wxGBPosition(r++, 1), wxDefaultSpan, kLabelFlags, kBorder);
+    c.spectralType = new wxComboBox(column, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                    wxSize(8 * g.charUnit, -1), 0, nullptr, wxCB_DROPDOWN);
+    g.Pair("Spectral type", c.spectralType);
+    c.optics = g.Combo(wxCB_READONLY);
+    g.Pair("Optics", c.optics);
+    c.scope = g.Combo(wxCB_READONLY);
+    g.Pair("Scope", c.scope);
+    c.camera = g.Combo(wxCB_READONLY);
+    g.Pair("Camera", c.camera);
 
-    m_dispersionBox = new wxTextCtrl(column, wxID_ANY);
-    Paint(m_dispersionBox);
-    if (m_session->GetSettings().dispersion > 0)
-        m_dispersionBox->ChangeValue(wxString::FromCDouble(m_session->GetSettings().dispersion, 2));
-    m_dispersionBox->SetToolTip("Enter a dispesion A/px for a one-point calibration or this will "
-                                "autofill if doing a two-point calibration.");
-    pair("Dispersion", m_dispersionBox);
+    g.Both(Label(column, "Notes"), kLabelFlags);
+    c.notes = new wxTextCtrl(column, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                             wxSize(20 * g.charUnit, 3 * g.charHeight), wxTE_MULTILINE);
+    Paint(c.notes);
+    g.Both(c.notes, kLabelFlags);
+    return c;
+}
+
+// One calibration point: its pixel box (filled from the graph's menu) beside its wavelength box.
+void AddCalibrationPoint(ColumnGrid& g, const char* ordinal, wxTextCtrl*& pixel,
+                         wxComboBox*& wavelength) {
+    pixel = new wxTextCtrl(g.column, wxID_ANY);
+    Paint(pixel);
+    pixel->SetToolTip(wxString::Format(
+        "To fill in, right-click on graph and select \"Add as %s calibration point\"", ordinal));
+    wavelength = g.Combo(wxCB_DROPDOWN);
+    g.Side(pixel, wavelength, kLabelFlags);
+}
+
+CalibrationControls BuildCalibrationSection(ColumnGrid& g, float dispersion) {
+    wxWindow* const column = g.column;
+    CalibrationControls c;
+    g.Both(Heading(column, "Calibration"), wxALIGN_CENTER | wxALL);
+    wxStaticText* pixelHeading = Label(column, "Pixel");
+    g.Side(pixelHeading, Label(column, "Wavelength"), wxALIGN_CENTER_HORIZONTAL | kLabelFlags);
+
+    AddCalibrationPoint(g, "1st", c.pixel[0], c.wavelength[0]);
+    AddCalibrationPoint(g, "2nd", c.pixel[1], c.wavelength[1]);
+
+    c.dispersion = new wxTextCtrl(column, wxID_ANY);
+    Paint(c.dispersion);
+    if (dispersion > 0)
+        c.dispersion->ChangeValue(wxString::FromCDouble(dispersion, 2));
+    c.dispersion->SetToolTip("Enter a dispesion A/px for a one-point calibration or this will "
+                             "autofill if doing a two-point calibration.");
+    g.Pair("Dispersion", c.dispersion);
 
     auto* calibrateRow = new wxBoxSizer(wxHORIZONTAL);
-    m_calibrateButton = new wxButton(column, wxID_ANY, "Calibrate");
-    m_calibrateButton->SetToolTip("Calibrate raw spectrum using 2 points or one point and a "
-                                  "dispersion.\nShift click for non-linear calibration");
-    m_resetButton = new wxButton(column, wxID_ANY, "Reset");
-    m_resetButton->SetToolTip("Clear the current calibration");
-    calibrateRow->Add(m_calibrateButton, 0, wxALL, kBorder);
-    calibrateRow->Add(m_resetButton, 0, wxALL, kBorder);
-    grid->Add(calibrateRow, wxGBPosition(r++, 0), wxGBSpan(1, 2), wxALIGN_CENTER);
+    c.calibrate = new wxButton(column, wxID_ANY, "Calibrate");
+    c.calibrate->SetToolTip("Calibrate raw spectrum using 2 points or one point and a "
+                            "dispersion.\nShift click for non-linear calibration");
+    c.reset = new wxButton(column, wxID_ANY, "Reset");
+    c.reset->SetToolTip("Clear the current calibration");
+    calibrateRow->Add(c.calibrate, 0, wxALL, kBorder);
+    calibrateRow->Add(c.reset, 0, wxALL, kBorder);
+    g.Both(calibrateRow, wxALIGN_CENTER, 0);
+    return c;
+}
 
-    both(Heading(column, "References"), wxALIGN_CENTER | wxALL);
+ReferenceControls BuildReferenceSection(ColumnGrid& g) {
+    wxWindow* const column = g.column;
+    ReferenceControls c;
+    g.Both(Heading(column, "References"), wxALIGN_CENTER | wxALL);
 
-    m_elementTree = new wxTreeListCtrl(column, wxID_ANY, wxDefaultPosition,
-                                       wxSize(20 * m_charUnit, 12 * m_charHeight),
+    c.elementTree = new wxTreeListCtrl(column, wxID_ANY, wxDefaultPosition,
+                                       wxSize(20 * g.charUnit, 12 * g.charHeight),
                                        wxTL_DEFAULT_STYLE | wxTL_CHECKBOX);
-    m_elementTree->AppendColumn("Elements/Lines", wxCOL_WIDTH_AUTOSIZE, wxALIGN_LEFT,
+    c.elementTree->AppendColumn("Elements/Lines", wxCOL_WIDTH_AUTOSIZE, wxALIGN_LEFT,
                                 wxCOL_RESIZABLE);
-    grid->Add(m_elementTree, wxGBPosition(r++, 0), wxGBSpan(1, 2), wxEXPAND | wxALL, kBorder);
+    g.Both(c.elementTree, wxEXPAND | wxALL);
 
-    m_overlayCheck = new wxCheckBox(column, wxID_ANY, "Overlay reference");
-    m_overlayCheck->SetForegroundColour(kWhite);
+    c.overlay = new wxCheckBox(column, wxID_ANY, "Overlay reference");
+    c.overlay->SetForegroundColour(kWhite);
     // The generic link honours its three colours on every platform.
-    m_browseLink = new wxGenericHyperlinkCtrl(column, wxID_ANY, "Browse for file", wxEmptyString,
-                                              wxDefaultPosition, wxDefaultSize,
-                                              wxHL_CONTEXTMENU | wxHL_ALIGN_CENTRE | wxNO_BORDER);
-    m_browseLink->SetNormalColour(kWhite);
-    m_browseLink->SetHoverColour(kWhite);
-    m_browseLink->SetVisitedColour(kWhite);
-    grid->Add(m_overlayCheck, wxGBPosition(r, 0), wxDefaultSpan, wxALL, kBorder);
-    grid->Add(m_browseLink, wxGBPosition(r++, 1), wxDefaultSpan, wxALL, kBorder);
+    c.browse = new wxGenericHyperlinkCtrl(column, wxID_ANY, "Browse for file", wxEmptyString,
+                                          wxDefaultPosition, wxDefaultSize,
+                                          wxHL_CONTEXTMENU | wxHL_ALIGN_CENTRE | wxNO_BORDER);
+    c.browse->SetNormalColour(kWhite);
+    c.browse->SetHoverColour(kWhite);
+    c.browse->SetVisitedColour(kWhite);
+    g.Side(c.overlay, c.browse, wxALL);
 
-    m_referenceList = new wxListBox(column, wxID_ANY, wxDefaultPosition,
-                                    wxSize(20 * m_charUnit, 6 * m_charHeight), 0, nullptr,
-                                    wxLB_SORT | wxLB_SINGLE);
-    grid->Add(m_referenceList, wxGBPosition(r++, 0), wxGBSpan(1, 2), wxEXPAND | wxALL, kBorder);
+    c.list = new wxListBox(column, wxID_ANY, wxDefaultPosition,
+                           wxSize(20 * g.charUnit, 6 * g.charHeight), 0, nullptr,
+                           wxLB_SORT | wxLB_SINGLE);
+    g.Both(c.list, wxEXPAND | wxALL);
 
     auto* types = new wxBoxSizer(wxHORIZONTAL);
     for (const char* letter : {"O", "B", "A", "F", "G", "K", "M"}) {
         // One unit plus 10 pixels, or the narrowest the toolkit's theme can draw.
         auto* button =
             new wxButton(column, wxID_ANY, letter, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-        button->SetMinSize(wxSize(std::max(m_charUnit + 10, button->GetBestSize().GetWidth()), -1));
+        button->SetMinSize(wxSize(std::max(g.charUnit + 10, button->GetBestSize().GetWidth()), -1));
         button->SetToolTip(wxString::Format("Go to type %s references", letter));
         types->Add(button, 0);
-        m_typeButtons.push_back(button);
+        c.typeButtons.push_back(button);
     }
-    grid->Add(types, wxGBPosition(r++, 0), wxGBSpan(1, 2), wxEXPAND | wxALIGN_CENTER | wxALL,
-              kBorder);
+    g.Both(types, wxEXPAND | wxALIGN_CENTER | wxALL, kBorder);
+    return c;
+}
+
+} // namespace
+
+ReferenceControls MainFrame::BuildLeftColumn(wxSizer* into) {
+    // The column scrolls vertically, so on a screen too short for it (1366 x 768, 1280 x 720)
+    // the window still fits and every control stays reachable.
+    m_leftColumn = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                        wxVSCROLL | wxTAB_TRAVERSAL | wxNO_BORDER);
+    Paint(m_leftColumn);
+    ColumnGrid grid{m_leftColumn, new wxGridBagSizer(), m_charUnit, m_charHeight};
+    m_study = BuildStudySection(grid);
+    m_calibrationBoxes = BuildCalibrationSection(grid, m_session->GetSettings().dispersion);
+    ReferenceControls references = BuildReferenceSection(grid);
 
     FillGearBoxes();
     FillSpectralTypeBox();
     FillWavelengthBoxes();
 
-    column->SetSizer(grid);
-    column->SetScrollRate(0, m_charHeight > 0 ? m_charHeight : 10);
-    into->Add(column, 0, wxEXPAND); // sized by FitToScreen
+    m_leftColumn->SetSizer(grid.grid);
+    m_leftColumn->SetScrollRate(0, m_charHeight > 0 ? m_charHeight : 10);
+    into->Add(m_leftColumn, 0, wxEXPAND); // sized by FitToScreen
+    return references;
 }
 
 wxPanel* MainFrame::BuildDisplayPanel() {
@@ -509,27 +541,27 @@ void SelectDefault(wxComboBox* box, const std::vector<std::string>& entries,
 void MainFrame::FillGearBoxes() {
     const GearLists gear = ReadGearLists(m_session->GetCatalogs().gear);
     const AppSettings& settings = m_session->GetSettings();
-    SelectDefault(m_opticsBox, gear.optics, FieldText(settings.defaultOptics));
-    SelectDefault(m_cameraBox, gear.cameras, FieldText(settings.defaultCamera));
-    SelectDefault(m_scopeBox, gear.scopes, FieldText(settings.defaultScope));
+    SelectDefault(m_study.optics, gear.optics, FieldText(settings.defaultOptics));
+    SelectDefault(m_study.camera, gear.cameras, FieldText(settings.defaultCamera));
+    SelectDefault(m_study.scope, gear.scopes, FieldText(settings.defaultScope));
 }
 
 void MainFrame::FillSpectralTypeBox() {
-    m_spectralTypeBox->Append(wxEmptyString);
+    m_study.spectralType->Append(wxEmptyString);
     for (const SpectralType& type : ReadSpectralTypes(m_session->GetCatalogs().spectralTypes))
-        m_spectralTypeBox->Append(wxString::FromUTF8(type.className));
-    m_spectralTypeBox->SetSelection(0);
+        m_study.spectralType->Append(wxString::FromUTF8(type.className));
+    m_study.spectralType->SetSelection(0);
 }
 
 void MainFrame::FillWavelengthBoxes() {
     const CalibrationBoxEntries entries =
         ReadCalibrationBoxEntries(m_session->GetCatalogs().wavelengths);
-    AppendAll(m_wavelength1Box, entries.first);
-    AppendAll(m_wavelength2Box, entries.second);
-    if (m_wavelength1Box->GetCount() > 0)
-        m_wavelength1Box->SetSelection(0);
-    if (m_wavelength2Box->GetCount() > 0)
-        m_wavelength2Box->SetSelection(0);
+    AppendAll(m_calibrationBoxes.wavelength[0], entries.first);
+    AppendAll(m_calibrationBoxes.wavelength[1], entries.second);
+    if (m_calibrationBoxes.wavelength[0]->GetCount() > 0)
+        m_calibrationBoxes.wavelength[0]->SetSelection(0);
+    if (m_calibrationBoxes.wavelength[1]->GetCount() > 0)
+        m_calibrationBoxes.wavelength[1]->SetSelection(0);
 }
 
 void MainFrame::BindCommands() {
@@ -551,25 +583,20 @@ void MainFrame::BindCommands() {
     Bind(wxEVT_MENU, &MainFrame::OnUsersManual, this, ID_USERS_MANUAL);
     Bind(wxEVT_MENU, &MainFrame::OnOnlineReference, this, ID_ONLINE_REFERENCE);
 
-    m_dateBox->Bind(wxEVT_TEXT, &MainFrame::OnDateChanged, this);
-    m_objectBox->Bind(wxEVT_TEXT, &MainFrame::OnObjectChanged, this);
-    m_spectralTypeBox->Bind(wxEVT_COMBOBOX, &MainFrame::OnSpectralTypeChanged, this);
-    m_spectralTypeBox->Bind(wxEVT_TEXT, &MainFrame::OnSpectralTypeChanged, this);
-    m_opticsBox->Bind(wxEVT_COMBOBOX, &MainFrame::OnOpticsSelected, this);
-    m_scopeBox->Bind(wxEVT_COMBOBOX, &MainFrame::OnScopeSelected, this);
-    m_cameraBox->Bind(wxEVT_COMBOBOX, &MainFrame::OnCameraSelected, this);
-    m_notesBox->Bind(wxEVT_TEXT, &MainFrame::OnNotesChanged, this);
-    m_dispersionBox->Bind(wxEVT_TEXT, &MainFrame::OnDispersionChanged, this);
+    m_study.date->Bind(wxEVT_TEXT, &MainFrame::OnDateChanged, this);
+    m_study.object->Bind(wxEVT_TEXT, &MainFrame::OnObjectChanged, this);
+    m_study.spectralType->Bind(wxEVT_COMBOBOX, &MainFrame::OnSpectralTypeChanged, this);
+    m_study.spectralType->Bind(wxEVT_TEXT, &MainFrame::OnSpectralTypeChanged, this);
+    m_study.optics->Bind(wxEVT_COMBOBOX, &MainFrame::OnOpticsSelected, this);
+    m_study.scope->Bind(wxEVT_COMBOBOX, &MainFrame::OnScopeSelected, this);
+    m_study.camera->Bind(wxEVT_COMBOBOX, &MainFrame::OnCameraSelected, this);
+    m_study.notes->Bind(wxEVT_TEXT, &MainFrame::OnNotesChanged, this);
+    m_calibrationBoxes.dispersion->Bind(wxEVT_TEXT, &MainFrame::OnDispersionChanged, this);
 
-    m_calibrateButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_calibration->Calibrate(); });
-    m_resetButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_calibration->Reset(); });
-
-    m_elementTree->Bind(wxEVT_TREELIST_ITEM_CHECKED, &MainFrame::OnElementChecked, this);
-    m_overlayCheck->Bind(wxEVT_CHECKBOX, &MainFrame::OnOverlayToggled, this);
-    m_referenceList->Bind(wxEVT_LISTBOX, &MainFrame::OnReferenceSelected, this);
-    m_browseLink->Bind(wxEVT_HYPERLINK, &MainFrame::OnBrowseForFile, this);
-    for (wxButton* b : m_typeButtons)
-        b->Bind(wxEVT_BUTTON, &MainFrame::OnTypeButton, this);
+    m_calibrationBoxes.calibrate->Bind(wxEVT_BUTTON,
+                                       [this](wxCommandEvent&) { m_calibration->Calibrate(); });
+    m_calibrationBoxes.reset->Bind(wxEVT_BUTTON,
+                                   [this](wxCommandEvent&) { m_calibration->Reset(); });
 
     for (wxCheckBox* c : {m_showIR, m_showCalibrated, m_showCorrected, m_showLegend})
         c->Bind(wxEVT_CHECKBOX, &MainFrame::OnShowChecks, this);
@@ -599,10 +626,6 @@ void MainFrame::RefreshGraph(bool erase) {
     m_graph->Refresh(erase);
 }
 
-bool MainFrame::HasRawSpectrum() const {
-    return m_graph->HasRawSpectrum();
-}
-
 void MainFrame::ShowProfileOnGraph() {
     m_graph->SetProfile(&m_session->GetProfile());
     RefreshGraph(true);
@@ -615,8 +638,49 @@ void MainFrame::ClearCalibrationFromGraph() {
     RefreshGraph(false);
 }
 
-void MainFrame::SetDispersionSetting(float dispersion) {
-    m_session->GetSettings().dispersion = dispersion;
+StudyFields MainFrame::Study() const {
+    StudyFields study;
+    study.date = m_study.date->GetValue().utf8_string();
+    study.object = m_study.object->GetValue().utf8_string();
+    study.optics = m_study.optics->GetValue().utf8_string();
+    study.scope = m_study.scope->GetValue().utf8_string();
+    study.camera = m_study.camera->GetValue().utf8_string();
+    return study;
+}
+
+bool MainFrame::IsCorrectedShown() const {
+    return m_showCorrected->GetValue();
+}
+
+CalibrationInputs MainFrame::CalibrationBoxValues() const {
+    const CalibrationControls& c = m_calibrationBoxes;
+    CalibrationInputs in;
+    in.p1 = ReadPixelText(c.pixel[0]->GetValue().utf8_string());
+    in.w1 = ReadDecimalText(c.wavelength[0]->GetValue().utf8_string());
+    in.p2 = ReadPixelText(c.pixel[1]->GetValue().utf8_string());
+    in.w2 = ReadDecimalText(c.wavelength[1]->GetValue().utf8_string());
+    in.d = ReadDecimalText(c.dispersion->GetValue().utf8_string());
+    return in;
+}
+
+void MainFrame::ShowDispersionText(const std::string& text) {
+    m_calibrationBoxes.dispersion->SetValue(wxString::FromUTF8(text));
+}
+
+wxTreeListCtrl* MainFrame::GetElementTree() const {
+    return m_references->Controls().elementTree;
+}
+wxCheckBox* MainFrame::GetOverlayCheckBox() const {
+    return m_references->Controls().overlay;
+}
+wxGenericHyperlinkCtrl* MainFrame::GetBrowseLink() const {
+    return m_references->Controls().browse;
+}
+wxListBox* MainFrame::GetReferenceList() const {
+    return m_references->Controls().list;
+}
+const std::vector<wxButton*>& MainFrame::GetTypeButtons() const {
+    return m_references->Controls().typeButtons;
 }
 
 void MainFrame::ResetCalibration() {
@@ -632,7 +696,7 @@ void MainFrame::NewPictureLoaded() {
 }
 
 void MainFrame::SetDateText(const std::string& isoDate) {
-    m_dateBox->SetValue(wxString::FromUTF8(isoDate));
+    m_study.date->SetValue(wxString::FromUTF8(isoDate));
 }
 
 void MainFrame::ProfileChanged() {
@@ -740,66 +804,43 @@ void MainFrame::OnOnlineReference(wxCommandEvent&) {
 // ---- Study fields ------------------------------------------------------------------------
 
 void MainFrame::OnDateChanged(wxCommandEvent&) {
-    m_graph->SetDate(m_dateBox->GetValue().utf8_string());
+    m_graph->SetDate(m_study.date->GetValue().utf8_string());
     // The title shows what the object box holds ("Spectrum" while it is empty) from the start.
-    m_graph->SetObjectName(m_objectBox->GetValue().utf8_string());
+    m_graph->SetObjectName(m_study.object->GetValue().utf8_string());
     RefreshGraph(false);
 }
 void MainFrame::OnObjectChanged(wxCommandEvent&) {
-    m_graph->SetObjectName(m_objectBox->GetValue().utf8_string());
+    m_graph->SetObjectName(m_study.object->GetValue().utf8_string());
     RefreshGraph(false);
 }
 void MainFrame::OnSpectralTypeChanged(wxCommandEvent&) {
-    m_graph->SetSpectralType(m_spectralTypeBox->GetValue().utf8_string());
+    m_graph->SetSpectralType(m_study.spectralType->GetValue().utf8_string());
     RefreshGraph(false);
 }
 void MainFrame::OnOpticsSelected(wxCommandEvent&) {
-    m_graph->SetOptics(m_opticsBox->GetValue().utf8_string());
+    m_graph->SetOptics(m_study.optics->GetValue().utf8_string());
     RefreshGraph(false);
-    CopyText(m_session->GetSettings().defaultOptics, m_opticsBox->GetValue().utf8_string());
+    CopyText(m_session->GetSettings().defaultOptics, m_study.optics->GetValue().utf8_string());
 }
 void MainFrame::OnScopeSelected(wxCommandEvent&) {
-    m_graph->SetScope(m_scopeBox->GetValue().utf8_string());
+    m_graph->SetScope(m_study.scope->GetValue().utf8_string());
     RefreshGraph(false);
-    CopyText(m_session->GetSettings().defaultScope, m_scopeBox->GetValue().utf8_string());
+    CopyText(m_session->GetSettings().defaultScope, m_study.scope->GetValue().utf8_string());
 }
 void MainFrame::OnCameraSelected(wxCommandEvent&) {
-    m_graph->SetCamera(m_cameraBox->GetValue().utf8_string());
+    m_graph->SetCamera(m_study.camera->GetValue().utf8_string());
     RefreshGraph(false);
-    CopyText(m_session->GetSettings().defaultCamera, m_cameraBox->GetValue().utf8_string());
+    CopyText(m_session->GetSettings().defaultCamera, m_study.camera->GetValue().utf8_string());
 }
 
 void MainFrame::OnNotesChanged(wxCommandEvent&) {
-    m_graph->SetNotes(FlattenNotes(m_notesBox->GetValue().utf8_string()));
+    m_graph->SetNotes(FlattenNotes(m_study.notes->GetValue().utf8_string()));
     RefreshGraph(false);
 }
 
 void MainFrame::OnDispersionChanged(wxCommandEvent&) {
     m_session->GetSettings().dispersion =
-        ReadDecimalText(m_dispersionBox->GetValue().utf8_string());
-}
-
-// ---- References --------------------------------------------------------------------------
-
-void MainFrame::OnElementChecked(wxTreeListEvent& event) {
-    m_references->ElementToggled(event.GetItem());
-}
-
-void MainFrame::OnOverlayToggled(wxCommandEvent&) {
-    m_references->ShowSelectedReference();
-}
-
-void MainFrame::OnReferenceSelected(wxCommandEvent&) {
-    m_references->ShowSelectedReference();
-}
-void MainFrame::OnBrowseForFile(wxHyperlinkEvent&) {
-    m_references->BrowseForFile();
-}
-
-void MainFrame::OnTypeButton(wxCommandEvent& event) {
-    const auto* button = static_cast<wxButton*>(event.GetEventObject());
-    const wxString label = button ? button->GetLabel() : wxString();
-    m_references->GoToType(label.empty() ? ' ' : static_cast<char>(label[0].GetValue()));
+        ReadDecimalText(m_calibrationBoxes.dispersion->GetValue().utf8_string());
 }
 
 // ---- Graph and image switches ------------------------------------------------------------

@@ -2,6 +2,7 @@
 // The program's only top-level window: study fields, calibration inputs and references at
 // the left, the graph above the image at the right. It routes every command to a viewer, a
 // command object or a dialog; logic of its own lives in the command files and in core.
+#include "app/CommandHosts.h"
 #include "dialogs/PreferencesTabbedDialog.h"
 #include "dialogs/SingleInstance.h"
 #include "views/ViewerHosts.h"
@@ -21,6 +22,7 @@ class CalibrationCommands;
 class GraphViewer;
 class ImageViewer;
 class ReferenceCommands;
+struct ReferenceControls;
 class ScienceCommands;
 class SpectrumCommands;
 class wxButton;
@@ -28,15 +30,37 @@ class wxCheckBox;
 class wxComboBox;
 class wxDateEditCtrl;
 class wxGenericHyperlinkCtrl;
-class wxHyperlinkEvent;
 class wxListBox;
 class wxPanel;
 class wxScrolledWindow;
 class wxTextCtrl;
 class wxTreeListCtrl;
-class wxTreeListEvent;
 
-class MainFrame : public wxFrame, public ImageViewerHost, public GraphViewerHost {
+// The Study section's boxes, top to bottom.
+struct StudyControls {
+    wxDateEditCtrl* date = nullptr;
+    wxTextCtrl* object = nullptr;
+    wxComboBox* spectralType = nullptr;
+    // The gear in use, from the gear catalog (read-only choices).
+    wxComboBox* optics = nullptr;
+    wxComboBox* scope = nullptr;
+    wxComboBox* camera = nullptr;
+    wxTextCtrl* notes = nullptr;
+};
+
+// The Calibration section's boxes and buttons; index 0 is the first calibration point.
+struct CalibrationControls {
+    wxTextCtrl* pixel[2] = {nullptr, nullptr};
+    wxComboBox* wavelength[2] = {nullptr, nullptr};
+    wxTextCtrl* dispersion = nullptr;
+    wxButton* calibrate = nullptr;
+    wxButton* reset = nullptr;
+};
+
+class MainFrame : public wxFrame,
+                  public ImageViewerHost,
+                  public GraphViewerHost,
+                  public CalibrationHost {
 public:
     // Menu and control identifiers (tests send these as events).
     enum CommandId {
@@ -65,22 +89,11 @@ public:
 
     // The keyboard's Shift state at the moment of a click; replaceable so tests can hold it.
     void SetShiftQuery(std::function<bool()> query) { m_shiftDown = std::move(query); }
-    bool IsShiftDown() const { return m_shiftDown(); }
     // The same for the Ctrl key (fine rotation steps).
     void SetControlQuery(std::function<bool()> query) { m_controlDown = std::move(query); }
 
-    // Enables or disables the seven sample-band controls together.
-    void EnableBandControls(bool enable);
     // Repaints the graph, with or without erasing its background.
     void RefreshGraph(bool erase);
-
-    // Calibration support: whether the graph holds a raw curve; hand the application's
-    // profile to the graph again (full refresh); drop every series derived from a
-    // calibration; the remembered dispersion (setting `dispersion`).
-    bool HasRawSpectrum() const;
-    void ShowProfileOnGraph();
-    void ClearCalibrationFromGraph();
-    void SetDispersionSetting(float dispersion);
 
     // The Reset command, also called after a new picture and by the polynomial dialog.
     void ResetCalibration();
@@ -107,27 +120,45 @@ public:
     bool IsIRDialogOpen() const override;
     bool IsPolynomialCalibrationOpen() const override;
 
-    // Controls, for the command objects and the tests.
-    StarlumeSession* GetSession() const { return m_session; }
-    wxDateEditCtrl* GetDateBox() const { return m_dateBox; }
-    wxTextCtrl* GetObjectBox() const { return m_objectBox; }
-    wxComboBox* GetSpectralTypeBox() const { return m_spectralTypeBox; }
-    wxComboBox* GetOpticsBox() const { return m_opticsBox; }
-    wxComboBox* GetScopeBox() const { return m_scopeBox; }
-    wxComboBox* GetCameraBox() const { return m_cameraBox; }
-    wxTextCtrl* GetNotesBox() const { return m_notesBox; }
-    wxTextCtrl* GetPixelBox(int which) const { return which == 1 ? m_pixel1Box : m_pixel2Box; }
-    wxComboBox* GetWavelengthBox(int which) const {
-        return which == 1 ? m_wavelength1Box : m_wavelength2Box;
+    // CommandHost
+    wxWindow* DialogParent() override { return this; }
+    StarlumeSession& Session() override { return *m_session; }
+    GraphViewer& Graph() override { return *m_graph; }
+    ImageViewer& Image() override { return *m_image; }
+    StudyFields Study() const override;
+    bool IsCorrectedShown() const override;
+
+    // CalibrationHost
+    CalibrationInputs CalibrationBoxValues() const override;
+    void ShowDispersionText(const std::string& text) override;
+    bool IsShiftDown() const override { return m_shiftDown(); }
+    void ShowProfileOnGraph() override;
+    void ClearCalibrationFromGraph() override;
+    // The seven sample-band controls.
+    void EnableBandControls(bool enable) override;
+
+    // Controls, for the tests.
+    wxDateEditCtrl* GetDateBox() const { return m_study.date; }
+    wxTextCtrl* GetObjectBox() const { return m_study.object; }
+    wxComboBox* GetSpectralTypeBox() const { return m_study.spectralType; }
+    wxComboBox* GetOpticsBox() const { return m_study.optics; }
+    wxComboBox* GetScopeBox() const { return m_study.scope; }
+    wxComboBox* GetCameraBox() const { return m_study.camera; }
+    wxTextCtrl* GetNotesBox() const { return m_study.notes; }
+    wxTextCtrl* GetPixelBox(int which) const {
+        return m_calibrationBoxes.pixel[which == 1 ? 0 : 1];
     }
-    wxTextCtrl* GetDispersionBox() const { return m_dispersionBox; }
-    wxButton* GetCalibrateButton() const { return m_calibrateButton; }
-    wxButton* GetResetButton() const { return m_resetButton; }
-    wxTreeListCtrl* GetElementTree() const { return m_elementTree; }
-    wxCheckBox* GetOverlayCheckBox() const { return m_overlayCheck; }
-    wxGenericHyperlinkCtrl* GetBrowseLink() const { return m_browseLink; }
-    wxListBox* GetReferenceList() const { return m_referenceList; }
-    const std::vector<wxButton*>& GetTypeButtons() const { return m_typeButtons; }
+    wxComboBox* GetWavelengthBox(int which) const {
+        return m_calibrationBoxes.wavelength[which == 1 ? 0 : 1];
+    }
+    wxTextCtrl* GetDispersionBox() const { return m_calibrationBoxes.dispersion; }
+    wxButton* GetCalibrateButton() const { return m_calibrationBoxes.calibrate; }
+    wxButton* GetResetButton() const { return m_calibrationBoxes.reset; }
+    wxTreeListCtrl* GetElementTree() const;
+    wxCheckBox* GetOverlayCheckBox() const;
+    wxGenericHyperlinkCtrl* GetBrowseLink() const;
+    wxListBox* GetReferenceList() const;
+    const std::vector<wxButton*>& GetTypeButtons() const;
     wxCheckBox* GetShowIRCheck() const { return m_showIR; }
     wxCheckBox* GetShowCalibratedCheck() const { return m_showCalibrated; }
     wxCheckBox* GetShowCorrectedCheck() const { return m_showCorrected; }
@@ -151,7 +182,9 @@ private:
     void BuildMenus();
     void KeepOnDisplay();
     void FitToScreen();
-    void BuildLeftColumn(wxSizer* into);
+    // The study, calibration and reference sections; returns the references' controls for
+    // their command object.
+    ReferenceControls BuildLeftColumn(wxSizer* into);
     wxPanel* BuildDisplayPanel();
     wxPanel* BuildImagePanel();
     void FillGearBoxes();
@@ -184,13 +217,6 @@ private:
     void OnNotesChanged(wxCommandEvent& event);
     void OnDispersionChanged(wxCommandEvent& event);
 
-    // References.
-    void OnElementChecked(wxTreeListEvent& event);
-    void OnOverlayToggled(wxCommandEvent& event);
-    void OnReferenceSelected(wxCommandEvent& event);
-    void OnBrowseForFile(wxHyperlinkEvent& event);
-    void OnTypeButton(wxCommandEvent& event);
-
     // Graph and image switches and band controls.
     void OnShowChecks(wxCommandEvent& event);
     void OnShowSampleLines(wxCommandEvent& event);
@@ -217,25 +243,8 @@ private:
     int m_charUnit = 10;
     int m_charHeight = 0;
 
-    wxDateEditCtrl* m_dateBox = nullptr;
-    wxTextCtrl* m_objectBox = nullptr;
-    wxComboBox* m_spectralTypeBox = nullptr;
-    wxComboBox* m_opticsBox = nullptr;
-    wxComboBox* m_scopeBox = nullptr;
-    wxComboBox* m_cameraBox = nullptr;
-    wxTextCtrl* m_notesBox = nullptr;
-    wxTextCtrl* m_pixel1Box = nullptr;
-    wxTextCtrl* m_pixel2Box = nullptr;
-    wxComboBox* m_wavelength1Box = nullptr;
-    wxComboBox* m_wavelength2Box = nullptr;
-    wxTextCtrl* m_dispersionBox = nullptr;
-    wxButton* m_calibrateButton = nullptr;
-    wxButton* m_resetButton = nullptr;
-    wxTreeListCtrl* m_elementTree = nullptr;
-    wxCheckBox* m_overlayCheck = nullptr;
-    wxGenericHyperlinkCtrl* m_browseLink = nullptr;
-    wxListBox* m_referenceList = nullptr;
-    std::vector<wxButton*> m_typeButtons;
+    StudyControls m_study;
+    CalibrationControls m_calibrationBoxes;
     wxCheckBox* m_showIR = nullptr;
     wxCheckBox* m_showCalibrated = nullptr;
     wxCheckBox* m_showCorrected = nullptr;

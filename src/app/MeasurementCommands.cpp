@@ -1,12 +1,10 @@
 #include "app/MeasurementCommands.h"
 
-#include "app/MainFrame.h"
+#include "app/CommandHosts.h"
 #include "core/analysis/LineMeasurement.h"
 #include "core/base/TextFiles.h"
 #include "core/graph/GraphGeometry.h"
 #include "views/GraphViewer.h"
-
-#include <wx/checkbox.h>
 
 void MeasurementCommands::SetFrom(float wavelength) {
     m_from = wavelength;
@@ -22,7 +20,7 @@ void MeasurementCommands::SetTo(float wavelength) {
 
 void MeasurementCommands::Update() {
     LineMeasurementDialog* dialog =
-        m_dialog.ShowOrRaise([this] { return new LineMeasurementDialog(m_frame); });
+        m_dialog.ShowOrRaise([this] { return new LineMeasurementDialog(m_host->DialogParent()); });
     if (!m_hasFrom || !m_hasTo) {
         const std::string picked = FormatFixed(m_hasFrom ? m_from : m_to, 1);
         dialog->ShowMessage(m_hasFrom ? "From " + picked +
@@ -34,9 +32,9 @@ void MeasurementCommands::Update() {
         return;
     }
     // The corrected spectrum while it is shown, else the calibrated one.
-    GraphViewer* graph = m_frame->GetGraph();
+    GraphViewer* graph = &m_host->Graph();
     const Spectrum* corrected = graph->GetSeries(SLOT_CORRECTED);
-    const bool useCorrected = corrected->HasData() && m_frame->GetShowCorrectedCheck()->GetValue();
+    const bool useCorrected = corrected->HasData() && m_host->IsCorrectedShown();
     const Spectrum* series = useCorrected ? corrected : graph->GetSeries(SLOT_CALIBRATED);
     LineMeasurement m;
     std::string error;

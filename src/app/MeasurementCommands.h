@@ -8,11 +8,11 @@
 
 #include <string>
 
-class MainFrame;
+class CommandHost;
 
 class MeasurementCommands {
 public:
-    explicit MeasurementCommands(MainFrame* frame) : m_frame(frame) {}
+    explicit MeasurementCommands(CommandHost* host) : m_host(host) {}
 
     void SetFrom(float wavelength);
     void SetTo(float wavelength);
@@ -22,7 +22,7 @@ public:
 private:
     void Update();
 
-    MainFrame* m_frame;
+    CommandHost* m_host;
     SingleInstance<LineMeasurementDialog> m_dialog;
     bool m_hasFrom = false;
     bool m_hasTo = false;

@@ -6,11 +6,28 @@
 // take effect at the next toggle or selection once it is.
 #include <wx/treelist.h>
 
-class MainFrame;
+#include <vector>
+
+class CommandHost;
+class wxButton;
+class wxCheckBox;
+class wxGenericHyperlinkCtrl;
+class wxListBox;
+
+// The References section's controls; they belong to the window.
+struct ReferenceControls {
+    wxTreeListCtrl* elementTree = nullptr;
+    // "Overlay reference" and "Browse for file" side by side, the reference list below them.
+    wxCheckBox* overlay = nullptr;
+    wxGenericHyperlinkCtrl* browse = nullptr;
+    wxListBox* list = nullptr;
+    std::vector<wxButton*> typeButtons; // O, B, A, F, G, K, M
+};
 
 class ReferenceCommands {
 public:
-    explicit ReferenceCommands(MainFrame* frame) : m_frame(frame) {}
+    // Binds the controls' events to the commands below.
+    ReferenceCommands(CommandHost* host, ReferenceControls controls);
 
     // Called once while the window is built: the catalog's groups and "User defined" in the
     // element tree (unchecked, collapsed), the reference folder's display names in the list.
@@ -29,6 +46,9 @@ public:
     // The first reference of the class, selected and shown as a selection would be.
     void GoToType(char spectralClass);
 
+    const ReferenceControls& Controls() const { return m_controls; }
+
 private:
-    MainFrame* m_frame;
+    CommandHost* m_host;
+    ReferenceControls m_controls;
 };

@@ -1,6 +1,6 @@
 #include "app/SpectrumCommands.h"
 
-#include "app/MainFrame.h"
+#include "app/CommandHosts.h"
 #include "app/StarlumeApp.h"
 #include "core/base/FileNames.h"
 #include "core/base/FixedText.h"
@@ -14,7 +14,6 @@
 #include <wx/clipbrd.h>
 #include <wx/dcmemory.h>
 #include <wx/dirdlg.h>
-#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <filesystem>
@@ -34,37 +33,37 @@ constexpr const char* kManualFileName = "Starlume.pdf";
 
 } // namespace
 
-SpectrumCommands::SpectrumCommands(MainFrame* frame)
-    : m_frame(frame), m_chooseFolder(ChooseFolderWithDialog), m_launch(LaunchWithDesktop) {}
+SpectrumCommands::SpectrumCommands(CommandHost* host)
+    : m_host(host), m_chooseFolder(ChooseFolderWithDialog), m_launch(LaunchWithDesktop) {}
 
 void SpectrumCommands::Save() {
-    GraphViewer* graph = m_frame->GetGraph();
+    GraphViewer* graph = &m_host->Graph();
     if (!graph->HasRawSpectrum()) {
-        ShowWarning(m_frame, "No spectrum loaded.");
+        ShowWarning(m_host->DialogParent(), "No spectrum loaded.");
         return;
     }
-    const std::string object = m_frame->GetObjectBox()->GetValue().utf8_string();
+    const std::string object = m_host->Study().object;
     if (const std::string refusal = CheckObjectName(object); !refusal.empty()) {
-        ShowWarning(m_frame, wxString::FromUTF8(refusal));
+        ShowWarning(m_host->DialogParent(), wxString::FromUTF8(refusal));
         return;
     }
-    const std::string folder = m_chooseFolder(m_frame);
+    const std::string folder = m_chooseFolder(m_host->DialogParent());
     if (folder.empty())
         return;
-    const bool calibrated = m_frame->GetSession()->GetProfile().IsCalibrated();
+    const bool calibrated = m_host->Session().GetProfile().IsCalibrated();
     std::string message;
     if (SaveSpectra(folder, object, *graph->GetSeries(SLOT_RAW),
                     calibrated ? graph->GetSeries(SLOT_CALIBRATED) : nullptr,
                     graph->GetSeries(SLOT_CORRECTED), message) != 0) {
-        ShowWarning(m_frame, wxString::FromUTF8(message));
+        ShowWarning(m_host->DialogParent(), wxString::FromUTF8(message));
         return;
     }
-    ShowInformation(m_frame, kSavedMessage);
+    ShowInformation(m_host->DialogParent(), kSavedMessage);
 }
 
 wxBitmap SpectrumCommands::CapturePicture() {
-    GraphViewer* graph = m_frame->GetGraph();
-    ImageViewer* image = m_frame->GetImage();
+    GraphViewer* graph = &m_host->Graph();
+    ImageViewer* image = &m_host->Image();
     graph->Refresh(false);
     graph->Update();
     const wxSize g = graph->GetClientSize();
@@ -101,7 +100,7 @@ wxBitmap SpectrumCommands::CapturePicture() {
 void SpectrumCommands::ScreenCapture() {
     const wxBitmap picture = CapturePicture();
     if (!picture.IsOk() || !wxTheClipboard->Open()) {
-        ShowWarning(m_frame, "Unable to access the clipboard");
+        ShowWarning(m_host->DialogParent(), "Unable to access the clipboard");
         return;
     }
     wxTheClipboard->SetData(new wxBitmapDataObject(picture));
@@ -109,19 +108,18 @@ void SpectrumCommands::ScreenCapture() {
 }
 
 void SpectrumCommands::Smooth() {
-    GraphViewer* graph = m_frame->GetGraph();
+    GraphViewer* graph = &m_host->Graph();
     if (!graph->HasRawSpectrum()) {
-        ShowWarning(m_frame, "No spectrum loaded!");
+        ShowWarning(m_host->DialogParent(), "No spectrum loaded!");
         return;
     }
-    graph->SmoothSeries(m_frame->GetSession()->GetProfile().IsCalibrated() ? SLOT_CALIBRATED
-                                                                           : SLOT_RAW);
+    graph->SmoothSeries(m_host->Session().GetProfile().IsCalibrated() ? SLOT_CALIBRATED : SLOT_RAW);
 }
 
 void SpectrumCommands::Flatten() {
-    GraphViewer* graph = m_frame->GetGraph();
-    if (!graph->HasRawSpectrum() || !m_frame->GetSession()->GetProfile().IsCalibrated()) {
-        ShowWarning(m_frame, "You must load and calibrate your spectrum first.");
+    GraphViewer* graph = &m_host->Graph();
+    if (!graph->HasRawSpectrum() || !m_host->Session().GetProfile().IsCalibrated()) {
+        ShowWarning(m_host->DialogParent(), "You must load and calibrate your spectrum first.");
         return;
     }
     for (unsigned slot : {SLOT_CALIBRATED, SLOT_REFERENCE, SLOT_CORRECTED})
@@ -130,24 +128,24 @@ void SpectrumCommands::Flatten() {
 }
 
 void SpectrumCommands::LoadIRCurve() {
-    if (!m_frame->GetSession()->GetProfile().IsCalibrated()) {
-        ShowWarning(m_frame, "You must first load and calibrate a raw spectrum!");
+    if (!m_host->Session().GetProfile().IsCalibrated()) {
+        ShowWarning(m_host->DialogParent(), "You must first load and calibrate a raw spectrum!");
         return;
     }
-    const std::string folder = IRCurveFolder(m_frame->GetSession()->GetApplicationFolder());
-    FileListDialog chooser(m_frame, "Choose an IR curve", folder, kIRCurveExtension);
+    const std::string folder = IRCurveFolder(m_host->Session().GetApplicationFolder());
+    FileListDialog chooser(m_host->DialogParent(), "Choose an IR curve", folder, kIRCurveExtension);
     if (chooser.ShowModal() != wxID_OK)
         return;
     Spectrum curve;
     if (ReadIRCurve(folder + "/" + chooser.GetSelectedName(), curve) != 0) {
-        ShowWarning(m_frame, "Unable to load IR curve!");
+        ShowWarning(m_host->DialogParent(), "Unable to load IR curve!");
         return;
     }
     ApplyIRCurve(curve);
 }
 
 void SpectrumCommands::ApplyIRCurve(const Spectrum& curve) {
-    GraphViewer* graph = m_frame->GetGraph();
+    GraphViewer* graph = &m_host->Graph();
     graph->SetIRCurve(curve);
     Spectrum corrected;
     CorrectForInstrument(*graph->GetSeries(SLOT_CALIBRATED), curve, corrected);
@@ -155,12 +153,12 @@ void SpectrumCommands::ApplyIRCurve(const Spectrum& curve) {
 }
 
 void SpectrumCommands::CreateIRCurve() {
-    GraphViewer* graph = m_frame->GetGraph();
+    GraphViewer* graph = &m_host->Graph();
     const Spectrum* calibrated = graph->GetSeries(SLOT_CALIBRATED);
     const Spectrum* reference = graph->GetSeries(SLOT_REFERENCE);
-    StarlumeSession* session = m_frame->GetSession();
+    StarlumeSession* session = &m_host->Session();
     if (!session->GetProfile().IsCalibrated() || !reference->HasData()) {
-        ShowWarning(m_frame,
+        ShowWarning(m_host->DialogParent(),
                     "You must have a calibrated spectrum AND a reference spectrum displayed.");
         return;
     }
@@ -171,7 +169,7 @@ void SpectrumCommands::CreateIRCurve() {
             session->LogMessage("%s", line.c_str());
         };
         services.applyCurve = [this](const Spectrum& curve) { ApplyIRCurve(curve); };
-        return new CreateInstrumentResponseDialog(m_frame, calibrated, reference,
+        return new CreateInstrumentResponseDialog(m_host->DialogParent(), calibrated, reference,
                                                   std::move(services));
     });
 }
@@ -187,11 +185,12 @@ void SpectrumCommands::SetIRStopWavelength(float wavelength) {
 }
 
 void SpectrumCommands::OpenUsersManual() {
-    const std::string path = m_frame->GetSession()->GetApplicationFolder() + "/" + kManualFileName;
+    const std::string path = m_host->Session().GetApplicationFolder() + "/" + kManualFileName;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        ShowWarning(m_frame, wxString::Format("The user's manual \"%s\" cannot be found.",
-                                              wxString::FromUTF8(path)));
+        ShowWarning(m_host->DialogParent(),
+                    wxString::Format("The user's manual \"%s\" cannot be found.",
+                                     wxString::FromUTF8(path)));
         return;
     }
     if (!m_launch(FileUrl(std::filesystem::absolute(path, ec).string()))) {
@@ -203,7 +202,7 @@ void SpectrumCommands::OpenUsersManual() {
 }
 
 void SpectrumCommands::OpenOnlineReference() {
-    const std::string address(FieldText(m_frame->GetSession()->GetSettings().ReferenceURL));
+    const std::string address(FieldText(m_host->Session().GetSettings().ReferenceURL));
     // Only a web address goes to the browser: the settings file sits in the working folder,
     // and another kind of address could start any program. A failure is not reported.
     if (IsWebAddress(address))

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-class MainFrame;
+class CommandHost;
 class Spectrum;
 
 class SpectrumCommands {
@@ -21,7 +21,7 @@ public:
     // Hands an address to the desktop (default application or web browser); false on failure.
     using Launcher = std::function<bool(const std::string& address)>;
 
-    explicit SpectrumCommands(MainFrame* frame);
+    explicit SpectrumCommands(CommandHost* host);
 
     void Save();
     void ScreenCapture();
@@ -54,7 +54,7 @@ public:
     void SetLauncher(Launcher launcher) { m_launch = std::move(launcher); }
 
 private:
-    MainFrame* m_frame;
+    CommandHost* m_host;
     SingleInstance<CreateInstrumentResponseDialog> m_irDialog;
     FolderChooser m_chooseFolder;
     Launcher m_launch;

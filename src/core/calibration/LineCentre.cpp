@@ -193,6 +193,31 @@ LineCentre FitLineCentre(const std::vector<float>& profile, int column, bool abs
     return result;
 }
 
+LineCentre RefineLineCentre(const std::vector<float>& profile, int column, bool absorption,
+                            int halfWidth) {
+    halfWidth = std::clamp(halfWidth, kMinFitHalfWidth, kMaxFitHalfWidth);
+    LineCentre result = FitLineCentre(profile, column, absorption, halfWidth);
+    // Once more around the fitted centre with the window the fitted width asks for, so the
+    // window lies symmetric about the line.
+    for (int round = 0; round < 2 && result.found; ++round) {
+        const int nextColumn = static_cast<int>(std::lround(result.column));
+        const int nextHalfWidth =
+            std::clamp(static_cast<int>(std::lround(kFitSigmas * result.sigma)), kMinFitHalfWidth,
+                       kMaxFitHalfWidth);
+        if (nextColumn == column && nextHalfWidth == halfWidth) {
+            break;
+        }
+        const LineCentre refined = FitLineCentre(profile, nextColumn, absorption, nextHalfWidth);
+        if (!refined.found) {
+            break;
+        }
+        column = nextColumn;
+        halfWidth = nextHalfWidth;
+        result = refined;
+    }
+    return result;
+}
+
 LineCentre FindLineCentre(const std::vector<float>& profile, double picked, int reach) {
     const int n = static_cast<int>(profile.size());
     if (n < 5 || !std::isfinite(picked) || reach < 0) {
@@ -260,29 +285,7 @@ LineCentre FindLineCentre(const std::vector<float>& profile, double picked, int 
     while (right < n - 1 && inside(right + 1) && right - chosen->column < kMaxFitHalfWidth) {
         ++right;
     }
-    int halfWidth = std::clamp(right - left + 1, kMinFitHalfWidth, kMaxFitHalfWidth);
-    int column = chosen->column;
-    LineCentre result = FitLineCentre(profile, column, chosen->absorption, halfWidth);
-    // Once more around the fitted centre with the window the fitted width asks for, so the
-    // window lies symmetric about the line.
-    for (int round = 0; round < 2 && result.found; ++round) {
-        const int nextColumn = static_cast<int>(std::lround(result.column));
-        const int nextHalfWidth =
-            std::clamp(static_cast<int>(std::lround(kFitSigmas * result.sigma)), kMinFitHalfWidth,
-                       kMaxFitHalfWidth);
-        if (nextColumn == column && nextHalfWidth == halfWidth) {
-            break;
-        }
-        const LineCentre refined =
-            FitLineCentre(profile, nextColumn, chosen->absorption, nextHalfWidth);
-        if (!refined.found) {
-            break;
-        }
-        column = nextColumn;
-        halfWidth = nextHalfWidth;
-        result = refined;
-    }
-    return result;
+    return RefineLineCentre(profile, chosen->column, chosen->absorption, right - left + 1);
 }
 
 LineCentre FindLineCentreInSeries(const Spectrum& series, double pickedX, int reach) {

@@ -41,6 +41,13 @@ LineCentre FindLineCentre(const std::vector<float>& profile, double picked,
 LineCentre FitLineCentre(const std::vector<float>& profile, int column, bool absorption,
                          int halfWidth);
 
+// The fit around the extreme column `column` with a window of `halfWidth` (clamped to 3 ... 12
+// pixels), then fitted again up to twice around the fitted centre with the window its fitted
+// width asks for (2.5 sigmas), so the window lies symmetric about the line. What FindLineCentre
+// does once it has chosen the feature; the automatic calibration calls it for every feature.
+LineCentre RefineLineCentre(const std::vector<float>& profile, int column, bool absorption,
+                            int halfWidth);
+
 // FindLineCentre on a curve over pixels (the graph's raw series: one point per column, x rising
 // by 1 from its first point), `pickedX` and the found centre in the curve's x.
 LineCentre FindLineCentreInSeries(const Spectrum& series, double pickedX,

@@ -4,6 +4,7 @@
 #include "core/base/TextFiles.h"
 #include "core/catalogs/WavelengthEntry.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -169,6 +170,58 @@ std::vector<std::string> ReadCalibrationLines(const XmlDocument& wavelengths) {
         }
     }
     return entries;
+}
+
+bool CalibrationListFromName(const std::string& name, CalibrationListKind& kind) {
+    static const std::pair<const char*, CalibrationListKind> kNames[] = {
+        {"stellar", CalibrationListKind::Stellar},
+        {"neon", CalibrationListKind::Neon},
+        {"argon", CalibrationListKind::Argon},
+        {"mercury", CalibrationListKind::Mercury},
+    };
+    for (const auto& [text, value] : kNames) {
+        if (name == text) {
+            kind = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<ReferenceLine> ReadCalibrationList(const XmlDocument& wavelengths,
+                                               CalibrationListKind kind) {
+    std::vector<std::string> groups;
+    switch (kind) {
+    case CalibrationListKind::Stellar:
+        groups = {"Hydrogen Balmer", "Calcium", "Sodium", "Magnesium", "Telluric"};
+        break;
+    case CalibrationListKind::Neon:
+        groups = {"Calibration lamp: Neon (Ne I)"};
+        break;
+    case CalibrationListKind::Argon:
+        groups = {"Calibration lamp: Argon (Ar I)"};
+        break;
+    case CalibrationListKind::Mercury:
+        groups = {"Calibration lamp: Mercury (Hg I)"};
+        break;
+    }
+    std::vector<ReferenceLine> lines;
+    for (const XmlNode* group = FirstChild(WavelengthsElement(wavelengths)); group != nullptr;
+         group = Next(group)) {
+        if (std::find(groups.begin(), groups.end(), AttributeText(group, "name")) ==
+            groups.end()) {
+            continue;
+        }
+        for (const XmlNode* line = FirstChild(group); line != nullptr; line = Next(line)) {
+            const char* value = XmlDocument::GetAttribute(line, "value");
+            if (value == nullptr || !XmlDocument::GetBoolAttribute(line, "calibrate") ||
+                HasText(XmlDocument::GetAttribute(line, "to"))) {
+                continue;
+            }
+            lines.push_back({ParseLeadingDouble(value), AttributeText(line, "name")});
+        }
+    }
+    return lines;
 }
 
 CalibrationBoxEntries ReadCalibrationBoxEntries(const XmlDocument& wavelengths) {

@@ -5,6 +5,7 @@
 // Readers take a parsed XmlDocument and return entries in file order; an empty (or failed and
 // cleared) document gives no entries. Nothing here shows anything: the windows decide.
 #include "core/base/XmlDocument.h"
+#include "core/calibration/AutoCalibration.h"
 
 #include <string>
 #include <vector>
@@ -83,6 +84,21 @@ struct CalibrationBoxEntries {
     std::vector<std::string> second;
 };
 CalibrationBoxEntries ReadCalibrationBoxEntries(const XmlDocument& wavelengths);
+
+// The line lists of the automatic calibration, by the names the command line takes.
+enum class CalibrationListKind {
+    Stellar, // "stellar": Balmer lines, Ca II H and K, Na D, Mg b
+    Neon,    // "neon": the neon lamp's lines
+    Argon,   // "argon"
+    Mercury, // "mercury"
+};
+// The kind named `name` ("stellar", "neon", "argon" or "mercury"); false for anything else.
+bool CalibrationListFromName(const std::string& name, CalibrationListKind& kind);
+// The lines of the kind's groups whose `calibrate` is true, with their names, in file order.
+// Bands (a line with a `to`) are left out: at a few angstrom per pixel the centre of a band's
+// absorption lies pixels away from its head, so the telluric O2 heads are not matched.
+std::vector<ReferenceLine> ReadCalibrationList(const XmlDocument& wavelengths,
+                                               CalibrationListKind kind);
 
 // Text of a line of the element tree: value, "-to" when `to` is not empty, " : name" when
 // `name` is not empty. Empty when the element has no `value`.
