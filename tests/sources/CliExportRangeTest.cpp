@@ -201,18 +201,18 @@ TEST_F(CliExport, FromToRefusals) {
          2,
          Usage("--from needs a wavelength in angstrom, not '4e'")},
         {{"--linear", "1:2.5", "--from", "100"}, 2, Usage("--from and --to go together")},
+        // --calibrated without a calibration is refused first, as before --from existed.
         {{"--from", "100", "--to", "300"},
          2,
-         Usage("--from and --to need a calibrated spectrum: give --linear, --two-point, --poly "
-               "or --fit-order")},
+         Usage("--calibrated needs --linear, --two-point or --poly")},
         {{"--linear", "1:2.5", "--from", "600", "--to", "700"},
          1,
          "The calibrated spectrum has no point between 600 and 700 A: give a range within "
-         "0.0 to 497.5 A.\n"},
+         "-2.5 to 495.0 A.\n"},
         {{"--linear", "1:2.5", "--from", "101", "--to", "102"},
          1,
          "The calibrated spectrum has no point between 101 and 102 A: give a range within "
-         "0.0 to 497.5 A.\n"},
+         "-2.5 to 495.0 A.\n"},
     };
     for (const Case& c : kCases) {
         std::vector<std::string> args = base;
@@ -222,6 +222,14 @@ TEST_F(CliExport, FromToRefusals) {
         EXPECT_EQ(run.err, c.err);
         EXPECT_FALSE(std::filesystem::exists(calibrated)) << c.err;
     }
+    // Only the FITS export asked for: the range still needs a calibration.
+    const std::string fits = dir.file("never.fits");
+    const Result fitsOnly = Run({"profile", picture, "--band", "15:25", "--object", "Vega",
+                                 "--fits", fits, "--from", "100", "--to", "300"});
+    EXPECT_EQ(fitsOnly.status, 2);
+    EXPECT_EQ(fitsOnly.err, Usage("--from and --to need a calibrated spectrum: give --linear, "
+                                  "--two-point, --poly or --fit-order"));
+    EXPECT_FALSE(std::filesystem::exists(fits));
 }
 
 // centres gives, for each asked column, the centre FindLineCentre gives on the same raw profile
@@ -244,8 +252,8 @@ TEST_F(CliExport, CentresAreTheWindowsLineCentres) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out,
               PixelCentreText(blue.column) + "\n" + PixelCentreText(red.column) + ":4861.33\n");
-    // The lines were put at columns 60.3 and 130.7 from 0: the profile counts from 1.
-    EXPECT_EQ(run.out, "61.30\n131.70:4861.33\n");
+    // The lines were put at columns 60.3 and 130.7, counted from 0 as the profile's columns are.
+    EXPECT_EQ(run.out, "60.30\n130.70:4861.33\n");
 
     const Result none = Run({"centres", picture, "--band", "15:25", "--at", "59,95"});
     EXPECT_EQ(none.status, 1);
@@ -279,6 +287,6 @@ TEST_F(CliExport, TinyAndNegativeSumsArePrintedWhole) {
         EXPECT_EQ(rows[1].second, "-2.25e-14") << depth;
         EXPECT_EQ(rows[2].second, "-3.0000") << depth;
         EXPECT_EQ(rows[3].second, "12345.6777") << depth;
-        EXPECT_EQ(rows[4].second, "0.007") << depth;
+        EXPECT_EQ(rows[4].second, "0.0070") << depth;
     }
 }
