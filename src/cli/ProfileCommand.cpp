@@ -2,15 +2,14 @@
 // written as the window does it. The steps: read the request, extract, calibrate, write.
 #include "cli/CliCommand.h"
 #include "cli/OptionReader.h"
+#include "cli/ProfileExtraction.h"
 #include "cli/ProfileOptions.h"
 
+#include "core/base/TextFiles.h"
 #include "core/calibration/PolynomialFit.h"
 #include "core/calibration/ProfileSeries.h"
-#include "core/frames/ImageViewGeometry.h"
 #include "core/spectrum/InstrumentResponse.h"
 #include "core/spectrum/Spectrum.h"
-#include "pictures/ProfilePipeline.h"
-#include "pictures/SampleData.h"
 
 #include <utility>
 
@@ -18,7 +17,8 @@ namespace {
 
 const char kProfileHelp[] =
     R"(profile sums a band of picture rows column by column into an intensity profile and writes it as
-spectrum data (one line per column: x with six decimals, a tab, y with four; CR LF line ends).
+spectrum data (one line per column: x with six decimals, a tab, y with four decimals, or with
+the significant digits a small value needs, "1e-14", negative sums kept; CR LF line ends).
 Without --raw or --calibrated the raw profile (pixel, intensity) goes to standard output.
 
 Options of profile:
@@ -35,7 +35,9 @@ Options of profile:
                         and rows of --linear and --two-point are those of the turned picture
   --full-depth          sum the frame's own sample values (FITS physical values after BSCALE
                         and BZERO, SER samples) in floating point instead of the 8-bit
-                        picture's grey levels; turning and --subtract-background work on them
+                        picture's grey levels; turning and --subtract-background work on them.
+                        FITS images of 8, 32, 64, -32 and -64 bits are always summed so, their
+                        picture being only the display stretch
   --straighten          find the streak, turn the picture by its tilt and lay the band over it
                         (its centre -+ 2.5 sigma of its profile across rows); reports
                         "straightened by A degrees" (counter-clockwise positive, as --rotate)
@@ -59,6 +61,9 @@ Options of profile:
                         standard output)
   --calibrated OUT.dat  write the calibrated spectrum (wavelength, intensity) to OUT.dat;
                         needs one of --linear, --two-point, --poly, --fit-order
+  --from A --to B       keep only the wavelengths from A to B angstrom (A below B) in the
+                        calibrated, corrected and FITS outputs; refused (status 1) when no
+                        point lies between them
 
   --smooth [N]          smooth once as "Smooth curve" does: the calibrated spectrum when
                         calibrated, else the raw profile, averaged over N points on either
@@ -71,165 +76,17 @@ Options of profile:
                         1-D FITS spectrum: 32-bit values on a linear wavelength grid (CRVAL1,
                         CDELT1, CRPIX1 = 1, CTYPE1 'Wavelength', CUNIT1 'Angstrom'); a
                         polynomial calibration is resampled onto the grid conserving flux.
-                        Needs a calibration and --object. EXPTIME, DATE-OBS with its time,
-                        RA and DEC are copied from a FITS picture's header
-  --object NAME         OBJNAME and OBJECT of the FITS spectrum
-  --date YYYY-MM-DD     DATE-OBS of the FITS spectrum
+                        Needs a calibration, and --object unless a FITS picture's header
+                        has OBJECT. EXPTIME, DATE-OBS with its time, RA and DEC are copied
+                        from a FITS picture's header
+  --object NAME         OBJNAME and OBJECT of the FITS spectrum (default: the picture's
+                        OBJECT)
+  --date YYYY-MM-DD     DATE-OBS of the FITS spectrum (default: the picture's DATE-OBS with
+                        its time; another day given here is written as that day)
   --observer NAME       OBSERVER (default: yourName of the settings)
   --instrument TEXT     BSS_INST: optics, telescope and camera
 
 )";
-
-// ---- Extraction --------------------------------------------------------------------------
-// Each way of extracting returns 0, 1 when the band holds no row of the picture (as
-// ExtractProfile), or -1 with `error` set when the file cannot be used.
-
-// Where the band lies and the height of the picture it lies on, for the refusal text.
-struct BandPlace {
-    SampleBand band;
-    int height = 0;
-};
-
-// The one turn of a picture: the profile of `picture` turned by `turn` (0: the picture itself).
-// With `bandFollows` the band, placed on the picture as loaded, moves with the picture's
-// content to the turned picture; otherwise it is already placed on the turned picture.
-int TurnedPictureProfile(const Picture& picture, double turn, bool bandFollows,
-                         const ExtractionOptions& o, BandPlace& place, SampleProfile& profile,
-                         std::string& error) {
-    if (turn == 0.0) {
-        return ExtractProfile(picture, place.band, o.subtractBackground, o.fraction, profile);
-    }
-    Picture turned;
-    int centreX = 0;
-    int centreY = 0;
-    if (TurnedPicture(picture, turn, turned, centreX, centreY, error) != 0) {
-        return -1;
-    }
-    if (bandFollows) {
-        place.band = ShiftBand(place.band, centreY - picture.Height() / 2);
-        place.height = turned.Height();
-    }
-    return ExtractProfile(turned, place.band, o.subtractBackground, o.fraction, profile);
-}
-
-// The 8-bit picture alone. Without a turn only the band's rows are read; a turn needs the
-// whole picture.
-int PictureProfile(const ExtractionOptions& o, double turn, BandPlace& place,
-                   SampleProfile& profile, std::string& error) {
-    if (turn == 0.0) {
-        PictureRows rows;
-        if (LoadBandRows(o.file, o.frame, o.hasBand ? &o.band : nullptr, o.subtractBackground, rows,
-                         place.band, error) != 0) {
-            return -1;
-        }
-        place.height = rows.height;
-        return ExtractProfile(rows, place.band, o.subtractBackground, o.fraction, profile);
-    }
-    Picture picture;
-    if (LoadPictureFile(o.file, o.frame, picture, error) != 0) {
-        return -1;
-    }
-    place.band = o.hasBand ? o.band : CentredBand(picture.Height());
-    return TurnedPictureProfile(picture, turn, true, o, place, profile, error);
-}
-
-// The frame's samples and their picture: the stacked frames of a video (each frame's shift
-// reported on `messages`) or the loaded frame.
-int LoadSamples(const ExtractionOptions& o, SampleFrame& samples, Picture& picture,
-                std::string& error, std::FILE* messages) {
-    if (!o.stack) {
-        return LoadSampleFrame(o.file, o.frame, samples, error) != 0 ||
-                       LoadPictureFile(o.file, o.frame, picture, error) != 0
-                   ? -1
-                   : 0;
-    }
-    std::vector<FrameShift> shifts;
-    int depth = 0;
-    if (StackSerVideo(o.file, samples, shifts, depth, error) != 0 ||
-        PictureOfSamples(samples, depth, picture, error) != 0) {
-        return -1;
-    }
-    for (std::size_t k = 0; k < shifts.size(); ++k) {
-        std::fprintf(messages, "frame %zu: shift %.2f %.2f\n", k, shifts[k].dx, shifts[k].dy);
-    }
-    return 0;
-}
-
-// The turn and the band: --rotate and --band, or the streak's tilt and band (reported on
-// `messages`), which already lies on the turned frame.
-int ChooseTurn(const ExtractionOptions& o, const SampleFrame& samples, double& turn,
-               BandPlace& place, bool& bandOnTurned, std::string& error, std::FILE* messages) {
-    turn = AddTurn(0.0, o.rotation);
-    place.band = o.hasBand ? o.band : CentredBand(samples.height);
-    bandOnTurned = false;
-    if (!o.straighten) {
-        return 0;
-    }
-    const StraightenResult found = Straighten(samples);
-    if (!found.found) {
-        error = kNoStreakMessage;
-        return -1;
-    }
-    turn = found.degrees;
-    place.band = found.band.band;
-    bandOnTurned = true;
-    std::fprintf(messages, "straightened by %.3f degrees\nband %d:%d\n", turn, place.band.top,
-                 place.band.bottom);
-    return 0;
-}
-
-// The profile from the frame's own samples (--full-depth, --straighten, --stack), turned by
-// --rotate or by the streak's tilt, summed from the samples or from their 8-bit picture. The
-// band follows the samples' turn, so the samples and the picture take the same band.
-int SamplesProfile(const ExtractionOptions& o, BandPlace& place, SampleProfile& profile,
-                   std::string& error, std::FILE* messages) {
-    SampleFrame samples;
-    Picture picture;
-    double turn = 0.0;
-    bool bandOnTurned = false;
-    if (LoadSamples(o, samples, picture, error, messages) != 0 ||
-        ChooseTurn(o, samples, turn, place, bandOnTurned, error, messages) != 0) {
-        return -1;
-    }
-    FrameTurn geometry;
-    const SampleFrame turnedSamples =
-        turn == 0.0 ? SampleFrame{} : TurnFrame(samples, turn, &geometry);
-    const SampleFrame& used = turn == 0.0 ? samples : turnedSamples;
-    if (used.IsEmpty()) {
-        error = "Out of memory!";
-        return -1;
-    }
-    if (turn != 0.0 && !bandOnTurned) {
-        double x = 0.0;
-        double y = 0.0;
-        geometry.Forward(samples.width / 2, samples.height / 2, x, y);
-        place.band = ShiftBand(place.band, static_cast<int>(y) - samples.height / 2);
-    }
-    place.height = used.height;
-    if (o.fullDepth) {
-        return profile.ExtractSamples(used.values.data(), used.width, used.height, place.band.top,
-                                      place.band.bottom, o.subtractBackground, o.fraction);
-    }
-    return TurnedPictureProfile(picture, turn, false, o, place, profile, error);
-}
-
-int Extract(const ExtractionOptions& o, SampleProfile& profile, CliOutput& io) {
-    std::string error;
-    BandPlace place;
-    const int status = o.NeedsSamples()
-                           ? SamplesProfile(o, place, profile, error, io.Err())
-                           : PictureProfile(o, AddTurn(0.0, o.rotation), place, profile, error);
-    if (status < 0) {
-        return io.Fail(error);
-    }
-    if (status != 0) {
-        return io.Fail("The sample band " + std::to_string(place.band.top) + ":" +
-                       std::to_string(place.band.bottom) +
-                       " holds no row of the picture (rows 0 to " +
-                       std::to_string(place.height - 1) + ").");
-    }
-    return kCliOk;
-}
 
 // ---- Calibration -------------------------------------------------------------------------
 
@@ -291,6 +148,28 @@ int ApplyCorrection(const CorrectionOptions& c, bool isCalibrated, ProfileSpectr
     return kCliOk;
 }
 
+// --from and --to: the calibrated and corrected spectra keep the wavelengths in the range,
+// after smoothing and correction so the ends are made from their neighbours as without it.
+int KeepRange(const WavelengthRange& range, ProfileSpectra& s, CliOutput& io) {
+    if (!range.IsGiven()) {
+        return kCliOk;
+    }
+    const Spectrum whole = s.calibrated;
+    for (Spectrum* series : {&s.calibrated, &s.corrected}) {
+        if (series->count() > 0 &&
+            series->Crop(static_cast<float>(range.from), static_cast<float>(range.to)) != 0) {
+            return io.Fail("Out of memory!");
+        }
+    }
+    if (s.calibrated.count() > 0) {
+        return kCliOk;
+    }
+    const SpectrumPoint* p = whole.points();
+    return io.Fail("The calibrated spectrum has no point between " + range.fromText + " and " +
+                   range.toText + " A: give a range within " + FormatFixed(p[0].x, 1) + " to " +
+                   FormatFixed(p[whole.count() - 1].x, 1) + " A.");
+}
+
 // The bytes of the 1-D FITS spectrum, when --fits asks for one, added to `files`.
 int BuildFitsFile(const ProfileRequest& r, const SampleProfile& profile, const ProfileSpectra& s,
                   std::vector<std::pair<std::string, std::string>>& files, CliOutput& io) {
@@ -324,6 +203,9 @@ int WriteOutputs(const ProfileRequest& r, const SampleProfile& profile, CliOutpu
         status != kCliOk) {
         return status;
     }
+    if (int status = KeepRange(r.range, s, io); status != kCliOk) {
+        return status;
+    }
     if (int status = BuildFitsFile(r, profile, s, files, io); status != kCliOk) {
         return status;
     }
@@ -350,7 +232,7 @@ int RunProfile(const std::vector<std::string>& args, CliOutput& io) {
     if (int status = ReadProfileRequest(args, request, io); status != kCliOk) {
         return status;
     }
-    if (int status = Extract(request.extraction, profile, io); status != kCliOk) {
+    if (int status = ExtractRequestedProfile(request.extraction, profile, io); status != kCliOk) {
         return status;
     }
     if (int status = Calibrate(request.calibration, profile, io); status != kCliOk) {

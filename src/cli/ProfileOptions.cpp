@@ -6,6 +6,7 @@
 
 #include "core/base/Dates.h"
 #include "core/calibration/PolynomialFit.h"
+#include "sources/FitsSpectrum.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -177,38 +178,36 @@ int ReadProfileValue(OptionReader& reader, ProfileRequest& r, CliOutput& io) {
     if (name == "--raw" || name == "--calibrated") {
         return reader.FileName(name == "--raw" ? r.rawPath : r.calibratedPath);
     }
-    const bool extraction = IsOneOf(name, {"--frame", "--band", "--fraction", "--rotate"});
+    if (name == "--from" || name == "--to") {
+        std::string& text = name == "--from" ? r.range.fromText : r.range.toText;
+        if (int status = reader.Value(text); status != kCliOk) {
+            return status;
+        }
+        double& value = name == "--from" ? r.range.from : r.range.to;
+        if (!ParseDouble(text, value)) {
+            return io.Usage(name + " needs a wavelength in angstrom, not '" + text + "'");
+        }
+        return kCliOk;
+    }
     const bool linear = IsOneOf(name, {"--linear", "--two-point"});
-    if (!extraction && !linear && !IsOneOf(name, {"--poly", "--fit-order", "--pairs"})) {
+    if (!linear && !IsOneOf(name, {"--poly", "--fit-order", "--pairs"})) {
         return reader.Unknown();
     }
     std::string value;
     if (int status = reader.Value(value); status != kCliOk) {
         return status;
     }
-    return extraction ? ReadExtractionValue(name, value, r.extraction, io)
-           : linear   ? ReadLinearValue(name, value, r.calibration, io)
-                      : ReadPolynomialValue(name, value, r.calibration, io);
+    return linear ? ReadLinearValue(name, value, r.calibration, io)
+                  : ReadPolynomialValue(name, value, r.calibration, io);
 }
 
 // The last pass: the FILE, the flags and the options of extraction, calibration and output.
 int ReadProfileOptions(const std::vector<std::string>& args, ProfileRequest& r, CliOutput& io) {
-    ExtractionOptions& e = r.extraction;
     OptionReader reader(args, io);
     while (reader.Next()) {
-        const std::string& name = reader.Name();
-        bool* flag = name == "--subtract-background" ? &e.subtractBackground
-                     : name == "--full-depth"        ? &e.fullDepth
-                     : name == "--straighten"        ? &e.straighten
-                     : name == "--stack"             ? &e.stack
-                                                     : nullptr;
-        int status = kCliOk;
-        if (!reader.IsOption()) {
-            status = reader.File(e.file);
-        } else if (flag != nullptr) {
-            status = reader.Flag();
-            *flag = status == kCliOk;
-        } else {
+        bool taken = false;
+        int status = ReadExtractionOption(reader, r.extraction, taken, io);
+        if (status == kCliOk && !taken) {
             status = ReadProfileValue(reader, r, io);
         }
         if (status != kCliOk) {
@@ -218,25 +217,41 @@ int ReadProfileOptions(const std::vector<std::string>& args, ProfileRequest& r, 
     return kCliOk;
 }
 
+// --from and --to: both, a calibration to give the wavelengths, and a range that is one.
+int CheckWavelengthRange(const ProfileRequest& r, CliOutput& io) {
+    const WavelengthRange& w = r.range;
+    if (!w.IsGiven()) {
+        return kCliOk;
+    }
+    if (w.fromText.empty() || w.toText.empty()) {
+        return io.Usage("--from and --to go together");
+    }
+    if (r.calibration.kind == CalibrationOption::None) {
+        return io.Usage("--from and --to need a calibrated spectrum: give --linear, --two-point, "
+                        "--poly or --fit-order");
+    }
+    if (!(w.from < w.to)) {
+        return io.Usage("--from needs a wavelength below --to, not " + w.fromText + " and " +
+                        w.toText);
+    }
+    return kCliOk;
+}
+
 // What the options ask for together: a FILE, no contradiction, outputs that are no input.
 int CheckProfileOptions(const ProfileRequest& r, CliOutput& io) {
     const ExtractionOptions& e = r.extraction;
     const CalibrationOptions& c = r.calibration;
-    if (e.file.empty()) {
-        return io.Usage("profile needs a FILE");
-    }
-    if (e.straighten && (e.hasBand || e.rotation != 0.0)) {
-        return io.Usage(
-            "--straighten chooses the turn and the band: leave out --rotate and --band");
-    }
-    if (e.stack && e.frame != 0) {
-        return io.Usage("--stack takes every frame: leave out --frame");
+    if (int status = CheckExtractionOptions(e, "profile", io); status != kCliOk) {
+        return status;
     }
     if ((c.fitOrder != 0) != (c.kind == CalibrationOption::Fitted)) {
         return io.Usage("--fit-order and --pairs go together");
     }
     if (!r.calibratedPath.empty() && c.kind == CalibrationOption::None) {
         return io.Usage("--calibrated needs --linear, --two-point or --poly");
+    }
+    if (int status = CheckWavelengthRange(r, io); status != kCliOk) {
+        return status;
     }
     if (!r.rawPath.empty() && !r.calibratedPath.empty() && SameFile(r.rawPath, r.calibratedPath)) {
         return io.Usage("--raw and --calibrated name the same file");
@@ -276,6 +291,34 @@ int CheckCorrectionOptions(ProfileRequest& r, CliOutput& io) {
     return kCliOk;
 }
 
+bool IsIsoDay(const std::string& text) {
+    CalendarDay day;
+    return text.size() == 10 && ParseIsoDate(text.c_str(), day) == 0;
+}
+
+// The object and the day a FITS picture's header gives (OBJECT, DATE-OBS) where the options
+// leave them out; an option given wins. The day is that of DATE-OBS, and the export then writes
+// DATE-OBS as the picture has it, with its time. A picture without a readable header adds
+// nothing.
+void TakePictureKeywords(const std::string& picturePath, ObservationKeywords& keywords) {
+    if ((!keywords.object.empty() && !keywords.date.empty()) || !IsFitsFile(picturePath)) {
+        return;
+    }
+    PictureObservation picture;
+    std::string ignored;
+    if (ReadPictureObservation(picturePath, picture, ignored) != 0) {
+        return;
+    }
+    if (keywords.object.empty() && picture.object.present &&
+        picture.object.text.find_first_not_of(' ') != std::string::npos) {
+        keywords.object = picture.object.text;
+    }
+    const HeaderValue& date = picture.dateObs;
+    if (keywords.date.empty() && date.present && IsIsoDay(date.text.substr(0, 10))) {
+        keywords.date = date.text.substr(0, 10);
+    }
+}
+
 // The FITS options against the others; the observer defaults to the settings' yourName.
 int CheckFitsOptions(ProfileRequest& r, CliOutput& io) {
     FitsOptions& f = r.fits;
@@ -286,13 +329,12 @@ int CheckFitsOptions(ProfileRequest& r, CliOutput& io) {
         return io.Usage("--fits needs a calibrated spectrum: give --linear, --two-point, --poly "
                         "or --fit-order");
     }
+    if (!f.keywords.date.empty() && !IsIsoDay(f.keywords.date)) {
+        return io.Usage("--date needs a day YYYY-MM-DD, not '" + f.keywords.date + "'");
+    }
+    TakePictureKeywords(r.extraction.file, f.keywords);
     if (f.keywords.object.empty()) {
         return io.Usage("--fits needs --object NAME");
-    }
-    CalendarDay day;
-    if (!f.keywords.date.empty() &&
-        (f.keywords.date.size() != 10 || ParseIsoDate(f.keywords.date.c_str(), day) != 0)) {
-        return io.Usage("--date needs a day YYYY-MM-DD, not '" + f.keywords.date + "'");
     }
     if (!f.hasObserver) {
         f.keywords.observer = r.correction.settings.yourName;
@@ -308,6 +350,47 @@ int CheckFitsOptions(ProfileRequest& r, CliOutput& io) {
 }
 
 } // namespace
+
+int ReadExtractionOption(OptionReader& reader, ExtractionOptions& e, bool& taken, CliOutput& io) {
+    const std::string& name = reader.Name();
+    bool* flag = name == "--subtract-background" ? &e.subtractBackground
+                 : name == "--full-depth"        ? &e.fullDepth
+                 : name == "--straighten"        ? &e.straighten
+                 : name == "--stack"             ? &e.stack
+                                                 : nullptr;
+    taken = true;
+    if (!reader.IsOption()) {
+        return reader.File(e.file);
+    }
+    if (flag != nullptr) {
+        const int status = reader.Flag();
+        *flag = status == kCliOk;
+        return status;
+    }
+    if (!IsOneOf(name, {"--frame", "--band", "--fraction", "--rotate"})) {
+        taken = false;
+        return kCliOk;
+    }
+    std::string value;
+    if (int status = reader.Value(value); status != kCliOk) {
+        return status;
+    }
+    return ReadExtractionValue(name, value, e, io);
+}
+
+int CheckExtractionOptions(const ExtractionOptions& e, const char* command, CliOutput& io) {
+    if (e.file.empty()) {
+        return io.Usage(std::string(command) + " needs a FILE");
+    }
+    if (e.straighten && (e.hasBand || e.rotation != 0.0)) {
+        return io.Usage(
+            "--straighten chooses the turn and the band: leave out --rotate and --band");
+    }
+    if (e.stack && e.frame != 0) {
+        return io.Usage("--stack takes every frame: leave out --frame");
+    }
+    return kCliOk;
+}
 
 int ReadProfileRequest(const std::vector<std::string>& args, ProfileRequest& request,
                        CliOutput& io) {

@@ -24,9 +24,6 @@ struct ExtractionOptions {
     bool fullDepth = false;  // sum the frame's own samples, not the 8-bit picture
     bool straighten = false; // find the streak's tilt, turn by it, lay the band over it
     bool stack = false;      // align and average the frames of a SER video
-
-    // Whether the frame's own samples are needed, not only its 8-bit picture.
-    bool NeedsSamples() const { return fullDepth || straighten || stack; }
 };
 
 enum class CalibrationOption { None, Linear, TwoPoint, Polynomial, Fitted };
@@ -58,14 +55,35 @@ struct FitsOptions {
     ObservationKeywords keywords;
 };
 
+// --from A --to B: the calibrated outputs (data files and FITS) keep A <= wavelength <= B.
+struct WavelengthRange {
+    std::string fromText; // as given; empty when not
+    std::string toText;
+    double from = 0.0; // angstrom, once checked
+    double to = 0.0;
+    bool IsGiven() const { return !fromText.empty() || !toText.empty(); }
+};
+
 struct ProfileRequest {
     ExtractionOptions extraction;
     CalibrationOptions calibration;
+    WavelengthRange range;
     std::string rawPath;
     std::string calibratedPath;
     CorrectionOptions correction;
     FitsOptions fits;
 };
+
+class OptionReader;
+
+// The argument the reader stands on when it is the FILE or an option of extraction (--frame,
+// --band, --fraction, --rotate, --subtract-background, --full-depth, --straighten, --stack):
+// read into `e`, `taken` true. Another option is left, `taken` false. kCliOk, or the usage
+// error already reported.
+int ReadExtractionOption(OptionReader& reader, ExtractionOptions& e, bool& taken, CliOutput& io);
+// The extraction options together: a FILE ("COMMAND needs a FILE"), --straighten without
+// --rotate and --band, --stack without --frame.
+int CheckExtractionOptions(const ExtractionOptions& e, const char* command, CliOutput& io);
 
 // Reads and checks the arguments after "profile", and the settings they name; kCliOk, or the
 // status of the problem already reported.

@@ -184,7 +184,8 @@ int ReadPictureObservation(const std::string& path, PictureObservation& observat
                                    {&found.exposure, "EXPOSURE"},
                                    {&found.dateObs, "DATE-OBS"},
                                    {&found.ra, "RA"},
-                                   {&found.dec, "DEC"}}) {
+                                   {&found.dec, "DEC"},
+                                   {&found.object, "OBJECT"}}) {
             if (!field->present)
                 *field = ReadHeaderValue(raw, name);
         }
@@ -194,6 +195,8 @@ int ReadPictureObservation(const std::string& path, PictureObservation& observat
         found.exposure = HeaderValue{};
     if (found.dateObs.present && !found.dateObs.isText)
         found.dateObs = HeaderValue{};
+    if (found.object.present && !found.object.isText)
+        found.object = HeaderValue{};
     observation = found;
     return 0;
 }

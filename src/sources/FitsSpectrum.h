@@ -39,12 +39,14 @@ struct HeaderValue {
 };
 
 // What a picture's FITS header says about the observation: EXPTIME (or EXPOSURE) in seconds,
-// DATE-OBS, RA and DEC, each as the header wrote it (a text stays a text, a number a number).
+// DATE-OBS, RA and DEC, each as the header wrote it (a text stays a text, a number a number),
+// and OBJECT (a text only).
 struct PictureObservation {
     HeaderValue exposure;
     HeaderValue dateObs;
     HeaderValue ra;
     HeaderValue dec;
+    HeaderValue object;
 };
 
 // Reads those keywords from the first HDU that has them (the primary one, else the image
