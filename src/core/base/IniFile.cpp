@@ -103,7 +103,7 @@ int IniFile::Load() {
     }
     std::vector<TextLine> lines;
     try {
-        lines = SplitLines(bytes);
+        lines = SplitLines(bytes, LoneCarriageReturn::Character);
     } catch (const std::bad_alloc&) {
         error_ = "Not enough memory to read " + path_;
         return 1;
