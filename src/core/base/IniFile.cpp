@@ -97,6 +97,12 @@ int IniFile::Load() {
             return 1;
         }
     }
+    if (const std::uintmax_t size = std::filesystem::file_size(path_, ec);
+        !ec && size > kMaxFileBytes) {
+        error_ = "The settings file " + path_ + " holds " + std::to_string(size >> 20) +
+                 " MB, far more than settings take: it is left unread and unchanged.";
+        return 1;
+    }
     std::string bytes;
     if (ReadWholeFile(path_, bytes, &error_) != 0) {
         return 1;
