@@ -2,7 +2,7 @@
 # Builds the libFuzzer programs of the readers with clang (in build-fuzz/, apart from the normal
 # build) and runs each for a given time, one after another, at the lowest priority:
 #   tools/run-fuzzers.sh [SECONDS_EACH] [TARGET...]      (default 1800 s, every target)
-# Targets: xml ini spectrum reference catalogs ser fits fits_spectrum. New inputs are kept in
+# Targets: xml ini spectrum reference catalogs ser fits fits_spectrum measure fit. New inputs are kept in
 # build-fuzz/corpus/<target>/ (seeded from fuzz/corpus/<target>/); a crash, leak, timeout or
 # broken round trip leaves its input in build-fuzz/artifacts/<target>/. Copy a fixed finding
 # into fuzz/corpus/<target>/ so the test command keeps replaying it.
@@ -12,7 +12,7 @@ build="${STARLUME_FUZZ_BUILD_DIR:-$here/build-fuzz}"
 seconds="${1:-1800}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(xml ini spectrum reference catalogs ser fits fits_spectrum)
+[ ${#targets[@]} -gt 0 ] || targets=(xml ini spectrum reference catalogs ser fits fits_spectrum measure fit)
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   launcher=()

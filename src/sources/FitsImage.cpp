@@ -2,6 +2,7 @@
 #include "sources/FitsImage.h"
 #include "sources/FitsUnits.h"
 #include "sources/GreyRgb.h"
+#include "sources/RiceTiles.h"
 
 #include "core/base/FileNames.h"
 #include "core/base/FixedText.h"
@@ -104,6 +105,64 @@ bool IsPlainFitsFile(int fd) {
     std::uint8_t start[6] = {};
     return ReadAt(fd, start, sizeof start, 0) == static_cast<std::int64_t>(sizeof start) &&
            std::memcmp(start, "SIMPLE", sizeof start) == 0;
+}
+
+// The number of pixels in tile `tile` (from 0) of a tile-compressed image: tiles run along the
+// first axis first, and the last tile along an axis holds what is left of it.
+std::int64_t TilePixels(const FITSfile& data, std::int64_t tile) {
+    std::int64_t pixels = 1;
+    for (int axis = 0; axis < data.zndim && axis < MAX_COMPRESS_DIM; ++axis) {
+        const std::int64_t length = data.znaxis[axis];
+        const std::int64_t side = data.tilesize[axis];
+        if (length <= 0 || side <= 0) {
+            return 0;
+        }
+        const std::int64_t across = (length + side - 1) / side;
+        const std::int64_t index = tile % across;
+        tile /= across;
+        pixels *= std::min(side, length - index * side);
+    }
+    return pixels;
+}
+
+// The first tile (from 1) of a Rice-coded image whose codes would make CFITSIO's decoder read
+// past the tile's bytes, or 0 when every tile stays inside its own. Tiles stored another way (an
+// empty coded array) are not the decoder's business.
+LONGLONG FirstOverrunningRiceTile(fitsfile* file) {
+    const FITSfile& data = *file->Fptr;
+    if (data.compress_type != RICE_1 || data.cn_compressed < 1) {
+        return 0;
+    }
+    // The decoder CFITSIO picks: bytes of 1 or 2, and 4 for every other width.
+    const int bytesPerPixel =
+        data.rice_bytepix == 1 || data.rice_bytepix == 2 ? data.rice_bytepix : 4;
+    int status = 0;
+    LONGLONG rows = 0;
+    fits_get_num_rowsll(file, &rows, &status);
+    std::vector<std::uint8_t> bytes;
+    for (LONGLONG row = 1; row <= rows && status == 0; ++row) {
+        LONGLONG length = 0;
+        LONGLONG offset = 0;
+        if (fits_read_descriptll(file, data.cn_compressed, row, &length, &offset, &status) != 0) {
+            return row;
+        }
+        if (length == 0) {
+            continue;
+        }
+        try {
+            bytes.resize(static_cast<std::size_t>(length));
+        } catch (const std::bad_alloc&) {
+            return row;
+        }
+        int anyNull = 0;
+        if (fits_read_col(file, TBYTE, data.cn_compressed, row, 1, length, nullptr, bytes.data(),
+                          &anyNull, &status) != 0 ||
+            !RiceTileStaysInside(bytes.data(), bytes.size(), bytesPerPixel, data.rice_blocksize,
+                                 TilePixels(data, row - 1))) {
+            return row;
+        }
+    }
+    return 0;
 }
 
 } // namespace
@@ -436,9 +495,18 @@ int FitsImage::CheckSize() {
     }
     int status = 0;
     if (fits_is_compressed_image(handle_->file, &status) != 0) {
-        // The tiles' contents are checked as they are decompressed, but not where they lie:
-        // CFITSIO allocates from a tile's place in the heap before it reads it.
-        return CheckTilesInHeap();
+        // CFITSIO allocates from a tile's place in the heap before it reads it, and its Rice
+        // decoder trusts a tile's codes to end inside the tile: both are checked first.
+        if (CheckTilesInHeap() != 0) {
+            return 1;
+        }
+        if (const LONGLONG tile = FirstOverrunningRiceTile(handle_->file); tile != 0) {
+            SetError("Tile %lld of the compressed image holds fewer bytes than its pixels need "
+                     "(the file is damaged)",
+                     static_cast<long long>(tile));
+            return 1;
+        }
+        return 0;
     }
     status = 0;
     LONGLONG headStart = 0;

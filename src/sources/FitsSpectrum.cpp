@@ -444,8 +444,10 @@ int ReadSpectrumFile(const std::string& path, Spectrum& series, std::string& err
     }
     Spectrum result;
     const int lines = static_cast<int>(SplitLines(bytes).size());
-    if (result.Init("Intensity", lines) != 0 || result.ReadFile(path) != 0) {
-        error = "Unable to read the spectrum data file '" + path + "'.";
+    std::string why;
+    if (result.Init("Intensity", lines) != 0 || result.ReadFile(path, &why) != 0) {
+        // The reader's sentence names the line at fault; memory alone leaves it empty.
+        error = why.empty() ? "Unable to read the spectrum data file '" + path + "'." : why;
         return 1;
     }
     series = std::move(result);

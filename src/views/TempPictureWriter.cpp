@@ -1,9 +1,10 @@
 #include "views/TempPictureWriter.h"
 #include "views/StoredPng.h"
 
+#include "sources/PrivateFiles.h"
+
 #include <cstdio>
 
-#include <wx/filename.h>
 #include <wx/log.h>
 
 #if defined(__linux__)
@@ -87,23 +88,24 @@ void TempPictureWriter::Run() {
 }
 
 std::string TempPictureWriter::ChooseFolder(const std::string& preferred) {
-    if (!preferred.empty() && wxFileName::IsDirWritable(wxString::FromUTF8(preferred.c_str())))
+    // Only a folder no one else may write: in a shared one another user could plant a link
+    // under the fixed names, or collide with them.
+    if (IsPrivateFolder(preferred))
         return preferred;
-    return std::string(wxFileName::GetTempDir().utf8_str());
+    return UserPrivateFolder();
 }
 
 bool TempPictureWriter::WritePng(const std::string& path, int width, int height,
                                  std::uint8_t* rgb) {
     if (width <= 0 || height <= 0 || rgb == nullptr)
         return false;
-    const std::string partial = path + ".part";
-    std::FILE* out = std::fopen(partial.c_str(), "wb");
-    if (out == nullptr)
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash + 1 >= path.size())
         return false;
-    const bool written = WriteStoredPng(out, width, height, rgb);
-    if (std::fclose(out) != 0 || !written || std::rename(partial.c_str(), path.c_str()) != 0) {
-        std::remove(partial.c_str());
+    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    if (!IsPrivateFolder(folder))
         return false;
-    }
-    return true;
+    return WriteThroughPrivateTemporary(folder, path.substr(slash + 1), [&](std::FILE* out) {
+        return WriteStoredPng(out, width, height, rgb);
+    });
 }

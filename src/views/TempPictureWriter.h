@@ -2,8 +2,9 @@
 // Writes the temporary pictures of converted frames ("temp_fits.png", "temp_serframe.png") for
 // other tools to read, without making the user wait: the encoding runs on one worker thread,
 // and a request for a file that is still queued replaces the queued one (stepping quickly
-// through a video writes the frame the user stopped on). Each file is written under a
-// temporary name in the same folder and renamed, so a reader never sees half a picture.
+// through a video writes the frame the user stopped on). Each file is written under an
+// exclusive, unpredictable temporary name in the same folder, synced and renamed, so a reader
+// never sees half a picture; the folder is one only the user may write.
 //
 // No copy of the pixels is made: the writer keeps a reference to the picture, and the worker
 // only reads its pixel buffer. Pictures are never changed in place (a rotation makes a new
@@ -38,9 +39,11 @@ public:
     void WaitUntilIdle();
 
     // The folder for temporary pictures: `preferred` (the user's folder for them, UserFiles)
-    // when it can be written to, otherwise the system's temporary folder.
+    // when it is the user's own and no one else may write to it, otherwise the user's private
+    // folder (UserPrivateFolder); empty when there is none.
     static std::string ChooseFolder(const std::string& preferred);
-    // Encodes and writes one picture now; false when it could not be written.
+    // Encodes and writes one picture now; false when it could not be written or its folder is
+    // not private (IsPrivateFolder).
     static bool WritePng(const std::string& path, int width, int height, std::uint8_t* rgb);
 
 private:

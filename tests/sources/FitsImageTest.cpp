@@ -458,3 +458,34 @@ TEST(FitsImage, InitClearsEverythingAndCloseIsSafeTwice) {
     fits.Close();
     fits.Close();
 }
+
+// Found by fuzzing: a Rice-coded tile whose codes need more bytes than the tile holds made
+// CFITSIO's decoder read past its buffer. The tiles are walked with bounds before it decodes.
+TEST(FitsImage, RiceTilesRunningPastTheirEndAreRefused) {
+    FitsImage fits;
+    fits.Init(std::string(STARLUME_SOURCE_DIR) +
+              "/tests/data/reproducers/rice-tile-codes-past-end.fits");
+    EXPECT_EQ(fits.ReadHeader(), 1);
+    EXPECT_STREQ(fits.error, "Tile 1 of the compressed image holds fewer bytes than its pixels "
+                             "need (the file is damaged)");
+}
+
+// The tile check walks each sample width's codes as CFITSIO's decoder for it does: coded tiles
+// of 8-, 16- and 32-bit images, with changes small and large, all read as the plain image.
+TEST(FitsImage, RiceTilesOfEveryWidthRead) {
+    TempDir dir;
+    for (int bitpix : {8, 16, 32}) {
+        std::vector<double> raw;
+        for (int i = 0; i < 300; ++i) {
+            raw.push_back(i % 7 == 0 ? 100 + (i * 37) % 27 : 100 + i % 3);
+        }
+        FitsFixture image = FitsFixture::Image(bitpix, {60, 5}, raw);
+        image.tileCompressed = true;
+        FitsImage fits;
+        fits.Init(image.Write(dir.file("tiled" + std::to_string(bitpix) + ".fits")));
+        ASSERT_EQ(fits.ReadHeader(), 0) << bitpix << ": " << fits.error;
+        std::vector<float> samples;
+        ASSERT_EQ(fits.ReadSamples(samples), 0) << fits.error;
+        EXPECT_EQ(samples, std::vector<float>(raw.begin(), raw.end())) << bitpix;
+    }
+}

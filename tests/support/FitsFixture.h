@@ -106,7 +106,16 @@ struct FitsFixture {
             long v = value;
             fits_update_key(file, TLONG, name.c_str(), &v, nullptr, &status);
         }
-        if (!raw.empty() && tileCompressed) {
+        if (!raw.empty() && tileCompressed && bitpix == 8) {
+            // The compressor takes integer samples of the image's own width.
+            std::vector<unsigned char> values(raw.begin(), raw.end());
+            fits_write_img(file, TBYTE, 1, static_cast<LONGLONG>(values.size()), values.data(),
+                           &status);
+        } else if (!raw.empty() && tileCompressed && bitpix == 32) {
+            std::vector<int> values(raw.begin(), raw.end());
+            fits_write_img(file, TINT, 1, static_cast<LONGLONG>(values.size()), values.data(),
+                           &status);
+        } else if (!raw.empty() && tileCompressed) {
             // The compressor takes integer samples; it refuses unscaled doubles.
             std::vector<short> values(raw.begin(), raw.end());
             fits_write_img(file, TSHORT, 1, static_cast<LONGLONG>(values.size()), values.data(),

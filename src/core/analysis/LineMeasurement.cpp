@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -30,19 +31,36 @@ int MeasureLine(const Spectrum& series, double a, double b, LineMeasurement& res
                 std::string& error) {
     const double lo = std::min(a, b);
     const double hi = std::max(a, b);
-    std::vector<double> x;
-    std::vector<double> y;
+    const std::string region = FormatFixed(lo, 2) + " and " + FormatFixed(hi, 2) + " A";
+    // The region's points in ascending wavelength; points sharing a wavelength count as one
+    // point with their mean value, so a repeated wavelength neither divides by a zero step nor
+    // weighs twice.
+    std::vector<std::pair<double, double>> inRegion;
     for (int i = 0; i < series.count(); ++i) {
         const SpectrumPoint& p = series.points()[i];
-        if (p.x >= lo && p.x <= hi && std::isfinite(p.y)) {
-            x.push_back(p.x);
-            y.push_back(p.y);
+        if (p.x >= lo && p.x <= hi && std::isfinite(p.x) && std::isfinite(p.y)) {
+            inRegion.emplace_back(p.x, p.y);
         }
+    }
+    std::stable_sort(inRegion.begin(), inRegion.end(),
+                     [](const auto& l, const auto& r) { return l.first < r.first; });
+    std::vector<double> x;
+    std::vector<double> y;
+    for (std::size_t i = 0; i < inRegion.size();) {
+        std::size_t j = i;
+        double sum = 0.0;
+        for (; j < inRegion.size() && inRegion[j].first == inRegion[i].first; ++j) {
+            sum += inRegion[j].second;
+        }
+        x.push_back(inRegion[i].first);
+        y.push_back(sum / static_cast<double>(j - i));
+        i = j;
     }
     const int n = static_cast<int>(x.size());
     if (n < kMinMeasuredPoints) {
         error = "The region from " + FormatFixed(lo, 2) + " to " + FormatFixed(hi, 2) +
-                " A holds " + std::to_string(n) + " points; a line needs at least " +
+                " A holds " + std::to_string(n) + (n == 1 ? " point" : " points") +
+                "; a line needs at least " +
                 std::to_string(kMinMeasuredPoints) + ": widen the region.";
         return 1;
     }
@@ -161,16 +179,41 @@ int MeasureLine(const Spectrum& series, double a, double b, LineMeasurement& res
     }
     const double rms = std::sqrt(squares / (2 * k - 2));
     const double level = (yl + yr) / 2.0;
+    const double snr = rms > 0.0 ? level / rms : std::numeric_limits<double>::infinity();
 
-    result.from = at(x, 0);
-    result.to = at(x, n - 1);
+    // Figures that break their own bounds come from a line the region does not hold whole, or
+    // from values beyond what the arithmetic carries: they are refused, never shown.
+    const double from = at(x, 0);
+    const double to = at(x, n - 1);
+    const double depthFigure = sign * extreme;
+    if (!std::isfinite(centroid) || !std::isfinite(fwhm) || !std::isfinite(ew) ||
+        !std::isfinite(depthFigure) || std::isnan(snr)) {
+        error = "The line between " + region +
+                " cannot be measured: its figures are not finite numbers (values too large or "
+                "too close together).";
+        return 1;
+    }
+    if (!(fwhm > 0.0) || fwhm > to - from || halfLeft < from || halfRight > to) {
+        error = "The line between " + region +
+                " has no width inside the region: pick a region around one line with "
+                "continuum on both sides.";
+        return 1;
+    }
+    if (centroid < from || centroid > to) {
+        error = "The line's centre falls outside the region between " + region +
+                ": pick a region around one line with continuum on both sides.";
+        return 1;
+    }
+
+    result.from = from;
+    result.to = to;
     result.points = n;
     result.emission = emission;
     result.centroid = centroid;
     result.fwhm = fwhm;
     result.ew = ew;
-    result.depth = sign * extreme;
-    result.snr = rms > 0.0 ? level / rms : std::numeric_limits<double>::infinity();
+    result.depth = depthFigure;
+    result.snr = snr;
     return 0;
 }
 

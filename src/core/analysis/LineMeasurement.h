@@ -40,10 +40,15 @@ inline constexpr int kContinuumPoints = 4;
 // Fewest points a region must hold: both continuum ends and a line between them.
 inline constexpr int kMinMeasuredPoints = 2 * kContinuumPoints + 3;
 
-// Measures the line of `series` (ascending x) between the wavelengths a and b (either order).
-// Returns 0, or 1 with a sentence for the user in `error`: too few points in the region, a
-// continuum at or below zero, no line, or a line that does not fall back to half its extreme
-// inside the region.
+// Measures the line of `series` between the wavelengths a and b (either order). The region's
+// points are taken in ascending wavelength whatever their order in the series; points that share
+// a wavelength count as one point holding the mean of their values; points whose wavelength or
+// value is not a finite number are left out.
+// Returns 0 with figures that are finite (the snr may be infinite), a centroid and both
+// half-maximum points inside the measured region and a FWHM above 0 and no wider than it; or 1
+// with a sentence for the user in `error`: too few distinct wavelengths in the region, a
+// continuum at or below zero, no line, a line that does not fall back to half its extreme inside
+// the region, or figures that would break those bounds.
 int MeasureLine(const Spectrum& series, double a, double b, LineMeasurement& result,
                 std::string& error);
 

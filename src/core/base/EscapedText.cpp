@@ -1,5 +1,7 @@
 #include "core/base/EscapedText.h"
 
+#include <algorithm>
+
 namespace {
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
@@ -41,9 +43,17 @@ std::size_t UnitLength(std::string_view text, std::size_t pos) {
     if (rest.substr(0, 3) == " < " || rest.substr(0, 3) == " > ") {
         return 3;
     }
-    std::size_t length = CharacterLength(static_cast<unsigned char>(rest[0]));
-    // A truncated sequence at the end counts as what is left of it.
-    return length < rest.size() ? length : rest.size();
+    // A character is its lead byte and the continuation bytes that follow it, up to the length
+    // the lead announces: a sequence cut short (at the end, or by an ASCII byte such as the
+    // backslash of an escape) ends where its continuation bytes end, so it never swallows the
+    // start of the next unit.
+    const std::size_t length =
+        std::min(CharacterLength(static_cast<unsigned char>(rest[0])), rest.size());
+    std::size_t taken = 1;
+    while (taken < length && (static_cast<unsigned char>(rest[taken]) & 0xC0u) == 0x80u) {
+        ++taken;
+    }
+    return taken;
 }
 
 } // namespace

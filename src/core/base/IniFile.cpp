@@ -97,13 +97,19 @@ int IniFile::Load() {
             return 1;
         }
     }
+    if (const std::uintmax_t size = std::filesystem::file_size(path_, ec);
+        !ec && size > kMaxFileBytes) {
+        error_ = "The settings file " + path_ + " holds " + std::to_string(size >> 20) +
+                 " MB, far more than settings take: it is left unread and unchanged.";
+        return 1;
+    }
     std::string bytes;
     if (ReadWholeFile(path_, bytes, &error_) != 0) {
         return 1;
     }
     std::vector<TextLine> lines;
     try {
-        lines = SplitLines(bytes);
+        lines = SplitLines(bytes, LoneCarriageReturn::Character);
     } catch (const std::bad_alloc&) {
         error_ = "Not enough memory to read " + path_;
         return 1;

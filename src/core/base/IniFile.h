@@ -7,6 +7,7 @@
 // failure is kept in error().
 #include "core/base/PointerList.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,13 +31,17 @@ struct IniEntry {
 class IniFile {
 public:
     static constexpr int kInitialCapacity = 256;
+    // Largest file the store reads: a settings file holds a few kilobytes, and a larger one is
+    // not a settings file (reading a huge one would keep the program from starting).
+    static constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
 
     // The file is not touched until the first lookup, update or Load.
     explicit IniFile(std::string path);
 
     // Reads the file into records, creating it with one empty line when it does not exist.
-    // 1 when it cannot be created or read. A line longer than 255 characters is taken from its
-    // first 255 characters; the rest of that line is skipped (it never becomes a second record).
+    // 1 when it cannot be created or read, or is larger than kMaxFileBytes (error() says which).
+    // A line longer than 255 characters is taken from its first 255 characters; the rest of
+    // that line is skipped (it never becomes a second record).
     int Load();
 
     // First record of that section and key; like atoi for GetInt. The default when absent.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cfloat>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,10 @@
 #include <new>
 #include <random>
 #include <utility>
+
+// fsync: the one call outside the standard library, so a replaced file is on the disk before
+// its new name is.
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -67,15 +72,19 @@ int ReadWholeFile(const std::string& path, std::string& bytes, std::string* erro
     return 0;
 }
 
-std::vector<TextLine> SplitLines(const std::string& bytes) {
+std::vector<TextLine> SplitLines(const std::string& bytes, LoneCarriageReturn loneCr) {
     std::vector<TextLine> lines;
+    const char* const ends = loneCr == LoneCarriageReturn::LineEnd ? "\r\n" : "\n";
     // A byte-order mark, as some Windows editors put at the start of a UTF-8 file, is not text.
     std::size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     while (start < bytes.size()) {
-        const std::size_t newline = bytes.find('\n', start);
+        std::size_t newline = bytes.find_first_of(ends, start);
         const bool hasLineEnd = newline != std::string::npos;
         std::size_t end = hasLineEnd ? newline : bytes.size();
-        if (hasLineEnd && end > start && bytes[end - 1] == '\r') {
+        if (hasLineEnd && bytes[newline] == '\r' && newline + 1 < bytes.size() &&
+            bytes[newline + 1] == '\n') {
+            ++newline; // CR LF is one line end
+        } else if (hasLineEnd && end > start && bytes[end - 1] == '\r') {
             --end;
         }
         const std::size_t length = end - start;
@@ -125,6 +134,30 @@ bool FollowLinks(fs::path& path, std::string& reason, bool& magic) {
 }
 
 } // namespace
+
+void RemoveStaleTemporaries(const std::string& folder, const std::string& name,
+                            std::size_t randomLength) {
+    const std::string prefix = "." + name + ".tmp";
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        std::error_code kind;
+        if (file.size() != prefix.size() + randomLength ||
+            file.compare(0, prefix.size(), prefix) != 0 || it->is_symlink(kind) ||
+            !it->is_regular_file(kind)) {
+            continue;
+        }
+        const auto changed = it->last_write_time(kind);
+        if (!kind && now - changed > std::chrono::seconds(kStaleTemporarySeconds)) {
+            stale.push_back(it->path());
+        }
+    }
+    for (const fs::path& path : stale) {
+        fs::remove(path, ec);
+    }
+}
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path)) {}
 
@@ -221,6 +254,7 @@ int OutputFile::Prepare(const std::string& bytes, std::string* error) {
     if (folder.empty()) {
         folder = ".";
     }
+    RemoveStaleTemporaries(folder.string(), target.filename().string(), 8);
     std::random_device random;
     fs::path temp;
     FilePtr file;
@@ -242,6 +276,8 @@ int OutputFile::Prepare(const std::string& bytes, std::string* error) {
     bool written =
         bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
     written = std::fflush(file.get()) == 0 && written;
+    // On the disk before the rename: a crash after it leaves the whole new file, not an empty one.
+    written = ::fsync(::fileno(file.get())) == 0 && written;
     const int closed = std::fclose(file.release());
     if (!written || closed != 0) {
         SetError(error, "Cannot write " + path_ + ": " + Reason());
@@ -330,6 +366,23 @@ double ParseLeadingDouble(const char* text) {
         return negative ? -magnitude : magnitude;
     }
     return value;
+}
+
+bool HasDecimalComma(const char* text) {
+    if (text == nullptr) {
+        return false;
+    }
+    const char* p = text;
+    while (*p != '\0' && IsBlank(*p)) {
+        ++p;
+    }
+    if (*p == '+') {
+        ++p;
+    }
+    double value = 0.0;
+    const auto result = std::from_chars(p, p + std::strlen(p), value, std::chars_format::general);
+    return result.ec != std::errc::invalid_argument && result.ptr[0] == ',' &&
+           result.ptr[1] >= '0' && result.ptr[1] <= '9';
 }
 
 float NarrowToFloat(double value) {

@@ -17,9 +17,16 @@ struct TextLine {
 // (error then holds the reason).
 int ReadWholeFile(const std::string& path, std::string& bytes, std::string* error = nullptr);
 
-// Splits file bytes into lines. Accepts "\n" and "\r\n" line ends; a "\r" anywhere else is an
-// ordinary character. A UTF-8 byte-order mark at the start of the bytes is skipped.
-std::vector<TextLine> SplitLines(const std::string& bytes);
+// What a carriage return that no line feed follows means to SplitLines.
+enum class LoneCarriageReturn {
+    LineEnd,  // a line end, as old Mac editors wrote them: data files
+    Character // an ordinary character: the settings file, whose keys keep one
+};
+
+// Splits file bytes into lines. Accepts "\n", "\r\n" and, unless told otherwise, "\r" alone as
+// line ends. A UTF-8 byte-order mark at the start of the bytes is skipped.
+std::vector<TextLine> SplitLines(const std::string& bytes,
+                                 LoneCarriageReturn loneCr = LoneCarriageReturn::LineEnd);
 
 // One output file, written the way standard tools write: a regular file (or a new one) is
 // replaced through a temporary file in the same folder and a rename, keeping its permissions,
@@ -58,6 +65,16 @@ private:
     bool prepared_ = false;
 };
 
+// Temporaries older than this, of a writer's own naming pattern, are left from a write that never
+// finished (the program was killed before its rename): the next write of the same name removes
+// them. Younger ones may belong to a write still in progress.
+inline constexpr int kStaleTemporarySeconds = 60;
+
+// Removes from `folder` the regular files named "." + name + ".tmp" followed by `randomLength`
+// characters that were last changed more than kStaleTemporarySeconds ago.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& name,
+                            std::size_t randomLength);
+
 // Prepare and Commit of one OutputFile: replaces (or creates) the file at path with the given
 // bytes; a failure leaves the old file untouched. Returns 0 on success, 1 on failure (error then
 // holds the reason).
@@ -72,6 +89,12 @@ constexpr const char* kLineEnd = "\r\n";
 // optional exponent, or "inf"/"nan". Conversion stops at the first character that cannot belong
 // to the number; no number at all gives 0.
 double ParseLeadingDouble(const char* text);
+
+// Whether the leading number of a text (as ParseLeadingDouble reads it) is followed directly by
+// a comma and a digit, as "4861,33" is: a decimal comma, which that reading would cut at the
+// comma. Data readers refuse such a number rather than guess whether the comma separates
+// decimals or thousands.
+bool HasDecimalComma(const char* text);
 
 // A double as a float. Values beyond the float range become +-infinity (converting them
 // directly is undefined behaviour); NaN stays NaN.

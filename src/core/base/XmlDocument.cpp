@@ -5,7 +5,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -129,6 +131,13 @@ int XmlDocument::Parse(const std::string& path) {
     struct Closer {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
+    std::error_code ec;
+    if (const std::uintmax_t size = std::filesystem::file_size(path, ec);
+        !ec && size > kMaxFileBytes) {
+        SetError("A catalog holds far less than this file's %ju MB, so it is left unread: '%s'",
+                 size >> 20, path.c_str());
+        return 1;
+    }
     std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "r"));
     if (!file) {
         SetError("Unable to open file: '%s'", path.c_str());
@@ -406,10 +415,10 @@ bool XmlDocument::ParseAttributes(XmlNode& node, const std::string& tagText, std
         }
 
         auto attribute = std::make_unique<XmlAttribute>();
-        std::memcpy(attribute->name, tagText.data() + nameStart, nameLength);
-        attribute->name[nameLength] = '\0';
-        std::memcpy(attribute->value, tagText.data() + valueStart, valueLength);
-        attribute->value[valueLength] = '\0';
+        const std::string_view nameText(tagText.data() + nameStart, nameLength);
+        const std::string_view valueText(tagText.data() + valueStart, valueLength);
+        attribute->name.assign(nameText.substr(0, nameText.find('\0')));
+        attribute->value.assign(valueText.substr(0, valueText.find('\0')));
         *tail = std::move(attribute);
         tail = &(*tail)->next;
         ++attributeCount;
@@ -437,8 +446,8 @@ const char* XmlDocument::GetAttribute(const XmlNode* node, const char* name) {
         return nullptr;
     }
     for (const XmlAttribute* a = node->firstAttribute.get(); a != nullptr; a = a->next.get()) {
-        if (EqualNoCase(a->name, name)) {
-            return a->value;
+        if (EqualNoCase(a->name.c_str(), name)) {
+            return a->value.c_str();
         }
     }
     return nullptr;

@@ -11,14 +11,14 @@
 #include <memory>
 #include <string>
 
+// Each attribute is kept at its own length (a catalog holds hundreds of thousands of short
+// ones); the limits bound what one attribute may be.
 struct XmlAttribute {
     static constexpr std::size_t kMaxNameLength = 31;
     static constexpr std::size_t kMaxValueLength = 1024;
-    static constexpr std::size_t kNameSize = 32;
-    static constexpr std::size_t kValueSize = 1028;
 
-    char name[kNameSize] = {};
-    char value[kValueSize] = {};
+    std::string name;
+    std::string value; // up to its first NUL, as the reader has always given it
     std::unique_ptr<XmlAttribute> next;
 };
 
@@ -49,13 +49,17 @@ public:
     static constexpr std::size_t kMaxTagLength = 1023;     // from '<' to '>' inclusive
     static constexpr std::size_t kMaxTagNameLength = 127;  // before the prefix is dropped
     static constexpr std::size_t kTextBufferSize = 256000; // text between two tags is shorter
+    // Largest file Parse reads: the catalogs hold a few hundred kilobytes at most, and a huge
+    // file would keep the program busy (and its memory full) for minutes.
+    static constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
 
     XmlDocument();
     // The tree holds pointers into itself (parent, current): neither copied nor moved.
     XmlDocument(const XmlDocument&) = delete;
     XmlDocument& operator=(const XmlDocument&) = delete;
 
-    // Reads the file at path. 0 on success; 1 on failure with GetError() set. Any earlier tree is
+    // Reads the file at path. 0 on success; 1 on failure with GetError() set (also for a file
+    // larger than kMaxFileBytes). Any earlier tree is
     // freed first. After a failure the partial tree stays until the next Parse or Clear.
     int Parse(const std::string& path);
     // Same parser over text held in memory (the line numbers count its '\n').

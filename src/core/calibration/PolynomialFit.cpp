@@ -153,7 +153,19 @@ int FitPolynomial(const std::vector<double>& x, const std::vector<double>& y, in
         next[0] += a[k];
         p = std::move(next);
     }
-    coefficients.assign(p.begin(), p.end());
+    // Points of extreme size or spacing overflow the arithmetic: a fit whose coefficients, or
+    // whose wavelengths at the given pixels, are not finite numbers is refused, never shown.
+    std::vector<double> fitted(p.begin(), p.end());
+    bool finite =
+        std::all_of(fitted.begin(), fitted.end(), [](double c) { return std::isfinite(c); });
+    for (int i = 0; i < n && finite; ++i) {
+        finite = std::isfinite(y[i] - EvaluatePolynomial(fitted, x[i]));
+    }
+    if (!finite) {
+        message = kFitNotFiniteMessage;
+        return -1;
+    }
+    coefficients = std::move(fitted);
     return 0;
 }
 

@@ -15,6 +15,9 @@ inline constexpr int kCalibrationRows = 5; // pairs the dialog holds
 inline constexpr const char* kTooFewPointsMessage =
     "You haven't defined enough points for this Order!";
 inline constexpr const char* kFitFirstMessage = "You must do curve fitting first!";
+inline constexpr const char* kFitNotFiniteMessage =
+    "These points give a polynomial beyond the range of numbers: check the pixels and "
+    "wavelengths.";
 inline constexpr const char* kNoPixelCellMessage =
     "Please select a cell in which to insert this pixel value.";
 
@@ -23,7 +26,8 @@ inline constexpr const char* kNoPixelCellMessage =
 // the thousands lose no precision at orders 3 and 4; the result is converted back to powers of
 // the unscaled x. Returns 0 with order + 1 coefficients, or -1 with `message` set (and
 // `coefficients` untouched) when there are no more points than the order, or fewer distinct x
-// values than order + 1 (the polynomial would not be defined).
+// values than order + 1 (the polynomial would not be defined), or when a coefficient or the
+// residual at a point is not a finite number (kFitNotFiniteMessage).
 int FitPolynomial(const std::vector<double>& x, const std::vector<double>& y, int order,
                   std::vector<double>& coefficients, std::string& message);
 

@@ -39,9 +39,12 @@ template <std::size_t N> std::string Text(const char (&field)[N]) {
 
 } // namespace
 
-int AppSettings::Load(const std::string& path) {
+int AppSettings::Load(const std::string& path, std::string* error) {
     IniFile ini(path);
     const int status = ini.Load();
+    if (status != 0 && error != nullptr) {
+        *error = ini.error();
+    }
 
     LoadText(ini, kGeneral, "defaultOptics", "", defaultOptics);
     LoadText(ini, kGeneral, "defaultCamera", "", defaultCamera);
@@ -77,7 +80,7 @@ int AppSettings::Load(const std::string& path) {
     return status;
 }
 
-int AppSettings::Save(const std::string& path) const {
+int AppSettings::Save(const std::string& path, std::string* error) const {
     IniFile ini(path);
     ini.Load(); // every line of the file survives: comments, unknown and read-only keys
 
@@ -119,5 +122,11 @@ int AppSettings::Save(const std::string& path) const {
     }
     ini.SetInt(kDisplay, "spectrumLineWidth", spectrumLineWidth);
     ini.SetString(kDisplay, "referenceLineDisplay", Text(referenceLineDisplay).c_str());
-    return ini.WriteFile();
+    if (ini.WriteFile() != 0) {
+        if (error != nullptr) {
+            *error = ini.error();
+        }
+        return 1;
+    }
+    return 0;
 }

@@ -50,11 +50,12 @@ struct AppSettings {
 
     // Fills every field from the settings file, a missing key taking its default. A missing
     // file is created (one empty line). Returns 0 when the file was read, 1 when it could not
-    // be (the fields then hold the defaults). The application folder is left as it is.
-    int Load(const std::string& path);
+    // be (the fields then hold the defaults, and `error`, when given, the reason for the user
+    // or the log). The application folder is left as it is.
+    int Load(const std::string& path, std::string* error = nullptr);
 
     // Re-reads the file and sets the keys the program owns, keeping every other line, then
     // rewrites it atomically. Returns 0, or 1 when the file could not be written (it then keeps
-    // its old content).
-    int Save(const std::string& path) const;
+    // its old content, and `error`, when given, holds the reason: the changes are not kept).
+    int Save(const std::string& path, std::string* error = nullptr) const;
 };

@@ -5,6 +5,7 @@
 #include "core/base/UserFiles.h"
 
 #include <cmath>
+#include <string>
 
 std::string IRCurveFolder(const std::string& applicationFolder) {
     return ShippedResourcesFolder(applicationFolder) + "/" + kCurveFolderName;
@@ -41,6 +42,27 @@ int MakeIRCurve(const Spectrum& calibrated, const Spectrum& reference, float sta
         message = kIRRangeOrderMessage;
         return 1;
     }
+    if (!calibrated.HasData()) {
+        message = kIRNoCalibratedMessage;
+        return 1;
+    }
+    if (!reference.HasData()) {
+        message = kIRNoReferenceMessage;
+        return 1;
+    }
+    // A reference that is 0 everywhere (a blank file) divides nothing: the "curve" would be the
+    // calibrated spectrum itself.
+    bool inRange = false;
+    bool positive = false;
+    for (int i = 0; i < reference.count() && !positive; ++i) {
+        const SpectrumPoint& p = reference.points()[i];
+        inRange = inRange || (p.x >= start && p.x <= stop);
+        positive = p.x >= start && p.x <= stop && p.y > 0.0f;
+    }
+    if (inRange && !positive) {
+        message = kIRReferenceNotPositiveMessage;
+        return 1;
+    }
     Spectrum c = calibrated;
     Spectrum r = reference;
     if (c.Smooth(start, stop, kIRSmoothingWindow) != 0 ||
@@ -57,18 +79,50 @@ int MakeIRCurve(const Spectrum& calibrated, const Spectrum& reference, float sta
         message = kIRNoOverlapMessage;
         return 1;
     }
+    if (ratio.count() > kIRCurveCapacity) {
+        message = "The IR curve would hold " + std::to_string(ratio.count()) +
+                  " points, more than the " + std::to_string(kIRCurveCapacity) +
+                  " a curve file may hold.\nPlease choose a narrower range.";
+        return 1;
+    }
     curve = std::move(ratio);
     message.clear();
     return 0;
 }
 
-int ReadIRCurve(const std::string& path, Spectrum& curve) {
-    if (curve.Init("IR curve", kIRCurveCapacity) != 0)
-        return 1;
-    return curve.ReadFile(path);
+int ReadIRCurve(const std::string& path, Spectrum& curve, std::string* error) {
+    std::string why;
+    // One point more than a curve may hold shows a longer file, which would be cut.
+    if (curve.Init("IR curve", kIRCurveCapacity + 1) != 0) {
+        why = "Not enough memory to read the IR curve '" + path + "'.";
+    } else if (curve.ReadFile(path, &why) == 0 && curve.count() > kIRCurveCapacity) {
+        why = "The IR curve '" + path + "' holds more than " + std::to_string(kIRCurveCapacity) +
+              " points, the most a curve may hold: make it from a narrower range.";
+    } else if (why.empty()) {
+        return 0;
+    }
+    curve.Clear();
+    if (error != nullptr) {
+        *error = why;
+    }
+    return 1;
 }
 
-int CorrectForInstrument(const Spectrum& calibrated, const Spectrum& curve, Spectrum& corrected) {
+int CorrectForInstrument(const Spectrum& calibrated, const Spectrum& curve, Spectrum& corrected,
+                         std::string* error) {
     corrected = calibrated;
-    return corrected.DivideBy(curve);
+    if (corrected.DivideBy(curve) != 0) {
+        if (error != nullptr) {
+            *error = "Out of memory!";
+        }
+        return 1;
+    }
+    if (!corrected.HasData() && calibrated.HasData()) {
+        if (error != nullptr) {
+            *error = "The IR curve shares no wavelength with the spectrum: apply a curve made "
+                     "for this spectrum's range.";
+        }
+        return 1;
+    }
+    return 0;
 }

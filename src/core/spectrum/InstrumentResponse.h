@@ -36,18 +36,24 @@ std::string CheckIRCurveRequest(const std::string& name, const std::string& star
 // either side and restricted to [start, stop], the calibrated copy divided by the reference
 // copy (where the reference is 0 or negative the calibrated value stays), and the ratio
 // smoothed once more over the whole curve. Returns 0, or 1 with a message when start is not
-// below stop, when the two spectra share no point in the range, or when memory runs out
-// (`curve` is then empty).
+// below stop, when either spectrum holds no point (a reference that could not be read), when
+// the reference has no value above zero in the range (nothing to divide by), when the two
+// spectra share no point in the range, when the curve would hold more than kIRCurveCapacity
+// points (a curve file could not be read back whole), or when memory runs out (`curve` is then
+// empty).
 int MakeIRCurve(const Spectrum& calibrated, const Spectrum& reference, float start, float stop,
                 Spectrum& curve, std::string& message);
 
 // Reads an IR curve file into `curve` (named "IR curve", at most kIRCurveCapacity points).
-// 1 when the file cannot be read or a line holds a single number.
-int ReadIRCurve(const std::string& path, Spectrum& curve);
+// 1 when the file cannot be read, a line holds a single number, or the file holds more points
+// than kIRCurveCapacity (the curve would be cut); `error`, when given, then holds a sentence.
+int ReadIRCurve(const std::string& path, Spectrum& curve, std::string* error = nullptr);
 
 // The corrected spectrum: a copy of `calibrated` divided by the unscaled curve, cut to the
-// curve's wavelength range. 1 when memory runs out.
-int CorrectForInstrument(const Spectrum& calibrated, const Spectrum& curve, Spectrum& corrected);
+// curve's wavelength range. 1 when memory runs out, or when the curve and the spectrum share
+// no wavelength (nothing would be left); `error`, when given, then holds a sentence.
+int CorrectForInstrument(const Spectrum& calibrated, const Spectrum& curve, Spectrum& corrected,
+                         std::string* error = nullptr);
 
 // The creation dialog's messages.
 constexpr const char* kIRNameMissingMessage = "You must provide a name for this IR curve!";
@@ -57,6 +63,13 @@ constexpr const char* kIRRangeOrderMessage =
 constexpr const char* kIRNoOverlapMessage =
     "The calibrated and reference spectra share no point between the start and stop "
     "wavelengths.\nPlease choose a range that both spectra cover.";
+constexpr const char* kIRNoCalibratedMessage =
+    "The calibrated spectrum holds no point.\nPlease load or calibrate a spectrum first.";
+constexpr const char* kIRNoReferenceMessage =
+    "The reference spectrum holds no point.\nPlease load a readable reference spectrum.";
+constexpr const char* kIRReferenceNotPositiveMessage =
+    "The reference spectrum has no value above zero between the start and stop "
+    "wavelengths.\nPlease load a reference spectrum that covers them.";
 constexpr const char* kIRSaveFailedMessage =
     "Sorry, unable to save your IR curve.\nThe name cannot contain tabs or slashes or any "
     "special characters.";

@@ -268,18 +268,33 @@ int Spectrum::Flatten(float lo, float hi, int window) {
     return 0;
 }
 
-int Spectrum::ReadFile(const std::string& path) {
-    std::string bytes;
-    if (ReadWholeFile(path, bytes) != 0) {
+int Spectrum::ReadFile(const std::string& path, std::string* error) {
+    const auto fail = [&](const std::string& text) {
+        if (error != nullptr) {
+            *error = text;
+        }
         return 1;
+    };
+    std::string bytes;
+    std::string reason;
+    if (ReadWholeFile(path, bytes, &reason) != 0) {
+        return fail(reason + ".");
     }
     std::vector<TextLine> lines;
     try {
         lines = SplitLines(bytes);
     } catch (const std::bad_alloc&) {
-        return 1;
+        return fail("Not enough memory to read " + path + ".");
     }
-    for (const TextLine& line : lines) {
+    // Blank lines at the end are no data (editors add them); only lines before them are read.
+    std::size_t dataLines = lines.size();
+    while (dataLines > 0 && !lines[dataLines - 1].wasCut &&
+           lines[dataLines - 1].text.find_first_not_of(" \t") == std::string::npos) {
+        --dataLines;
+    }
+    for (std::size_t n = 0; n < dataLines; ++n) {
+        const TextLine& line = lines[n];
+        const std::string where = "Line " + std::to_string(n + 1) + " of '" + path + "'";
         // Fields are separated by runs of blanks and tabs only; the line end is not a separator
         // and belongs to the last field, so an empty line is one field. A line cut at the length
         // limit still counts as having its line end. A NUL ends the line's text.
@@ -305,7 +320,13 @@ int Spectrum::ReadFile(const std::string& path) {
             return 0; // a last line of nothing but blanks
         }
         if (fields.size() == 1) {
-            return 1;
+            return fail(fields[0] == "\n" ? where + " is empty and data follow it: remove it."
+                                          : where + " holds one number where a wavelength and a "
+                                                    "value are expected.");
+        }
+        if (HasDecimalComma(fields[0].c_str()) || HasDecimalComma(fields[1].c_str())) {
+            return fail(where + " writes a number with a decimal comma: save the file with "
+                                "decimal points.");
         }
         if (count_ < capacity()) {
             AddPoint(ParseLeadingFloat(fields[0].c_str()), ParseLeadingFloat(fields[1].c_str()));

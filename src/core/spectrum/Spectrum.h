@@ -66,11 +66,14 @@ public:
     // A negative window acts as 0. Returns 0 (1 only when the work copy cannot be allocated).
     int Flatten(float lo, float hi, int window);
 
-    // Appends the points of a two-column data file (x and y separated by blanks). 1 when the
-    // file cannot be opened or a line holds a single field (an empty line counts as one); the
-    // points read before stay. Points beyond the capacity are ignored. A line longer than 255
-    // characters is read from its first 255 characters; the rest of it is skipped.
-    int ReadFile(const std::string& path);
+    // Appends the points of a two-column data file (x and y separated by blanks; lines end in
+    // LF, CR LF or CR alone). Blank lines at the end of the file are ignored. 1 when the file
+    // cannot be opened, a line holds a single field, a blank line has data after it, or a
+    // number is written with a decimal comma ("4861,33"); the points read before stay, and
+    // `error` (when given) holds a sentence naming the line. Points beyond the capacity are
+    // ignored. A line longer than 255 characters is read from its first 255 characters; the
+    // rest of it is skipped.
+    int ReadFile(const std::string& path, std::string* error = nullptr);
     // Writes every point as "%.6f", a tab, FormatIntensity(y) and CR LF, replacing the file
     // atomically. 1 when the file cannot be written (an existing file is then left as it was).
     int WriteFile(const std::string& path) const;

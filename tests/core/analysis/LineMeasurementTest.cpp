@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -129,6 +131,109 @@ TEST(Measuring, PrintsOneFigurePerLine) {
     m.snr = std::numeric_limits<double>::infinity();
     EXPECT_EQ(FormatLineMeasurement(m),
               "centroid 4861.332\nfwhm 8.012\new -3.0000\ndepth -0.5000\nsnr inf\n");
+}
+
+} // namespace
+
+namespace {
+
+// Files found by fuzzing and by hand: each is measured (its points in wavelength order, a
+// repeated wavelength as one point) or refused with a sentence, never given figures that are no
+// numbers or break their bounds.
+struct FileCase {
+    const char* file;
+    double a, b;
+    const char* figures; // FormatLineMeasurement, or empty when refused
+    const char* error;   // the refusal
+};
+
+const FileCase kFileCases[] = {
+    // The two values at 4100 A count as one point holding their mean.
+    {"measure-repeated-wavelength.dat", 4050, 4150,
+     "centroid 4100.000\nfwhm 11.771\new 6.2673\ndepth 0.5002\nsnr inf\n", ""},
+    // Descending wavelengths measure as the same line ascending.
+    {"measure-descending.dat", 4050, 4150,
+     "centroid 4100.000\nfwhm 11.775\new 6.2670\ndepth 0.5000\nsnr inf\n", ""},
+    // All but a few points share one wavelength.
+    {"measure-all-one-wavelength.dat", 4084, 4000, "",
+     "The region from 4000.00 to 4084.00 A holds 4 points; a line needs at least 11: widen the "
+     "region."},
+    // Samples below zero: the crossings of half the extreme fall where no width fits.
+    {"measure-negative-samples.dat", 3990, 4100, "",
+     "The line between 3990.00 and 4100.00 A has no width inside the region: pick a region "
+     "around one line with continuum on both sides."},
+};
+
+class MeasuringFiles : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(MeasuringFiles, MeasuresOrRefusesWithASentence) {
+    const FileCase& c = GetParam();
+    const std::string path = std::string(STARLUME_SOURCE_DIR) + "/tests/data/reproducers/" + c.file;
+    Spectrum s;
+    s.Init("Intensity", 1000);
+    std::string error;
+    ASSERT_EQ(s.ReadFile(path, &error), 0) << error;
+    LineMeasurement m;
+    const int status = MeasureLine(s, c.a, c.b, m, error);
+    if (c.figures[0] != '\0') {
+        ASSERT_EQ(status, 0) << error;
+        EXPECT_EQ(FormatLineMeasurement(m), c.figures);
+        EXPECT_GT(m.fwhm, 0.0);
+        EXPECT_LE(m.fwhm, m.to - m.from);
+        EXPECT_GE(m.centroid, m.from);
+        EXPECT_LE(m.centroid, m.to);
+    } else {
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reproducers, MeasuringFiles, ::testing::ValuesIn(kFileCases),
+                         [](const auto& info) {
+                             std::string name = info.param.file;
+                             name = name.substr(8, name.size() - 12); // "measure-" ... ".dat"
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+// The same line read in any order, or with a point given twice, measures the same.
+TEST(Measuring, OrderAndRepeatsDoNotChangeTheFigures) {
+    const Line l{"", 4861.33, 8.0, 0.3, 1.0, 0.0, 0.0, 0, 0};
+    const Spectrum ascending = MakeSpectrum(l);
+    std::vector<SpectrumPoint> points(ascending.points(), ascending.points() + ascending.count());
+    std::mt19937 random(3);
+    std::shuffle(points.begin(), points.end(), random);
+    points.push_back(points[5]); // a repeated point: same wavelength, same value
+    Spectrum shuffled;
+    shuffled.Init("Intensity", static_cast<int>(points.size()));
+    for (const SpectrumPoint& p : points)
+        shuffled.AddPoint(p.x, p.y);
+    LineMeasurement a, b;
+    std::string error;
+    ASSERT_EQ(MeasureLine(ascending, 4830, 4890, a, error), 0) << error;
+    ASSERT_EQ(MeasureLine(shuffled, 4830, 4890, b, error), 0) << error;
+    EXPECT_EQ(FormatLineMeasurement(a), FormatLineMeasurement(b));
+    EXPECT_EQ(a.points, b.points);
+}
+
+// The continuum's signal-to-noise is the level over the scatter of the end points: with a
+// known scatter the figure must come out within a few per cent, not merely of the right size.
+TEST(Measuring, SnrIsTheLevelOverTheEndScatter) {
+    // Flat continuum 1000 with the end points alternating +-10 about it (rms exactly 10 over
+    // the 2k - 2 degrees of freedom the figure uses: squares 8 x 100 / 6), and a line between.
+    Spectrum s;
+    s.Init("Intensity", 60);
+    for (int i = 0; i < 60; ++i) {
+        const double w = 5000.0 + i;
+        double value = 1000.0 - 400.0 * std::exp(-0.5 * (w - 5030.0) * (w - 5030.0) / 9.0);
+        if (i < kContinuumPoints || i >= 60 - kContinuumPoints)
+            value += (i % 2 == 0 ? 10.0 : -10.0);
+        s.AddPoint(static_cast<float>(w), static_cast<float>(value));
+    }
+    LineMeasurement m;
+    std::string error;
+    ASSERT_EQ(MeasureLine(s, 5000, 5059, m, error), 0) << error;
+    EXPECT_NEAR(m.snr, 1000.0 / std::sqrt(800.0 / 6.0), 0.5);
 }
 
 } // namespace

@@ -54,7 +54,8 @@ TEST(EscapedText, CutNeverInsideACharacterOrAnEscape) {
         const char* cut;
     };
     const Case cases[] = {
-        {"abc", 5, "abc"},      {"abcdef", 3, "abc"},
+        {"abc", 5, "abc"},
+        {"abcdef", 3, "abc"},
         {"ab\\\\", 3, "ab"},    // not "ab\": a lone trailing backslash
         {"ab\\'c", 3, "ab"},    // not inside "\'"
         {"ab\\'c", 4, "ab\\'"}, //
@@ -63,6 +64,11 @@ TEST(EscapedText, CutNeverInsideACharacterOrAnEscape) {
         {"a < b", 4, "a < "},   //
         {"a\xc3\xa9", 2, "a"},  // not inside the two-byte letter
         {"\\\\\\'", 3, "\\\\"}, // "\\" then "\'"
+        // Found by fuzzing: invalid UTF-8 (a three-byte lead with one continuation byte) before
+        // an escape; the broken character must not swallow the escape's backslash.
+        {"$\xe0\x89\\'", 4, "$\xe0\x89"},
+        {"$\xe0\x89\\'", 5, "$\xe0\x89\\'"},
+        {"\xf0\\\\", 2, "\xf0"},
     };
     for (const Case& c : cases) {
         const std::string cut = CutEscapedText(c.escaped, c.limit);

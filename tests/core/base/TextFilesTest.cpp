@@ -183,6 +183,32 @@ TEST(TextFiles, PreparedOutputsReplaceNothingUntilCommitted) {
     EXPECT_EQ(CountEntries(dir.path()), 1);
 }
 
+// Data files saved by old Mac editors end lines with CR alone; the settings file keeps a lone
+// CR inside a line, as it always has.
+TEST(TextFiles, LoneCarriageReturnsEndLinesOfDataFiles) {
+    const auto texts = [](const std::vector<TextLine>& lines) {
+        std::vector<std::string> out;
+        for (const TextLine& line : lines) {
+            out.push_back(line.text + (line.hasLineEnd ? "|" : ""));
+        }
+        return out;
+    };
+    const std::string bytes = "a\rb\r\nc\n\rd";
+    EXPECT_EQ(texts(SplitLines(bytes)), (std::vector<std::string>{"a|", "b|", "c|", "|", "d"}));
+    EXPECT_EQ(texts(SplitLines(bytes, LoneCarriageReturn::Character)),
+              (std::vector<std::string>{"a\rb|", "c|", "\rd"}));
+}
+
+// A decimal comma is seen where a number stops at it; a comma after a whole number is not one.
+TEST(TextFiles, DecimalCommasAreSeen) {
+    EXPECT_TRUE(HasDecimalComma("4861,33"));
+    EXPECT_TRUE(HasDecimalComma("  -1,5e3"));
+    EXPECT_FALSE(HasDecimalComma("4861.33"));
+    EXPECT_FALSE(HasDecimalComma("4861, 33"));
+    EXPECT_FALSE(HasDecimalComma(",5"));
+    EXPECT_FALSE(HasDecimalComma("4861,"));
+}
+
 TEST(TextFiles, AByteOrderMarkIsNotText) {
     // Some Windows editors start a UTF-8 file with one; the first line must still be read.
     TempDir dir;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -300,4 +301,24 @@ TEST(XmlDocument, FuzzedInputAlwaysGivesAStatus) {
         const int noiseStatus = doc.ParseText(noise);
         EXPECT_EQ(noiseStatus == 1, doc.GetError()[0] != '\0');
     }
+}
+
+// A file far larger than any catalog is refused before it is read: parsing it would take minutes
+// and gigabytes. Attributes are kept at their own length, a value cut at its first NUL as before.
+TEST(XmlDocument, HugeFilesAreRefusedAndAttributesKeepTheirLength) {
+    TempDir dir;
+    const std::string huge = dir.write("huge.xml", "<a b='1'/>");
+    std::filesystem::resize_file(huge, XmlDocument::kMaxFileBytes + 1);
+    XmlDocument doc;
+    EXPECT_EQ(1, doc.Parse(huge));
+    EXPECT_EQ("A catalog holds far less than this file's 16 MB, so it is left unread: '" + huge +
+                  "'",
+              std::string(doc.GetError()));
+
+    const std::string value(1000, 'v');
+    ASSERT_EQ(0, doc.ParseText("<a long='" + value + "' nul='x" + std::string(1, '\0') + "y'/>"));
+    const XmlNode* a = XmlDocument::FindChild(&doc.root, "a", true);
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ(value, XmlDocument::GetAttribute(a, "long"));
+    EXPECT_STREQ("x", XmlDocument::GetAttribute(a, "nul"));
 }

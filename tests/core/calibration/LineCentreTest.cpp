@@ -1,4 +1,5 @@
 #include "core/calibration/LineCentre.h"
+#include "core/spectrum/Spectrum.h"
 
 #include <gtest/gtest.h>
 
@@ -79,4 +80,28 @@ TEST(LineCentre, SlopeDoesNotPullTheCentre) {
     ASSERT_TRUE(found.found);
     EXPECT_NEAR(found.column, 100.4, 0.02);
     EXPECT_NEAR(found.sigma, 2.5, 0.05);
+}
+
+// A dip of depth 15 and width 2 in noise of deviation 4: the fit settles on it (at a depth under
+// 9), but that is not three times the scatter about the fit, so it is no line.
+TEST(LineCentre, ADipNoDeeperThanTheNoiseIsRefused) {
+    std::mt19937 random(17);
+    std::normal_distribution<double> gauss(0.0, 4.0);
+    std::vector<float> noisy = Profile({{100.6, -15.0}}, 2.0, 0.0);
+    for (float& v : noisy)
+        v += static_cast<float>(gauss(random));
+    EXPECT_FALSE(FindLineCentre(noisy, 100.0).found);
+}
+
+// The graph's raw series starts at its first column, not at 0: the centre comes back in the
+// series' own x.
+TEST(LineCentre, SeriesCentreIsInTheSeriesX) {
+    const std::vector<float> profile = Profile({{100.3, -400.0}});
+    Spectrum series;
+    series.Init("Raw", static_cast<int>(profile.size()));
+    for (std::size_t i = 0; i < profile.size(); ++i)
+        series.AddPoint(500.0f + static_cast<float>(i), profile[i]);
+    const LineCentre found = FindLineCentreInSeries(series, 598.0);
+    ASSERT_TRUE(found.found);
+    EXPECT_NEAR(found.column, 600.30, 0.02);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <string>
@@ -143,6 +144,37 @@ TEST(PolynomialFit, Refusals) {
         EXPECT_EQ(message, c.message);
         EXPECT_EQ(coefficients, (std::vector<double>{1.0, 2.0})); // untouched
     }
+}
+
+// Points at the ends of the number range, or pixels a hair apart: the polynomial through them
+// is beyond the range, and the fit says so instead of giving "inf" or "nan" figures.
+TEST(PolynomialFit, PointsBeyondTheNumberRangeAreRefused) {
+    const struct {
+        const char* what;
+        std::vector<double> x;
+        std::vector<double> y;
+        int order;
+    } cases[] = {
+        {"wavelengths at the ends of the range", {100, 200}, {-1e308, 1e308}, 1},
+        {"pixels 1e-300 apart", {1e-300, 2e-300, 3e-300}, {4000, 5000, 4000}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<double> coefficients = {1.0, 2.0};
+        std::string message;
+        EXPECT_EQ(FitPolynomial(c.x, c.y, c.order, coefficients, message), -1);
+        EXPECT_EQ(message, "These points give a polynomial beyond the range of numbers: check "
+                           "the pixels and wavelengths.");
+        EXPECT_EQ(coefficients, (std::vector<double>{1.0, 2.0})); // untouched
+    }
+    std::array<CalibrationRowText, kCalibrationRows> rows;
+    rows[0] = {"1", "1e-300", "4000"};
+    rows[1] = {"1", "2e-300", "5000"};
+    rows[2] = {"1", "3e-300", "4000"};
+    const CalibrationFit fit = FitCalibrationRows(rows, 2);
+    EXPECT_EQ(fit.status, -1);
+    EXPECT_EQ(fit.message, kFitNotFiniteMessage);
+    EXPECT_EQ(fit.residual[0], "");
 }
 
 TEST(PolynomialFit, SolvableSystemsThatEliminationWithoutPivotingRefuses) {

@@ -1,6 +1,7 @@
 #include "core/settings/AppSettings.h"
 
 #include "core/base/FixedText.h"
+#include "core/base/IniFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -205,4 +206,42 @@ TEST(AppSettings, AFolderThatCannotHoldTheFileFailsTheSave) {
     EXPECT_EQ(settings.Load(dir.file("gone/Starlume.ini")), 1);
     EXPECT_EQ(settings.axisColor, (ColourBytes{50, 50, 50, 255}));
     EXPECT_EQ(settings.Save(dir.file("gone/Starlume.ini")), 1);
+}
+
+// What keeps the settings from being read or kept is handed to the caller to show or log: a
+// folder in the file's place, a folder that is missing, a file far too large to be settings
+// (left unread and unchanged, so the user's file is not replaced by defaults).
+TEST(AppSettings, FailuresSayWhy) {
+    TempDir dir;
+    const std::string folder = dir.file("Starlume.ini");
+    std::filesystem::create_directory(folder);
+    const std::string gone = dir.file("gone/Starlume.ini");
+    const std::string huge = dir.write("huge.ini", "[GENERAL]\r\ndispersion=2.50\r\n");
+    std::filesystem::resize_file(huge, IniFile::kMaxFileBytes + 1);
+    const struct {
+        std::string path;
+        std::string load;
+        std::string save;
+    } cases[] = {
+        {folder, "Cannot read " + folder + ": it is a folder",
+         folder + " could not be read, so it is not overwritten"},
+        {gone, "Cannot create " + gone + ": No such file or directory",
+         "Cannot create " + gone + ": No such file or directory"},
+        {huge,
+         "The settings file " + huge +
+             " holds 1 MB, far more than settings take: it is left unread and unchanged.",
+         huge + " could not be read, so it is not overwritten"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        AppSettings settings;
+        std::string error;
+        EXPECT_EQ(settings.Load(c.path, &error), 1);
+        EXPECT_EQ(error, c.load);
+        EXPECT_EQ(settings.smoothingWindowSize, 10);
+        error.clear();
+        EXPECT_EQ(settings.Save(c.path, &error), 1);
+        EXPECT_EQ(error, c.save);
+    }
+    EXPECT_EQ(std::filesystem::file_size(huge), IniFile::kMaxFileBytes + 1);
 }

@@ -134,18 +134,67 @@ TEST(InstrumentResponse, CurveFilesLiveInTheResourcesFolder) {
               "/opt/Star/Resources/InstrumentResponse/Vega C8.dat");
 }
 
-TEST(InstrumentResponse, ReadingACurveKeepsItsFirst4196Points) {
+// A curve file beyond the capacity would be cut without a word: it is refused, and a curve that
+// long is not made either.
+TEST(InstrumentResponse, CurvesBeyond4196PointsAreRefused) {
     TempDir dir;
     std::string text;
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < 4196; ++i)
         text += std::to_string(3000 + i) + "\t1.5\r\n";
     Spectrum curve;
-    ASSERT_EQ(ReadIRCurve(dir.write("long.dat", text), curve), 0);
+    std::string error;
+    ASSERT_EQ(ReadIRCurve(dir.write("full.dat", text), curve, &error), 0) << error;
     EXPECT_STREQ(curve.name(), "IR curve");
     EXPECT_EQ(curve.count(), 4196);
     EXPECT_FLOAT_EQ(curve.points()[4195].x, 3000.0f + 4195.0f);
+    const std::string longer = dir.write("long.dat", text + "9999\t1.5\r\n");
+    EXPECT_EQ(ReadIRCurve(longer, curve, &error), 1);
+    EXPECT_EQ(error, "The IR curve '" + longer +
+                         "' holds more than 4196 points, the most a curve may hold: make it from "
+                         "a narrower range.");
+    EXPECT_FALSE(curve.HasData());
     EXPECT_EQ(ReadIRCurve(dir.write("one.dat", "4000 1\r\n4001\r\n"), curve), 1);
     EXPECT_EQ(ReadIRCurve(dir.file("missing.dat"), curve), 1);
+
+    std::string message;
+    EXPECT_EQ(MakeIRCurve(Flat(1, 5000, 1, 6.0f), Flat(1, 5000, 1, 2.0f), 1, 5000, curve, message),
+              1);
+    EXPECT_EQ(message, "The IR curve would hold 5000 points, more than the 4196 a curve file may "
+                       "hold.\nPlease choose a narrower range.");
+}
+
+// An unreadable reference arrives empty, a blank one as zeros: neither is a range problem.
+TEST(InstrumentResponse, EmptyOrZeroReferencesSayWhatIsWrong) {
+    const Spectrum calibrated = Flat(3800, 4500, 10, 6.0f);
+    const struct {
+        const char* what;
+        Spectrum calibrated;
+        Spectrum reference;
+        const char* message;
+    } cases[] = {
+        {"unreadable reference", calibrated, Spectrum(), kIRNoReferenceMessage},
+        {"no calibrated spectrum", Spectrum(), Flat(3800, 4500, 10, 1.0f), kIRNoCalibratedMessage},
+        {"reference all zero", calibrated, Flat(3800, 4500, 10, 0.0f),
+         kIRReferenceNotPositiveMessage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Spectrum curve;
+        std::string message;
+        EXPECT_EQ(MakeIRCurve(c.calibrated, c.reference, 3900, 4400, curve, message), 1);
+        EXPECT_EQ(message, c.message);
+    }
+}
+
+// A curve that does not meet the spectrum would leave an empty corrected spectrum.
+TEST(InstrumentResponse, CorrectionRefusesACurveThatMissesTheSpectrum) {
+    const Spectrum calibrated = Flat(3800, 4500, 10, 6.0f);
+    Spectrum corrected;
+    std::string error;
+    EXPECT_EQ(CorrectForInstrument(calibrated, Flat(6000, 7000, 1, 3.0f), corrected, &error), 1);
+    EXPECT_EQ(error, "The IR curve shares no wavelength with the spectrum: apply a curve made for "
+                     "this spectrum's range.");
+    EXPECT_EQ(CorrectForInstrument(calibrated, Flat(4400, 7000, 1, 3.0f), corrected, &error), 0);
 }
 
 TEST(InstrumentResponse, CorrectionDividesByTheUnscaledCurveInItsRange) {

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -381,8 +383,20 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"further fields ignored, runs of blanks", "  1 \t 10  30 x\n", 10, 0, {1}, {10}},
         ReadCase{"third line with one number", "1 10\n2 20\n3\n4 40\n", 10, 1, {1, 2}, {10, 20}},
         ReadCase{"empty line ends with failure", "1 10\n\n2 20\n", 10, 1, {1}, {10}},
-        ReadCase{"CR LF empty line ends with failure", "1 10\r\n\r\n", 10, 1, {1}, {10}},
-        ReadCase{"line of blanks ends with failure", "1 10\n   \n", 10, 1, {1}, {10}},
+        ReadCase{"line of blanks between data ends with failure",
+                 "1 10\n  \t\n2 20\n",
+                 10,
+                 1,
+                 {1},
+                 {10}},
+        ReadCase{"trailing CR LF empty line ignored", "1 10\r\n\r\n", 10, 0, {1}, {10}},
+        ReadCase{"trailing lines of blanks ignored", "1 10\n   \n\n\t\n", 10, 0, {1}, {10}},
+        ReadCase{"CR alone ends lines", "1\t10\r2\t20\r", 10, 0, {1, 2}, {10, 20}},
+        ReadCase{
+            "mixed line ends", "1 10\r\n2 20\r3 30\n4 40", 10, 0, {1, 2, 3, 4}, {10, 20, 30, 40}},
+        ReadCase{"decimal comma in x refused", "1.5 10\n4000,5 1\n", 10, 1, {1.5f}, {10}},
+        ReadCase{"decimal comma in y refused", "4000 1,25\n", 10, 1, {}, {}},
+        ReadCase{"comma after a number not followed by a digit", "4000, 1,\n", 10, 0, {4000}, {1}},
         ReadCase{"trailing blank makes the line end a field", "5 \n", 10, 0, {5}, {0}},
         ReadCase{"last line of blanks without line end", "1 10\n  \t", 10, 0, {1}, {10}},
         ReadCase{"last line with one field and no line end", "1 10\n7", 10, 1, {1}, {10}},
@@ -405,6 +419,26 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  {},
                  {}}));
+
+// A refused data file says which line stops it and why.
+TEST(Spectrum, ReadFileNamesTheLineItRefuses) {
+    TempDir dir;
+    const std::pair<std::string, std::string> cases[] = {
+        {"4000,000000\t1,0000\r\n", " writes a number with a decimal comma: save the file with "
+                                    "decimal points."},
+        {"1 1\r2 2\r\r3 3\r", " is empty and data follow it: remove it."},
+        {"1 1\n2 2\n3\n", " holds one number where a wavelength and a value are expected."},
+    };
+    const char* lines[] = {"Line 1 of '", "Line 3 of '", "Line 3 of '"};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string path = dir.write("c.dat", cases[i].first);
+        Spectrum s;
+        s.Init("Intensity", 10);
+        std::string error;
+        EXPECT_EQ(s.ReadFile(path, &error), 1);
+        EXPECT_EQ(error, lines[i] + path + "'" + cases[i].second);
+    }
+}
 
 TEST(Spectrum, ReadFileAppendsAndFailsOnAMissingFile) {
     TempDir dir;
