@@ -93,20 +93,203 @@ int ExtractFileProfile(const std::string& path, int frame, const SampleBand* ban
         bitDepth = fits.bitpix;
     }
     if (ProfileSumsSamples(kind, bitDepth, fullDepth)) {
-        SampleFrame samples;
-        if (LoadSampleFrame(path, frame, samples, error) != 0) {
+        // Only the band's and the sky's rows are read.
+        SampleRows rows;
+        if (LoadSampleBandRows(path, frame, band, subtractBackground, rows, usedBand, error) != 0) {
             return 1;
         }
-        usedBand = band != nullptr ? *band : CentredBand(samples.height);
-        return profile.ExtractSamples(samples.values.data(), samples.width, samples.height,
-                                      usedBand.top, usedBand.bottom, subtractBackground,
-                                      backgroundFraction);
+        return ExtractSampleProfile(rows, usedBand, subtractBackground, backgroundFraction,
+                                    profile);
     }
     PictureRows rows;
     if (LoadBandRows(path, frame, band, subtractBackground, rows, usedBand, error) != 0) {
         return 1;
     }
     return ExtractProfile(rows, usedBand, subtractBackground, backgroundFraction, profile);
+}
+
+namespace {
+
+// A frame's samples read a window of rows at a time: from the disk for a FITS image or a SER
+// frame, from the whole decoded picture otherwise.
+class SampleRowReader {
+public:
+    // Opens the file and learns the frame's size; the refusals and texts of LoadSampleFrame
+    // followed by LoadPictureFile.
+    int Open(const std::string& path, int frame, std::string& error) {
+        kind_ = ClassifyPictureName(path);
+        frame_ = frame;
+        if (kind_ != PictureKind::Ser && kind_ != PictureKind::Fits) {
+            if (LoadSampleFrame(path, frame, whole_, error) != 0) {
+                return 1;
+            }
+            width = whole_.width;
+            height = whole_.height;
+            return 0;
+        }
+        if (frame != 0 && kind_ != PictureKind::Ser) {
+            error = "Only SER videos have more than one frame.";
+            return 1;
+        }
+        if (kind_ == PictureKind::Fits) {
+            fits_.Init(path);
+            if (fits_.ReadHeader() != 0) {
+                error = fits_.error;
+                return 1;
+            }
+            width = fits_.width;
+            height = fits_.height;
+            return 0;
+        }
+        if (!ser_.Open(path)) {
+            error = ser_.error;
+            return 1;
+        }
+        if (frame < 0 || frame >= ser_.FrameCount()) {
+            error = "Frame " + std::to_string(frame) + " is not in the video (frames 0 to " +
+                    std::to_string(ser_.FrameCount() - 1) + ").";
+            return 1;
+        }
+        if (frame >= ser_.FramesInFile()) {
+            // Refused as a whole-frame read refuses it, even if the band's rows are there.
+            error = "Unable to read frame " + std::to_string(frame + 1) + " of " +
+                    std::to_string(ser_.FrameCount()) + ": the file ends early.";
+            return 1;
+        }
+        width = ser_.Width();
+        height = ser_.Height();
+        return 0;
+    }
+
+    // Rows first ... first + count - 1 into `values` (resized to width * count).
+    int Read(int first, int count, std::vector<float>& values, std::string& error) {
+        const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(count);
+        try {
+            values.resize(n);
+        } catch (const std::bad_alloc&) {
+            error = kOutOfMemory;
+            return 1;
+        }
+        if (kind_ == PictureKind::Ser) {
+            std::vector<std::uint8_t> raw;
+            if (ser_.ReadFrameSamples(frame_, first, count, values.data(), n, raw) != 0) {
+                error = ser_.error;
+                return 1;
+            }
+        } else if (kind_ == PictureKind::Fits) {
+            if (fits_.ReadSampleRows(first, count, values.data(), n) != 0) {
+                error = fits_.error;
+                return 1;
+            }
+        } else {
+            std::copy_n(whole_.values.begin() +
+                            static_cast<std::ptrdiff_t>(first) * static_cast<std::ptrdiff_t>(width),
+                        n, values.begin());
+        }
+        return 0;
+    }
+
+    int width = 0;
+    int height = 0;
+
+private:
+    PictureKind kind_ = PictureKind::Unsupported;
+    int frame_ = 0;
+    SerFile ser_;
+    FitsImage fits_;
+    SampleFrame whole_;
+};
+
+} // namespace
+
+int LoadSampleBandRows(const std::string& path, int frame, const SampleBand* band,
+                       bool subtractBackground, SampleRows& rows, SampleBand& usedBand,
+                       std::string& error) {
+    SampleRowReader reader;
+    if (reader.Open(path, frame, error) != 0) {
+        return 1;
+    }
+    SampleRows window;
+    window.width = reader.width;
+    window.height = reader.height;
+    usedBand = band != nullptr ? *band : CentredBand(window.height);
+    int first = 0;
+    int last = -1;
+    SampleProfile::NeededRows(window.height, usedBand.top, usedBand.bottom, subtractBackground,
+                              first, last);
+    if (first <= last) {
+        window.firstRow = first;
+        window.rowCount = last - first + 1;
+        if (reader.Read(first, window.rowCount, window.values, error) != 0) {
+            return 1;
+        }
+    }
+    rows = std::move(window);
+    return 0;
+}
+
+int LoadTurnedSampleBandRows(const std::string& path, int frame, double degrees,
+                             const SampleBand* band, bool bandOnTurned, bool subtractBackground,
+                             SampleRows& rows, SampleBand& usedBand, std::string& error) {
+    if (degrees == 0.0) {
+        return LoadSampleBandRows(path, frame, band, subtractBackground, rows, usedBand, error);
+    }
+    SampleRowReader reader;
+    if (reader.Open(path, frame, error) != 0) {
+        return 1;
+    }
+    const FrameTurn turn = TurnGeometry(reader.width, reader.height, degrees);
+    SampleBand used = band != nullptr ? *band : CentredBand(reader.height);
+    if (!bandOnTurned) {
+        // The band follows the content: it moves as the frame's centre row does.
+        double x = 0.0;
+        double y = 0.0;
+        turn.Forward(reader.width / 2, reader.height / 2, x, y);
+        used = ShiftBand(used, static_cast<int>(y) - reader.height / 2);
+    }
+    SampleRows window;
+    window.width = turn.width;
+    window.height = turn.height;
+    int first = 0;
+    int last = -1;
+    SampleProfile::NeededRows(turn.height, used.top, used.bottom, subtractBackground, first, last);
+    if (first <= last) {
+        window.firstRow = first;
+        window.rowCount = last - first + 1;
+        int sourceFirst = 0;
+        int sourceLast = -1;
+        SourceRowsOfTurn(turn, reader.height, first, last, sourceFirst, sourceLast);
+        std::vector<float> source;
+        try {
+            window.values.resize(static_cast<std::size_t>(turn.width) *
+                                 static_cast<std::size_t>(window.rowCount));
+        } catch (const std::bad_alloc&) {
+            error = kOutOfMemory;
+            return 1;
+        }
+        if (sourceFirst <= sourceLast) {
+            if (reader.Read(sourceFirst, sourceLast - sourceFirst + 1, source, error) != 0) {
+                return 1;
+            }
+            TurnedRows(source.data(), sourceFirst, reader.width, reader.height, turn, first,
+                       window.rowCount, window.values.data());
+        } else {
+            std::fill(window.values.begin(), window.values.end(), 0.f);
+        }
+    }
+    usedBand = used;
+    rows = std::move(window);
+    return 0;
+}
+
+int ExtractSampleProfile(const SampleRows& rows, SampleBand band, bool subtractBackground,
+                         float backgroundFraction, SampleProfile& profile) {
+    if (rows.values.empty()) {
+        return 1;
+    }
+    return profile.ExtractSampleRows(rows.values.data(), rows.firstRow, rows.rowCount, rows.width,
+                                     rows.height, band.top, band.bottom, subtractBackground,
+                                     backgroundFraction);
 }
 
 int PictureOfSamples(const SampleFrame& samples, int bitDepth, Picture& picture,
@@ -132,7 +315,7 @@ int PictureOfSamples(const SampleFrame& samples, int bitDepth, Picture& picture,
 }
 
 int StackSerVideo(const std::string& path, SampleFrame& stacked, std::vector<FrameShift>& shifts,
-                  int& bitDepth, std::string& error) {
+                  int& bitDepth, std::string& error, const StackProgress& progress) {
     if (ClassifyPictureName(path) != PictureKind::Ser) {
         error = kStackNeedsVideoMessage;
         return 1;
@@ -142,28 +325,45 @@ int StackSerVideo(const std::string& path, SampleFrame& stacked, std::vector<Fra
         error = ser.error;
         return 1;
     }
-    std::vector<SampleFrame> frames;
-    std::vector<std::uint8_t> rgb;
+    const int frameCount = ser.FrameCount();
+    FrameStacker stacker;
+    std::vector<float> frame;
+    std::vector<std::uint8_t> raw;
+    std::vector<FrameShift> measured;
+    FrameProfiles reference;
+    FrameProfiles profiles;
     try {
-        for (int k = 0; k < ser.FrameCount(); ++k) {
-            SampleFrame f;
-            if (ser.ReadNextFrame(rgb) != 0 || ser.FrameSamples(f.values) != 0) {
-                error = ser.error;
-                return 1;
-            }
-            f.width = ser.Width();
-            f.height = ser.Height();
-            frames.push_back(std::move(f));
+        if (frameCount < 1 || !stacker.Start(ser.Width(), ser.Height())) {
+            error = kOutOfMemory;
+            return 1;
         }
+        frame.resize(static_cast<std::size_t>(ser.Width()) *
+                     static_cast<std::size_t>(ser.Height()));
+        measured.resize(static_cast<std::size_t>(frameCount));
     } catch (const std::bad_alloc&) {
         error = kOutOfMemory;
         return 1;
     }
-    std::vector<FrameShift> measured(frames.size());
-    for (std::size_t k = 1; k < frames.size(); ++k) {
-        measured[k] = MeasureShift(frames[0], frames[k]);
+    for (int k = 0; k < frameCount; ++k) {
+        if (ser.ReadFrameSamples(k, 0, ser.Height(), frame.data(), frame.size(), raw) != 0) {
+            error = ser.error;
+            return 1;
+        }
+        // Frame 0 is the reference: only its profiles are kept.
+        ProfilesOf(frame.data(), ser.Width(), ser.Height(), k == 0 ? reference : profiles);
+        if (k > 0) {
+            measured[static_cast<std::size_t>(k)] = MeasureShift(reference, profiles);
+        }
+        stacker.Add(frame.data(), measured[static_cast<std::size_t>(k)]);
+        if (progress && !progress(k + 1, frameCount)) {
+            error = kStackCancelledMessage;
+            return 2;
+        }
     }
-    SampleFrame result = StackFrames(frames, measured);
+    // The frame buffers go before the result is made, so the peak is one frame lower.
+    std::vector<float>().swap(frame);
+    std::vector<std::uint8_t>().swap(raw);
+    SampleFrame result = stacker.Mean();
     if (result.IsEmpty()) {
         error = kOutOfMemory;
         return 1;

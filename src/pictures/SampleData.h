@@ -2,12 +2,15 @@
 // The frame's own sample values beside its 8-bit picture, for the work that needs the data:
 // full-depth profiles, straightening, stacking and the display stretch. Window-free, shared by
 // the image panel and the command line.
+#include "core/calibration/SampleProfile.h"
+#include "core/frames/SampleBand.h"
 #include "core/frames/SampleFrame.h"
 #include "core/frames/Stack.h"
 #include "core/frames/Straighten.h"
 #include "pictures/Picture.h"
 #include "pictures/ProfilePipeline.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,16 +33,54 @@ int ExtractFileProfile(const std::string& path, int frame, const SampleBand* ban
                        bool subtractBackground, float backgroundFraction, SampleProfile& profile,
                        SampleBand& usedBand, std::string& error);
 
+// A window of a frame's samples: rows firstRow ... firstRow + rowCount - 1 of a frame width x
+// height, `width` floats per row (no rows at all when the band missed the frame).
+struct SampleRows {
+    std::vector<float> values;
+    int firstRow = 0;
+    int rowCount = 0;
+    int width = 0;
+    int height = 0;
+};
+// What a full-depth profile of an unturned frame needs, and only that: for a FITS image or a
+// SER frame only the rows of the band (and of the sky patch with `subtractBackground`) are read
+// as samples; a decoded picture's samples are made whole. `band` null means the centred band of
+// the frame's height; `usedBand` receives the band. Same refusals and texts as LoadSampleFrame
+// followed by LoadPictureFile.
+int LoadSampleBandRows(const std::string& path, int frame, const SampleBand* band,
+                       bool subtractBackground, SampleRows& rows, SampleBand& usedBand,
+                       std::string& error);
+// The same for the frame turned by `degrees` (TurnFrame): only the turned rows the band and
+// sky need are made, from only the original rows they read. The band (null: the centred band
+// of the original height) moves with the frame's centre row as the command line's --rotate
+// moves it, unless `bandOnTurned` says it already lies on the turned frame (a straightened
+// band). `rows` is a window of the turned frame; the values are TurnFrame's.
+int LoadTurnedSampleBandRows(const std::string& path, int frame, double degrees,
+                             const SampleBand* band, bool bandOnTurned, bool subtractBackground,
+                             SampleRows& rows, SampleBand& usedBand, std::string& error);
+// The full-depth profile (SampleProfile::ExtractSamples) from such a window; 1 when the band
+// leaves no rows of the frame, the profile then unchanged.
+int ExtractSampleProfile(const SampleRows& rows, SampleBand band, bool subtractBackground,
+                         float backgroundFraction, SampleProfile& profile);
+
 // The 8-bit picture of samples as a loaded frame of that depth shows them: for 16-bit data the
 // high byte (the FITS rule, FitsImage::GreyFromPhysical), for 8-bit data the value itself
 // rounded and held to 0 ... 255. 1 with "Out of memory!".
 int PictureOfSamples(const SampleFrame& samples, int bitDepth, Picture& picture,
                      std::string& error);
 
+// Called after each frame a stack has added, with the frames done and the frames in all; the
+// stack goes on while it returns true. Called on the stacking thread.
+using StackProgress = std::function<bool(int framesDone, int frameCount)>;
+
 // Every frame of a SER video aligned onto frame 0 and averaged. `shifts` receives, per frame,
 // the shift that lays it onto frame 0 (frame 0's is 0, 0); `bitDepth` the video's depth.
+// Frames are read, aligned and added one at a time into buffers kept for the whole video, so
+// the memory it takes does not grow with the number of frames. 0; 1 with the text for the user;
+// 2 with kStackCancelledMessage when `progress` returned false (outputs then untouched).
+// Safe to run off the user-interface thread: it touches nothing but its arguments.
 int StackSerVideo(const std::string& path, SampleFrame& stacked, std::vector<FrameShift>& shifts,
-                  int& bitDepth, std::string& error);
+                  int& bitDepth, std::string& error, const StackProgress& progress = {});
 
 // The picture stretched for display (core/Stretch.h, asinh curve) into `shown`: between the
 // percentiles of `samples` when they are the picture's (same size), else of the picture itself.
@@ -49,5 +90,7 @@ int StretchedPicture(PictureView picture, const SampleFrame* samples, Picture& s
 // The message when a video is asked to stack and the file is no SER video.
 inline constexpr const char* kStackNeedsVideoMessage =
     "Only a SER video can be stacked: please load one first.";
+// The text a cancelled stack returns.
+inline constexpr const char* kStackCancelledMessage = "Stacking was cancelled.";
 // The message when no streak stands out of the sky.
 inline constexpr const char* kNoStreakMessage = "No spectrum streak was found to straighten.";

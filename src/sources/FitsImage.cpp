@@ -1,5 +1,5 @@
-#include "sources/FileRead.h"
 #include "sources/FitsImage.h"
+#include "sources/FileRead.h"
 #include "sources/FitsUnits.h"
 #include "sources/GreyRgb.h"
 #include "sources/RiceTiles.h"
@@ -550,17 +550,35 @@ int FitsImage::ReadSamples(std::vector<float>& samples) {
     }
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     try {
-        samples.assign(count, 0.f);
+        // Every sample is written by the read: no need to clear them first.
+        samples.resize(count);
     } catch (const std::bad_alloc&) {
         SetError("Out of memory!");
         return 1;
     }
+    return ReadSampleRows(0, height, samples.data(), samples.size());
+}
+
+int FitsImage::ReadSampleRows(int firstRow, int rowCount, float* samples, std::size_t count) {
+    if (CheckReadable() != 0) {
+        return 1;
+    }
+    const std::size_t rowLength = static_cast<std::size_t>(width);
+    if (firstRow < 0 || rowCount < 1 || firstRow > height - rowCount) {
+        SetError("Rows %d to %d are not in the %d x %d image.", firstRow + 1, firstRow + rowCount,
+                 width, height);
+        return 1;
+    }
+    if (samples == nullptr || count < rowLength * static_cast<std::size_t>(rowCount)) {
+        SetError("The sample buffer is too small for %d x %d pixels.", width, rowCount);
+        return 1;
+    }
     fitsfile* file = handle_->file;
     // Whole rows per call, as for the picture.
-    const std::size_t rowLength = static_cast<std::size_t>(width);
     const int rowsPerCall = std::max(1, static_cast<int>(65536 / rowLength));
-    for (int row = 0; row < height; row += rowsPerCall) {
-        const int rows = std::min(rowsPerCall, height - row);
+    const int end = firstRow + rowCount;
+    for (int row = firstRow; row < end; row += rowsPerCall) {
+        const int rows = std::min(rowsPerCall, end - row);
         const std::size_t n = rowLength * static_cast<std::size_t>(rows);
         const LONGLONG first = LONGLONG{row} * width + 1;
         int status = 0;
@@ -568,7 +586,7 @@ int FitsImage::ReadSamples(std::vector<float>& samples) {
         // Blank samples (BLANK of an integer image, NaN of a float one) become NaN: no data.
         float nullValue = std::numeric_limits<float>::quiet_NaN();
         fits_read_img(file, TFLOAT, first, static_cast<LONGLONG>(n), &nullValue,
-                      samples.data() + static_cast<std::size_t>(row) * rowLength, &anyNull,
+                      samples + static_cast<std::size_t>(row - firstRow) * rowLength, &anyNull,
                       &status);
         if (status == NUM_OVERFLOW) {
             status = 0; // clipped to +-FLT_MAX

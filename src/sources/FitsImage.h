@@ -50,6 +50,10 @@ public:
     // height of them, row after row; blank samples (an integer image's BLANK value, a float
     // image's NaN) are NaN, no data.
     int ReadSamples(std::vector<float>& samples);
+    // The physical values of rows firstRow ... firstRow + rowCount - 1 only (from 0, top row
+    // first) into `samples`, which must hold width * rowCount floats: what ReadSamples gives for
+    // those rows.
+    int ReadSampleRows(int firstRow, int rowCount, float* samples, std::size_t count);
     // The grey picture made from samples already read by ReadSamples (width * height of them):
     // the high-byte rule for a 16-bit image, the display stretch for any other sample width.
     void PictureFromSamples(const std::vector<float>& samples, std::uint8_t* rgb) const;

@@ -1,6 +1,6 @@
+#include "sources/SerFile.h"
 #include "sources/FileRead.h"
 #include "sources/GreyRgb.h"
-#include "sources/SerFile.h"
 
 #include "core/base/FileNames.h"
 #include "core/base/FixedText.h"
@@ -249,8 +249,56 @@ int SerFile::FrameSamples(std::vector<float>& samples) const {
     return 0;
 }
 
+int SerFile::ReadFrameSamples(int frame, int firstRow, int rowCount, float* samples,
+                              std::size_t count, std::vector<std::uint8_t>& raw) {
+    if (fd_ < 0) {
+        SetError("No SER file is open.");
+        return 1;
+    }
+    if (frame < 0 || frame >= header.frameCount) {
+        SetError("Frame %d is not in the video (frames 0 to %d).", frame, header.frameCount - 1);
+        return 1;
+    }
+    const int width = header.imageWidth;
+    const int height = header.imageHeight;
+    if (firstRow < 0 || rowCount < 1 || firstRow > height - rowCount) {
+        SetError("Rows %d to %d are not in the %d x %d frame.", firstRow + 1, firstRow + rowCount,
+                 width, height);
+        return 1;
+    }
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(rowCount);
+    if (samples == nullptr || count < pixels) {
+        SetError("The sample buffer is too small for %d x %d pixels.", width, rowCount);
+        return 1;
+    }
+    const std::size_t bytes = pixels * static_cast<std::size_t>(bytesPerPixel);
+    if (raw.size() != bytes) {
+        try {
+            raw.resize(bytes);
+        } catch (const std::bad_alloc&) {
+            SetError("Out of memory!");
+            return 1;
+        }
+    }
+    const std::int64_t rowBytes = std::int64_t{width} * bytesPerPixel;
+    if (ReadFrameBytes(frame, firstRow * rowBytes, raw.data(), raw.size()) != 0) {
+        return 1;
+    }
+    const std::uint8_t* in = raw.data();
+    if (bytesPerPixel == 2) {
+        for (std::size_t i = 0; i < pixels; ++i) {
+            samples[i] = static_cast<float>(in[2 * i] | (in[2 * i + 1] << 8));
+        }
+    } else {
+        for (std::size_t i = 0; i < pixels; ++i) {
+            samples[i] = static_cast<float>(in[i]);
+        }
+    }
+    return 0;
+}
+
 int SerFile::ReadFrameBytes(int frame, std::int64_t offsetInFrame, std::uint8_t* data,
-                           std::size_t size) {
+                            std::size_t size) {
     const std::int64_t offset = static_cast<std::int64_t>(SerHeader::kSize) +
                                 std::int64_t{frame} * frameBytes_ + offsetInFrame;
     const std::int64_t got = ReadAt(fd_, data, size, offset);

@@ -61,6 +61,14 @@ public:
     // after row; 1 before the first frame is read.
     int FrameSamples(std::vector<float>& samples) const;
 
+    // Reads the samples of rows firstRow ... firstRow + rowCount - 1 of frame `frame` (from 0)
+    // straight into `samples` (width * rowCount floats at least, 0 ... 255 or 0 ... 65535, row
+    // after row) without making their picture; frameIndex and the frame FrameSamples gives stay.
+    // The raw bytes go through `raw`, which callers reading many frames keep, so no frame costs
+    // an allocation. Same failures as ReadFrameRows.
+    int ReadFrameSamples(int frame, int firstRow, int rowCount, float* samples, std::size_t count,
+                         std::vector<std::uint8_t>& raw);
+
     // Reads rows firstRow ... firstRow + rowCount - 1 of frame `frame` (from 0) into `rgb`
     // (width * rowCount * 3 bytes at least), as ReadNextFrame converts them; frameIndex stays.
     int ReadFrameRows(int frame, int firstRow, int rowCount, std::uint8_t* rgb, std::size_t size);

@@ -88,7 +88,8 @@ public:
     // only store their flag without a picture. Straighten turns the picture by the streak's tilt
     // and lays the band over it; Stack replaces the video on show by the mean of its aligned
     // frames, shown like a FITS image. Both return 0, or 1 with the text for the user in `error`
-    // (the picture on show then unchanged).
+    // (the picture on show then unchanged). Stack works on its own thread behind a progress
+    // dialog with Cancel; a cancelled stack returns 0 with the video still on show.
     void SetFullDepth(bool on);
     void SetStretch(bool on);
     int Straighten(std::string& error);

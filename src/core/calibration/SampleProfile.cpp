@@ -193,11 +193,12 @@ int SampleProfile::ExtractFromRows(const unsigned char* rows, int firstRow, int 
     return 0;
 }
 
-double SampleProfile::EstimateSampleBackground(const float* samples, int width, int height, int top,
-                                               int bottom) {
-    if (samples == nullptr || width <= 0 || height <= 0) {
-        return 0.0;
-    }
+namespace {
+
+// EstimateSampleBackground on a window of rows (see ExtractSampleRows); the window must hold
+// the sky rows.
+double SampleBackgroundFromRows(const float* samples, int firstWindowRow, int width, int height,
+                                int top, int bottom) {
     top = std::clamp(top, 0, height - 1);
     bottom = std::clamp(bottom, top, height - 1);
     int firstRow = 0;
@@ -210,7 +211,8 @@ double SampleProfile::EstimateSampleBackground(const float* samples, int width, 
     const int lastColumn = std::min(firstColumn + kSkyRunBytes / 3 - 1, width - 1);
     double sum = 0.0;
     for (int row = firstRow; row <= lastRow; ++row) {
-        const float* p = samples + static_cast<size_t>(row) * static_cast<size_t>(width);
+        const float* p =
+            samples + static_cast<size_t>(row - firstWindowRow) * static_cast<size_t>(width);
         for (int x = firstColumn; x <= lastColumn; ++x) {
             if (std::isfinite(p[x])) {
                 sum += p[x];
@@ -220,16 +222,36 @@ double SampleProfile::EstimateSampleBackground(const float* samples, int width, 
     return sum / (static_cast<double>(lastColumn - firstColumn + 1) * (lastRow - firstRow + 1));
 }
 
+} // namespace
+
+double SampleProfile::EstimateSampleBackground(const float* samples, int width, int height, int top,
+                                               int bottom) {
+    if (samples == nullptr || width <= 0 || height <= 0) {
+        return 0.0;
+    }
+    return SampleBackgroundFromRows(samples, 0, width, height, top, bottom);
+}
+
 int SampleProfile::ExtractSamples(const float* samples, int width, int height, int top, int bottom,
                                   bool subtractBackground, float backgroundFraction) {
+    return ExtractSampleRows(samples, 0, height, width, height, top, bottom, subtractBackground,
+                             backgroundFraction);
+}
+
+int SampleProfile::ExtractSampleRows(const float* samples, int firstRow, int rowCount, int width,
+                                     int height, int top, int bottom, bool subtractBackground,
+                                     float backgroundFraction) {
     if (samples == nullptr || width <= 0 || height <= 0) {
         return 1;
     }
+    int first = 0;
+    int last = -1;
+    NeededRows(height, top, bottom, subtractBackground, first, last);
     top = std::max(top, 0);
     if (bottom >= height) {
         bottom = height - 1;
     }
-    if (top > bottom) {
+    if (top > bottom || first < firstRow || last >= firstRow + rowCount) {
         return 1;
     }
     samples_.clear();
@@ -247,7 +269,7 @@ int SampleProfile::ExtractSamples(const float* samples, int width, int height, i
         return 1;
     }
     for (int row = top; row <= bottom; ++row) {
-        const float* p = samples + static_cast<size_t>(row) * static_cast<size_t>(width);
+        const float* p = samples + static_cast<size_t>(row - firstRow) * static_cast<size_t>(width);
         for (size_t i = 0; i < sums.size(); ++i) {
             if (std::isfinite(p[i])) {
                 sums[i] += p[i];
@@ -256,7 +278,8 @@ int SampleProfile::ExtractSamples(const float* samples, int width, int height, i
     }
     double delta = 0.0;
     if (subtractBackground) {
-        const double level = EstimateSampleBackground(samples, width, height, top, bottom);
+        const double level =
+            SampleBackgroundFromRows(samples, firstRow, width, height, top, bottom);
         delta = level * static_cast<double>(backgroundFraction) * (bottom - top + 1);
         if (!std::isfinite(delta)) {
             delta = 0.0;

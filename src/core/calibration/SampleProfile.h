@@ -62,6 +62,12 @@ public:
                         float backgroundFraction = kDefaultBackgroundFraction);
     static int EstimateBackgroundFromRows(const unsigned char* rows, int firstRow, int rowCount,
                                           int width, int height, int top, int bottom);
+    // Full depth on a window of the frame's rows (`samples` holds rows firstRow ... firstRow +
+    // rowCount - 1, each `width` floats): ExtractSamples' result, reading only the rows
+    // NeededRows names. 1, the profile untouched, when the window lacks a row the band needs.
+    int ExtractSampleRows(const float* samples, int firstRow, int rowCount, int width, int height,
+                          int top, int bottom, bool subtractBackground,
+                          float backgroundFraction = kDefaultBackgroundFraction);
     // The rows first ... last (one range) that Extract reads for the band top ... bottom of a
     // picture `height` rows high: the clamped band, and the sky patch when subtracting the
     // background. first > last when the band holds no row of the picture.

@@ -82,6 +82,69 @@ FrameTurn TurnGeometry(int width, int height, double degrees) {
     return turn;
 }
 
+void TurnedRows(const float* window, int windowFirst, int width, int height, const FrameTurn& turn,
+                int firstRow, int rowCount, float* out) {
+    const int lastX = width - 1;
+    const int lastY = height - 1;
+    const std::size_t stride = static_cast<std::size_t>(width);
+    auto at = [&](int x, int y) {
+        return window[static_cast<std::size_t>(y - windowFirst) * stride +
+                      static_cast<std::size_t>(x)];
+    };
+    for (int ty = firstRow; ty < firstRow + rowCount; ++ty) {
+        for (int tx = 0; tx < turn.width; ++tx, ++out) {
+            double x = 0.0;
+            double y = 0.0;
+            turn.Backward(tx, ty, x, y);
+            // A point counts when it falls on a pixel of the original frame.
+            if (x < -0.5 || y < -0.5 || x > lastX + 0.5 || y > lastY + 0.5) {
+                *out = 0.f;
+                continue;
+            }
+            x = std::clamp(x, 0.0, static_cast<double>(lastX));
+            y = std::clamp(y, 0.0, static_cast<double>(lastY));
+            const int x0 = std::min(static_cast<int>(x), std::max(lastX - 1, 0));
+            const int y0 = std::min(static_cast<int>(y), std::max(lastY - 1, 0));
+            const int x1 = std::min(x0 + 1, lastX);
+            const int y1 = std::min(y0 + 1, lastY);
+            const double fx = x - x0;
+            const double fy = y - y0;
+            const double top = at(x0, y0) * (1.0 - fx) + at(x1, y0) * fx;
+            const double bottom = at(x0, y1) * (1.0 - fx) + at(x1, y1) * fx;
+            *out = static_cast<float>(top * (1.0 - fy) + bottom * fy);
+        }
+    }
+}
+
+void SourceRowsOfTurn(const FrameTurn& turn, int height, int firstRow, int lastRow, int& first,
+                      int& last) {
+    first = 0;
+    last = -1;
+    if (height <= 0 || firstRow > lastRow) {
+        return;
+    }
+    double low = 0.0;
+    double high = 0.0;
+    bool seen = false;
+    for (const int ty : {firstRow, lastRow}) {
+        for (const int tx : {0, std::max(turn.width - 1, 0)}) {
+            double x = 0.0;
+            double y = 0.0;
+            turn.Backward(tx, ty, x, y);
+            low = seen ? std::min(low, y) : y;
+            high = seen ? std::max(high, y) : y;
+            seen = true;
+        }
+    }
+    // The sample rows on either side of every source point, with a row to spare for rounding.
+    first = std::clamp(static_cast<int>(std::floor(low)) - 1, 0, height - 1);
+    last = std::clamp(static_cast<int>(std::floor(high)) + 2, 0, height - 1);
+    if (high < -0.5 || low > height - 0.5) {
+        first = 0;
+        last = -1; // the rows turn in from outside the frame: all 0
+    }
+}
+
 SampleFrame TurnFrame(const SampleFrame& frame, double degrees, FrameTurn* turnOut) {
     const FrameTurn turn = TurnGeometry(frame.width, frame.height, degrees);
     if (turnOut != nullptr) {
@@ -94,30 +157,7 @@ SampleFrame TurnFrame(const SampleFrame& frame, double degrees, FrameTurn* turnO
     if (turned.IsEmpty()) {
         return turned;
     }
-    const int lastX = frame.width - 1;
-    const int lastY = frame.height - 1;
-    float* out = turned.values.data();
-    for (int ty = 0; ty < turned.height; ++ty) {
-        for (int tx = 0; tx < turned.width; ++tx, ++out) {
-            double x = 0.0;
-            double y = 0.0;
-            turn.Backward(tx, ty, x, y);
-            // A point counts when it falls on a pixel of the original frame.
-            if (x < -0.5 || y < -0.5 || x > lastX + 0.5 || y > lastY + 0.5) {
-                continue;
-            }
-            x = std::clamp(x, 0.0, static_cast<double>(lastX));
-            y = std::clamp(y, 0.0, static_cast<double>(lastY));
-            const int x0 = std::min(static_cast<int>(x), std::max(lastX - 1, 0));
-            const int y0 = std::min(static_cast<int>(y), std::max(lastY - 1, 0));
-            const int x1 = std::min(x0 + 1, lastX);
-            const int y1 = std::min(y0 + 1, lastY);
-            const double fx = x - x0;
-            const double fy = y - y0;
-            const double top = frame.At(x0, y0) * (1.0 - fx) + frame.At(x1, y0) * fx;
-            const double bottom = frame.At(x0, y1) * (1.0 - fx) + frame.At(x1, y1) * fx;
-            *out = static_cast<float>(top * (1.0 - fy) + bottom * fy);
-        }
-    }
+    TurnedRows(frame.values.data(), 0, frame.width, frame.height, turn, 0, turn.height,
+               turned.values.data());
     return turned;
 }

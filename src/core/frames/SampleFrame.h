@@ -60,3 +60,14 @@ FrameTurn TurnGeometry(int width, int height, double degrees);
 // nearest samples; points that come from outside the original frame are 0. A turn of 0 returns
 // the frame unchanged.
 SampleFrame TurnFrame(const SampleFrame& frame, double degrees, FrameTurn* turn = nullptr);
+
+// Rows firstRow ... firstRow + rowCount - 1 of the turned frame TurnFrame makes, each
+// turn.width floats, into `out`, value for value, from a window of the original width x height
+// frame: `window` holds its rows windowFirst onwards and must hold every row SourceRowsOfTurn
+// names for them. So a band of a turned frame costs the band, not the frame.
+void TurnedRows(const float* window, int windowFirst, int width, int height, const FrameTurn& turn,
+                int firstRow, int rowCount, float* out);
+// The rows first ... last of the original frame (height rows high) that the turned rows
+// firstRow ... lastRow read; first > last when they read none (all lie outside the frame).
+void SourceRowsOfTurn(const FrameTurn& turn, int height, int firstRow, int lastRow, int& first,
+                      int& last);

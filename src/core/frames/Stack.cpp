@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -98,37 +99,45 @@ double MeasureProfileShift(const std::vector<double>& referenceIn,
     return 0.5 * (a + b);
 }
 
-FrameShift MeasureShift(const SampleFrame& reference, const SampleFrame& frame) {
+void ProfilesOf(const float* values, int width, int height, FrameProfiles& profiles) {
+    profiles.columns.assign(static_cast<std::size_t>(std::max(width, 0)), 0.0);
+    profiles.rows.assign(static_cast<std::size_t>(std::max(height, 0)), 0.0);
+    double* columns = profiles.columns.data();
+    for (int y = 0; y < height; ++y) {
+        const float* row = values + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        double across = 0.0;
+        for (int x = 0; x < width; ++x) {
+            const double v = Finite(row[x]);
+            columns[x] += v;
+            across += v;
+        }
+        profiles.rows[static_cast<std::size_t>(y)] = across;
+    }
+}
+
+FrameShift MeasureShift(const FrameProfiles& reference, const FrameProfiles& frame) {
     FrameShift shift;
-    if (reference.IsEmpty() || frame.IsEmpty() || reference.width != frame.width ||
-        reference.height != frame.height) {
+    if (reference.columns.size() != frame.columns.size() ||
+        reference.rows.size() != frame.rows.size()) {
         return shift;
     }
-    auto columns = [](const SampleFrame& f) {
-        std::vector<double> p(static_cast<std::size_t>(f.width), 0.0);
-        for (int y = 0; y < f.height; ++y) {
-            const float* row = f.Row(y);
-            for (int x = 0; x < f.width; ++x) {
-                p[static_cast<std::size_t>(x)] += Finite(row[x]);
-            }
-        }
-        return p;
-    };
-    auto rows = [](const SampleFrame& f) {
-        std::vector<double> p(static_cast<std::size_t>(f.height), 0.0);
-        for (int y = 0; y < f.height; ++y) {
-            const float* row = f.Row(y);
-            for (int x = 0; x < f.width; ++x) {
-                p[static_cast<std::size_t>(y)] += Finite(row[x]);
-            }
-        }
-        return p;
-    };
     // MeasureProfileShift gives s with reference[x] ~ frame[x - s]: the frame's content moves
     // by +s to lie on the reference.
-    shift.dx = MeasureProfileShift(columns(reference), columns(frame));
-    shift.dy = MeasureProfileShift(rows(reference), rows(frame));
+    shift.dx = MeasureProfileShift(reference.columns, frame.columns);
+    shift.dy = MeasureProfileShift(reference.rows, frame.rows);
     return shift;
+}
+
+FrameShift MeasureShift(const SampleFrame& reference, const SampleFrame& frame) {
+    if (reference.IsEmpty() || frame.IsEmpty() || reference.width != frame.width ||
+        reference.height != frame.height) {
+        return FrameShift{};
+    }
+    FrameProfiles a;
+    FrameProfiles b;
+    ProfilesOf(reference.values.data(), reference.width, reference.height, a);
+    ProfilesOf(frame.values.data(), frame.width, frame.height, b);
+    return MeasureShift(a, b);
 }
 
 SampleFrame ShiftFrame(const SampleFrame& frame, FrameShift shift,
@@ -185,28 +194,103 @@ SampleFrame StackFrames(const std::vector<SampleFrame>& frames,
     }
     const int width = frames.front().width;
     const int height = frames.front().height;
-    SampleFrame stacked = MakeSampleFrame(width, height);
-    if (stacked.IsEmpty()) {
-        return stacked;
+    FrameStacker stacker;
+    if (!stacker.Start(width, height)) {
+        return SampleFrame{};
     }
-    std::vector<double> sums(stacked.values.size(), 0.0);
-    std::vector<int> counts(stacked.values.size(), 0);
-    std::vector<unsigned char> covered;
     for (std::size_t k = 0; k < frames.size(); ++k) {
         if (frames[k].width != width || frames[k].height != height || frames[k].IsEmpty()) {
             continue;
         }
-        const FrameShift shift = k < shifts.size() ? shifts[k] : FrameShift{};
-        const SampleFrame moved = ShiftFrame(frames[k], shift, &covered);
-        for (std::size_t i = 0; i < sums.size(); ++i) {
-            if (covered[i] != 0) {
-                sums[i] += moved.values[i];
-                ++counts[i];
-            }
+        stacker.Add(frames[k].values.data(), k < shifts.size() ? shifts[k] : FrameShift{});
+    }
+    return stacker.Mean();
+}
+
+bool FrameStacker::Start(int width, int height) {
+    Clear();
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    try {
+        const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        sums_.assign(n, 0.0);
+        counts_.assign(n, 0);
+        x0_.resize(static_cast<std::size_t>(width));
+        x1_.resize(static_cast<std::size_t>(width));
+        fx_.resize(static_cast<std::size_t>(width));
+    } catch (const std::bad_alloc&) {
+        Clear();
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+void FrameStacker::Clear() {
+    width_ = height_ = 0;
+    std::vector<double>().swap(sums_);
+    std::vector<int>().swap(counts_);
+    std::vector<int>().swap(x0_);
+    std::vector<int>().swap(x1_);
+    std::vector<double>().swap(fx_);
+}
+
+void FrameStacker::Add(const float* values, FrameShift shift) {
+    if (width_ <= 0 || values == nullptr) {
+        return;
+    }
+    // The arithmetic is ShiftFrame's, step for step, with what depends only on the column
+    // worked out once per frame instead of once per pixel.
+    const int lastX = width_ - 1;
+    const int lastY = height_ - 1;
+    int firstColumn = width_;
+    int endColumn = 0;
+    for (int x = 0; x < width_; ++x) {
+        double sx = std::clamp(x - shift.dx, -1.0, lastX + 1.0);
+        if (sx < -0.5 || sx > lastX + 0.5) {
+            continue;
+        }
+        sx = std::clamp(sx, 0.0, static_cast<double>(lastX));
+        const int x0 = std::min(static_cast<int>(sx), std::max(lastX - 1, 0));
+        x0_[static_cast<std::size_t>(x)] = x0;
+        x1_[static_cast<std::size_t>(x)] = std::min(x0 + 1, lastX);
+        fx_[static_cast<std::size_t>(x)] = sx - x0;
+        firstColumn = std::min(firstColumn, x);
+        endColumn = x + 1; // covered columns are one run: x - dx grows with x
+    }
+    const std::size_t stride = static_cast<std::size_t>(width_);
+    for (int y = 0; y < height_; ++y) {
+        const double sy = std::clamp(y - shift.dy, -1.0, lastY + 1.0);
+        if (sy < -0.5 || sy > lastY + 0.5) {
+            continue;
+        }
+        const double syInside = std::clamp(sy, 0.0, static_cast<double>(lastY));
+        const int y0 = std::min(static_cast<int>(syInside), std::max(lastY - 1, 0));
+        const int y1 = std::min(y0 + 1, lastY);
+        const double fy = syInside - y0;
+        const float* r0 = values + static_cast<std::size_t>(y0) * stride;
+        const float* r1 = values + static_cast<std::size_t>(y1) * stride;
+        double* sums = sums_.data() + static_cast<std::size_t>(y) * stride;
+        int* counts = counts_.data() + static_cast<std::size_t>(y) * stride;
+        for (int x = firstColumn; x < endColumn; ++x) {
+            const int x0 = x0_[static_cast<std::size_t>(x)];
+            const int x1 = x1_[static_cast<std::size_t>(x)];
+            const double fx = fx_[static_cast<std::size_t>(x)];
+            const double top = Finite(r0[x0]) * (1.0 - fx) + Finite(r0[x1]) * fx;
+            const double bottom = Finite(r1[x0]) * (1.0 - fx) + Finite(r1[x1]) * fx;
+            // Rounded to a float as the moved frame holds it, then summed.
+            sums[x] += static_cast<float>(top * (1.0 - fy) + bottom * fy);
+            ++counts[x];
         }
     }
-    for (std::size_t i = 0; i < sums.size(); ++i) {
-        stacked.values[i] = counts[i] > 0 ? static_cast<float>(sums[i] / counts[i]) : 0.f;
+}
+
+SampleFrame FrameStacker::Mean() const {
+    SampleFrame mean = MakeSampleFrame(width_, height_);
+    for (std::size_t i = 0; i < mean.values.size(); ++i) {
+        mean.values[i] = counts_[i] > 0 ? static_cast<float>(sums_[i] / counts_[i]) : 0.f;
     }
-    return stacked;
+    return mean;
 }

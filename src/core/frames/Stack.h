@@ -21,6 +21,18 @@ struct FrameShift {
 // profile interpolated by a cubic (Catmull-Rom) curve. Frames of another size give (0, 0).
 FrameShift MeasureShift(const SampleFrame& reference, const SampleFrame& frame);
 
+// A frame's column profile (each column summed over the rows) and row profile (each row summed
+// over the columns), non-finite samples counted as 0: what MeasureShift compares. A stack keeps
+// the reference frame's profiles instead of the frame.
+struct FrameProfiles {
+    std::vector<double> columns;
+    std::vector<double> rows;
+};
+// The profiles of a width x height frame of `values` (row after row), into `profiles` (reused).
+void ProfilesOf(const float* values, int width, int height, FrameProfiles& profiles);
+// MeasureShift from the two frames' profiles; (0, 0) when their lengths differ.
+FrameShift MeasureShift(const FrameProfiles& reference, const FrameProfiles& frame);
+
 // The same along one axis, for two profiles of equal length: the shift s that lays `profile`
 // onto `reference` (reference[x] ~ profile[x - s]).
 double MeasureProfileShift(const std::vector<double>& reference,
@@ -37,3 +49,30 @@ SampleFrame ShiftFrame(const SampleFrame& frame, FrameShift shift,
 // it. Frames of another size than the first are left out. Empty without frames.
 SampleFrame StackFrames(const std::vector<SampleFrame>& frames,
                         const std::vector<FrameShift>& shifts);
+
+// The same mean built one frame at a time, so a stack holds one frame's sums and counts however
+// many frames go in: Add each frame with its shift, then Mean. The result is StackFrames' for
+// the same frames and shifts, value for value.
+class FrameStacker {
+public:
+    // Starts an empty stack of width x height frames; false when a side is not positive or
+    // memory runs out.
+    bool Start(int width, int height);
+    // Adds a frame of the started size (`values`, row after row) moved by `shift`, as
+    // ShiftFrame moves it: each pixel it covers gains its moved sample.
+    void Add(const float* values, FrameShift shift);
+    // The mean so far (0 where no frame covered a pixel); empty when memory runs out.
+    SampleFrame Mean() const;
+    // Gives back the sums' memory.
+    void Clear();
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<double> sums_;
+    std::vector<int> counts_;
+    // Per column of the result, reused by every Add: where its source point lies.
+    std::vector<int> x0_;
+    std::vector<int> x1_;
+    std::vector<double> fx_;
+};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -83,4 +84,55 @@ TEST(Stack, ShiftFrameMovesContentAndMarksCoverage) {
     ShiftFrame(f, {-0.6, 0.0}, &covered);
     EXPECT_EQ(covered, (std::vector<unsigned char>{1, 1, 1, 0}));
     EXPECT_TRUE(StackFrames({}, {}).IsEmpty());
+}
+
+// The mean as ShiftFrame defines it, frame by frame with its coverage: what the stacker must
+// give value for value, however it arranges the work.
+SampleFrame MeanOfShiftedFrames(const std::vector<SampleFrame>& frames,
+                                const std::vector<FrameShift>& shifts) {
+    SampleFrame mean = MakeSampleFrame(frames[0].width, frames[0].height);
+    std::vector<double> sums(mean.values.size(), 0.0);
+    std::vector<int> counts(mean.values.size(), 0);
+    std::vector<unsigned char> covered;
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        const SampleFrame moved = ShiftFrame(frames[k], shifts[k], &covered);
+        for (std::size_t i = 0; i < sums.size(); ++i) {
+            if (covered[i] != 0) {
+                sums[i] += moved.values[i];
+                ++counts[i];
+            }
+        }
+    }
+    for (std::size_t i = 0; i < sums.size(); ++i)
+        mean.values[i] = counts[i] > 0 ? static_cast<float>(sums[i] / counts[i]) : 0.f;
+    return mean;
+}
+
+TEST(Stack, OneFrameAtATimeIsTheMeanOfTheShiftedFrames) {
+    std::vector<SampleFrame> frames = {Scene(0.0, 0.0), Scene(0.37, -1.61), Scene(-2.9, 0.55),
+                                       Scene(31.2, 15.7)};
+    frames[1].values[77] = std::nanf("");                            // a blank sample counts 0
+    frames[2].values[1234] = std::numeric_limits<float>::infinity(); // so does an infinite one
+    std::vector<FrameShift> shifts;
+    FrameProfiles reference;
+    FrameProfiles profiles;
+    ProfilesOf(frames[0].values.data(), frames[0].width, frames[0].height, reference);
+    for (const SampleFrame& f : frames) {
+        ProfilesOf(f.values.data(), f.width, f.height, profiles);
+        shifts.push_back(MeasureShift(reference, profiles));
+        const FrameShift whole = MeasureShift(frames[0], f);
+        EXPECT_EQ(shifts.back().dx, whole.dx);
+        EXPECT_EQ(shifts.back().dy, whole.dy);
+    }
+    const SampleFrame expected = MeanOfShiftedFrames(frames, shifts);
+    FrameStacker stacker;
+    ASSERT_TRUE(stacker.Start(frames[0].width, frames[0].height));
+    for (std::size_t k = 0; k < frames.size(); ++k)
+        stacker.Add(frames[k].values.data(), shifts[k]);
+    const SampleFrame streamed = stacker.Mean();
+    ASSERT_EQ(streamed.width, expected.width);
+    ASSERT_EQ(streamed.height, expected.height);
+    EXPECT_EQ(streamed.values, expected.values);
+    EXPECT_EQ(StackFrames(frames, shifts).values, expected.values);
+    EXPECT_FALSE(stacker.Start(0, 5));
 }
