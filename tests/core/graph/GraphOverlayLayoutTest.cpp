@@ -216,9 +216,10 @@ TEST(GraphOverlayLayout, TheColourBandStaysInsideItsStrip) {
     for (std::size_t k = 0; k + 1 < stops.size(); ++k) {
         const int x0 = MapX(scale, GraphView{}, strip, stops[k].wavelength);
         const int x1 = MapX(scale, GraphView{}, strip, stops[k + 1].wavelength);
-        if (x0 < strip.x && strip.x < x1)
+        if (x0 < strip.x && strip.x < x1) {
             EXPECT_EQ(layout.segments.front().from,
                       GradientColourAt(stops[k].colour, stops[k + 1].colour, x0, x1, strip.x));
+        }
     }
 }
 
