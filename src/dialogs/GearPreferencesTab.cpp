@@ -1,5 +1,6 @@
 #include "dialogs/GearPreferencesTab.h"
 
+#include "core/base/EscapedText.h"
 #include "core/catalogs/Catalogs.h"
 #include "dialogs/DialogLook.h"
 #include "dialogs/EntryListParts.h"
@@ -74,9 +75,10 @@ bool GearPreferencesTab::RunEntryDialog(List list, std::string& buffer) {
 }
 
 void GearPreferencesTab::Add(List list) {
+    // The entry dialogs edit the escaped form; the lists show names as typed.
     std::string buffer;
     if (RunEntryDialog(list, buffer)) {
-        m_lists[list].box->Append(wxString::FromUTF8(buffer));
+        m_lists[list].box->Append(wxString::FromUTF8(UnescapeText(buffer)));
         m_changed = true;
     }
 }
@@ -87,9 +89,9 @@ void GearPreferencesTab::Edit(List list) {
     if (selected == wxNOT_FOUND) {
         return;
     }
-    std::string buffer = box->GetString(static_cast<unsigned>(selected)).utf8_string();
+    std::string buffer = EscapeText(box->GetString(static_cast<unsigned>(selected)).utf8_string());
     if (RunEntryDialog(list, buffer)) {
-        box->SetString(static_cast<unsigned>(selected), wxString::FromUTF8(buffer));
+        box->SetString(static_cast<unsigned>(selected), wxString::FromUTF8(UnescapeText(buffer)));
         m_changed = true;
     }
 }

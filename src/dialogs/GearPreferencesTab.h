@@ -1,7 +1,7 @@
 #pragma once
 // "Gear" page of the preferences: the optics, cameras and spectroscopes of the gear catalog as
-// three lists (names in escaped form), each with add and delete buttons and editing by
-// double-click. The lists are the working copy; SaveGear writes them to the gear catalog.
+// three lists (names as typed; the file keeps them escaped), each with add and delete buttons
+// and editing by double-click. The lists are the working copy; SaveGear writes them to the gear catalog.
 #include "dialogs/PreferencesContext.h"
 
 #include <wx/panel.h>

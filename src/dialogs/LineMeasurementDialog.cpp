@@ -9,6 +9,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -26,11 +27,14 @@ LineMeasurementDialog::LineMeasurementDialog(wxWindow* parent)
     auto* grid = new wxFlexGridSizer(2, kBorder, 4 * kBorder);
     for (int i = 0; i < 5; ++i) {
         m_labels[i] = dialoglook::Label(this, kLabels[i]);
-        // Wide enough for the longest figure, so the window keeps its size.
-        m_values[i] = dialoglook::Label(this, "-00000.000 A (emission)");
+        m_values[i] = dialoglook::Label(this, wxEmptyString);
         grid->Add(m_labels[i], 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(m_values[i], 0, wxALIGN_CENTER_VERTICAL);
     }
+    // The figures' column is wide enough for the usual figures, so the window keeps its size;
+    // a longer one widens it (FitTexts).
+    for (const char* widest : {"-00000.000 A (emission)", "100.00 % of the continuum"})
+        m_valueWidth = std::max(m_valueWidth, m_values[0]->GetTextExtent(widest).x);
     m_copy = new wxButton(this, wxID_ANY, "Copy");
     m_close = new wxButton(this, wxID_ANY, "Close");
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -40,9 +44,7 @@ LineMeasurementDialog::LineMeasurementDialog(wxWindow* parent)
     layout->Add(m_heading, 0, wxALL | wxEXPAND, 2 * kBorder);
     layout->Add(grid, 0, wxLEFT | wxRIGHT, 2 * kBorder);
     layout->Add(buttons, 0, wxALL | wxALIGN_RIGHT, 2 * kBorder);
-    // Room for a two-line message in the heading.
-    m_heading->SetMinSize(wxSize(-1, 2 * m_heading->GetCharHeight()));
-    SetSizerAndFit(layout);
+    SetSizer(layout);
     ShowMessage("");
 
     m_copy->Bind(wxEVT_BUTTON, &LineMeasurementDialog::OnCopy, this);
@@ -52,13 +54,12 @@ LineMeasurementDialog::LineMeasurementDialog(wxWindow* parent)
 
 void LineMeasurementDialog::ShowMessage(const std::string& text) {
     m_heading->SetLabel(wxString::FromUTF8(text));
-    m_heading->Wrap(GetClientSize().x - 4 * kBorder);
     for (wxStaticText* value : m_values)
         value->SetLabel("");
     m_labels[3]->SetLabel(kLabels[3]);
     m_copyText.clear();
     m_copy->Disable();
-    Layout();
+    FitTexts();
 }
 
 void LineMeasurementDialog::ShowMeasurement(const LineMeasurement& m,
@@ -67,7 +68,6 @@ void LineMeasurementDialog::ShowMeasurement(const LineMeasurement& m,
     m_heading->SetLabel(wxString::FromUTF8(
         "The " + std::string(m.emission ? "emission" : "absorption") + " line of the " +
         seriesName + " from " + region + " (" + std::to_string(m.points) + " points)"));
-    m_heading->Wrap(GetClientSize().x - 4 * kBorder);
     m_labels[3]->SetLabel(m.emission ? "Height" : "Depth");
     const std::string snr = std::isfinite(m.snr) ? FormatFixed(m.snr, 1) : "no noise";
     const std::string texts[5] = {
@@ -82,6 +82,23 @@ void LineMeasurementDialog::ShowMeasurement(const LineMeasurement& m,
     m_copyText = "from " + FormatFixed(m.from, 3) + "\nto " + FormatFixed(m.to, 3) + "\n" +
                  FormatLineMeasurement(m);
     m_copy->Enable();
+    FitTexts();
+}
+
+// Every text whole: the figures' column takes the widest figure, the heading wraps to the
+// width of the figures and buttons below it and takes as many lines as it needs (two at
+// least, so a short message does not make the window jump).
+void LineMeasurementDialog::FitTexts() {
+    for (wxStaticText* value : m_values)
+        value->SetMinSize(
+            wxSize(std::max(m_valueWidth, value->GetTextExtent(value->GetLabel()).x), -1));
+    m_heading->SetMinSize(wxSize(0, -1));
+    const int width = GetSizer()->GetMinSize().x - 4 * kBorder;
+    m_heading->Wrap(width); // the label was just set: it holds no earlier wrapping
+    const int lines = static_cast<int>(m_heading->GetLabel().Freq('\n')) + 1;
+    const int lineHeight = m_heading->GetCharHeight();
+    m_heading->SetMinSize(wxSize(width, std::max(2, lines) * lineHeight + lineHeight / 2));
+    GetSizer()->SetSizeHints(this);
     Layout();
 }
 

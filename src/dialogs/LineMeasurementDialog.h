@@ -35,6 +35,7 @@ public:
 
 private:
     void OnCopy(wxCommandEvent& event);
+    void FitTexts();
 
     wxStaticText* m_heading = nullptr;
     wxStaticText* m_labels[5] = {};
@@ -42,4 +43,5 @@ private:
     wxButton* m_copy = nullptr;
     wxButton* m_close = nullptr;
     std::string m_copyText;
+    int m_valueWidth = 0; // pixels
 };

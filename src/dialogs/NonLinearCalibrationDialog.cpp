@@ -7,6 +7,7 @@
 #include "core/settings/AppSettings.h"
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/combobox.h>
 #include <wx/gbsizer.h>
 #include <wx/grid.h>
@@ -31,6 +32,27 @@ wxString FromUtf8(const std::string& text) {
     return wxString::FromUTF8(text.c_str());
 }
 
+// The toolkit's choice editor drops the key that starts an edit (it only opens the box), so
+// "4861" typed over a cell would enter "861". This one begins the edit with that key: the cell's
+// text is replaced by it, as a text cell's is, and the rest of the typing follows it.
+class TypedChoiceEditor : public wxGridCellChoiceEditor {
+public:
+    explicit TypedChoiceEditor(const wxArrayString& choices) : wxGridCellChoiceEditor(choices, true) {}
+    TypedChoiceEditor(const TypedChoiceEditor&) = default;
+
+    wxGridCellEditor* Clone() const override { return new TypedChoiceEditor(*this); }
+
+    void StartingKey(wxKeyEvent& event) override {
+        const wxChar typed = event.GetUnicodeKey();
+        if (event.HasAnyModifiers() || typed == WXK_NONE || typed < WXK_SPACE) {
+            event.Skip();
+            return;
+        }
+        Combo()->SetValue(wxString(typed));
+        Combo()->SetInsertionPointEnd();
+    }
+};
+
 } // namespace
 
 NonLinearCalibrationDialog::NonLinearCalibrationDialog(
@@ -52,8 +74,9 @@ NonLinearCalibrationDialog::NonLinearCalibrationDialog(
     for (const char* order : kOrders) {
         orders.Add(order);
     }
-    m_orderChoice = new wxComboBox(this, wxID_ANY, kOrders[0], wxDefaultPosition,
-                                   wxSize(10 * charUnit, -1), orders, wxCB_READONLY);
+    // As wide as its longest order needs (a fixed width cut "Second order" to "Second ord").
+    m_orderChoice = new wxComboBox(this, wxID_ANY, kOrders[0], wxDefaultPosition, wxDefaultSize,
+                                   orders, wxCB_READONLY);
     m_orderChoice->SetSelection(0);
     m_coefficientText =
         new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(30 * charUnit, -1));
@@ -63,6 +86,9 @@ NonLinearCalibrationDialog::NonLinearCalibrationDialog(
     m_fitButton = new wxButton(this, wxID_ANY, "Fit");
     m_calibrateButton = new wxButton(this, wxID_ANY, "Calibrate");
     m_resetButton = new wxButton(this, wxID_ANY, "Reset");
+    m_closeButton = new wxButton(this, wxID_CLOSE, "Close");
+    m_rmsText = new wxStaticText(this, wxID_ANY, wxEmptyString);
+    m_rmsText->SetForegroundColour(kWhite);
     m_resetButton->SetToolTip("Clear the current calibration. If you press the SHIFT key, then "
                               "the pixel and wavelength values will also be cleared.");
 
@@ -72,18 +98,21 @@ NonLinearCalibrationDialog::NonLinearCalibrationDialog(
     layout->Add(label("Order"), wxGBPosition(1, 0), wxDefaultSpan, flags, kBorder);
     layout->Add(m_orderChoice, wxGBPosition(1, 1), wxDefaultSpan, flags, kBorder);
     layout->Add(label("Polynomial"), wxGBPosition(2, 0), wxDefaultSpan, flags, kBorder);
+    layout->Add(m_rmsText, wxGBPosition(1, 2), wxGBSpan(1, 2), flags | wxEXPAND, kBorder);
     layout->Add(m_coefficientText, wxGBPosition(2, 1), wxGBSpan(1, 3), flags | wxEXPAND, kBorder);
     layout->Add(m_fitButton, wxGBPosition(3, 1), wxDefaultSpan, flags, kBorder);
     layout->Add(m_calibrateButton, wxGBPosition(3, 2), wxDefaultSpan, flags, kBorder);
     layout->Add(m_resetButton, wxGBPosition(3, 3), wxDefaultSpan, flags, kBorder);
+    layout->Add(m_closeButton, wxGBPosition(4, 3), wxDefaultSpan, flags, kBorder);
     SetSizerAndFit(layout);
-    Centre();
+    PlaceAtParentsCorner();
 
     ReadStoredCoefficients();
 
     m_fitButton->Bind(wxEVT_BUTTON, &NonLinearCalibrationDialog::OnFit, this);
     m_calibrateButton->Bind(wxEVT_BUTTON, &NonLinearCalibrationDialog::OnCalibrate, this);
     m_resetButton->Bind(wxEVT_BUTTON, &NonLinearCalibrationDialog::OnReset, this);
+    m_closeButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); });
     m_grid->Bind(wxEVT_GRID_CELL_LEFT_CLICK, &NonLinearCalibrationDialog::OnCellLeftClick, this);
     Bind(wxEVT_CLOSE_WINDOW, &NonLinearCalibrationDialog::OnClose, this);
 }
@@ -111,7 +140,7 @@ void NonLinearCalibrationDialog::BuildGrid(const std::vector<std::string>& wavel
             attr->SetRenderer(new wxGridCellBoolRenderer);
             attr->SetReadOnly();
         } else if (c == COL_WAVELENGTH) {
-            attr->SetEditor(new wxGridCellChoiceEditor(choices, true));
+            attr->SetEditor(new TypedChoiceEditor(choices));
         } else if (c == COL_RESIDUAL) {
             attr->SetReadOnly();
         }
@@ -153,6 +182,10 @@ void NonLinearCalibrationDialog::CommitCellEdit() {
     }
 }
 
+wxString NonLinearCalibrationDialog::GetRmsText() const {
+    return m_rmsText->GetLabel();
+}
+
 void NonLinearCalibrationDialog::Warn(const std::string& text) {
     wxMessageBox(FromUtf8(text), "Starlume", wxOK | wxICON_EXCLAMATION, this);
 }
@@ -176,6 +209,8 @@ void NonLinearCalibrationDialog::OnFit(wxCommandEvent&) {
     m_fitOrder = order;
     m_coefficients = fit.coefficients;
     m_coefficientText->ChangeValue(FromUtf8(fit.text));
+    m_rmsText->SetLabel(FromUtf8(fit.rmsText));
+    Fit(); // the label is shown whole, however long the number
     for (int r = 0; r < kCalibrationRows; ++r) {
         m_grid->SetCellValue(r, COL_RESIDUAL, FromUtf8(fit.residual[r]));
     }
@@ -228,6 +263,44 @@ void NonLinearCalibrationDialog::OnCellLeftClick(wxGridEvent& event) {
         m_grid->SetCellValue(row, COL_USE, m_grid->GetCellValue(row, COL_USE) == "1" ? "0" : "1");
     }
     event.Skip(); // the click then selects the cell as usual
+}
+
+// The graph, where the user right-clicks to add points, fills the middle and the right of the
+// main window: the dialog opens at the window's top-left corner instead of over its centre.
+void NonLinearCalibrationDialog::PlaceAtParentsCorner() {
+    wxWindow* parent = GetParent();
+    if (parent == nullptr) {
+        Centre();
+        return;
+    }
+    Move(parent->ClientToScreen(wxPoint(0, 0)));
+}
+
+void NonLinearCalibrationDialog::KeepClearOf(const wxRect& screenRect) {
+    int index = wxDisplay::GetFromWindow(this);
+    if (index == wxNOT_FOUND)
+        index = wxDisplay::GetFromPoint(screenRect.GetTopLeft());
+    if (index == wxNOT_FOUND)
+        return;
+    const wxRect area = wxDisplay(static_cast<unsigned>(index)).GetClientArea();
+    const wxSize size = GetSize();
+    const wxPoint places[] = {
+        {screenRect.GetLeft() - size.x, screenRect.GetTop()},
+        {screenRect.GetRight() + 1, screenRect.GetTop()},
+        {screenRect.GetLeft(), screenRect.GetBottom() + 1},
+        {screenRect.GetLeft(), screenRect.GetTop() - size.y},
+    };
+    for (const wxPoint& place : places) {
+        // Slid along the graph's edge to stay on the display.
+        wxPoint at = place;
+        at.x = std::clamp(at.x, area.GetLeft(), std::max(area.GetLeft(), area.GetRight() + 1 - size.x));
+        at.y = std::clamp(at.y, area.GetTop(), std::max(area.GetTop(), area.GetBottom() + 1 - size.y));
+        const wxRect rect(at, size);
+        if (area.Contains(rect) && !rect.Intersects(screenRect)) {
+            Move(at);
+            return;
+        }
+    }
 }
 
 void NonLinearCalibrationDialog::OnClose(wxCloseEvent&) {

@@ -1,8 +1,9 @@
 #pragma once
 // The polynomial calibration dialog: up to five (pixel, wavelength) pairs in a grid, a fit of
-// order 1 to 4 with its coefficients and residuals, and Calibrate, which applies the polynomial
-// through the host and keeps its text in the setting `nonLinearCoefficients`. Modeless; the
-// owner keeps it in a SingleInstance, and it destroys itself when closed. The arithmetic is in
+// order 1 to 4 with its coefficients, residuals and their RMS, and Calibrate, which applies the
+// polynomial through the host and keeps its text in the setting `nonLinearCoefficients`.
+// Modeless, opened at the main window's top-left corner (clear of the graph); the owner keeps
+// it in a SingleInstance, and it destroys itself when closed (close box or "Close"). The arithmetic is in
 // core/PolynomialFit.h.
 #include <wx/dialog.h>
 
@@ -15,6 +16,7 @@ class wxButton;
 class wxComboBox;
 class wxGrid;
 class wxGridEvent;
+class wxStaticText;
 class wxTextCtrl;
 
 // What the dialog asks of the main window.
@@ -43,6 +45,11 @@ public:
     // The same with the pixel as text ("757.66": a line centre keeps its fraction).
     void InsertPixelText(const wxString& pixel);
 
+    // Moves the dialog beside `screenRect` (the graph, where the user right-clicks to add
+    // points) so that it covers none of it: left of it, right of it, below it or above it, the
+    // first that fits on the display; it stays where it is when none does.
+    void KeepClearOf(const wxRect& screenRect);
+
     // The keyboard's Shift state when Reset is clicked; replaceable so tests can hold it.
     void SetShiftQuery(std::function<bool()> query) { m_shiftDown = std::move(query); }
 
@@ -52,6 +59,9 @@ public:
     wxButton* GetFitButton() const { return m_fitButton; }
     wxButton* GetCalibrateButton() const { return m_calibrateButton; }
     wxButton* GetResetButton() const { return m_resetButton; }
+    wxButton* GetCloseButton() const { return m_closeButton; }
+    // "RMS residual: 0.042 A" after a fit, empty before.
+    wxString GetRmsText() const;
     // Order of the last fit or of the stored coefficients; 0 when there is none.
     int GetFitOrder() const { return m_fitOrder; }
     const std::vector<double>& GetCoefficients() const { return m_coefficients; }
@@ -60,6 +70,7 @@ private:
     void BuildGrid(const std::vector<std::string>& wavelengthEntries, int charUnit);
     void ReadStoredCoefficients();
     void CommitCellEdit();
+    void PlaceAtParentsCorner();
     void Warn(const std::string& text);
 
     void OnFit(wxCommandEvent& event);
@@ -80,4 +91,6 @@ private:
     wxButton* m_fitButton = nullptr;
     wxButton* m_calibrateButton = nullptr;
     wxButton* m_resetButton = nullptr;
+    wxButton* m_closeButton = nullptr;
+    wxStaticText* m_rmsText = nullptr;
 };

@@ -6,7 +6,6 @@
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/gbsizer.h>
-#include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -55,6 +54,9 @@ StellarPropertiesDialog::StellarPropertiesDialog(wxWindow* parent, std::vector<S
     for (wxTextCtrl*& result : m_results) {
         result = field(8, wxTE_READONLY);
     }
+    // Says why the results stay empty while the type typed so far ("G", "G2") is not in the
+    // catalog: a message box at every keystroke would stop the typing.
+    m_status = label("");
     m_okButton = new wxButton(this, wxID_OK, "Ok");
     m_okButton->SetDefault();
 
@@ -71,7 +73,8 @@ StellarPropertiesDialog::StellarPropertiesDialog(wxWindow* parent, std::vector<S
         layout->Add(label(labels[i]), wxGBPosition(3 + i, 0), wxDefaultSpan, flags, kBorder);
         layout->Add(m_results[i], wxGBPosition(3 + i, 1), wxDefaultSpan, flags, kBorder);
     }
-    layout->Add(m_okButton, wxGBPosition(8, 0), wxGBSpan(1, 2), flags | wxALIGN_RIGHT, kBorder);
+    layout->Add(m_status, wxGBPosition(8, 0), wxGBSpan(1, 2), flags | wxEXPAND, kBorder);
+    layout->Add(m_okButton, wxGBPosition(9, 0), wxGBSpan(1, 2), flags | wxALIGN_RIGHT, kBorder);
     SetSizerAndFit(layout);
     CentreOnParent();
 
@@ -80,6 +83,10 @@ StellarPropertiesDialog::StellarPropertiesDialog(wxWindow* parent, std::vector<S
     m_magnitude->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { Recalculate(); });
     m_okButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Destroy(); });
+}
+
+wxString StellarPropertiesDialog::GetStatusText() const {
+    return m_status->GetLabel();
 }
 
 void StellarPropertiesDialog::Recalculate() {
@@ -98,7 +105,9 @@ void StellarPropertiesDialog::Recalculate() {
     for (int i = 0; i < 5; ++i) {
         m_results[i]->ChangeValue(wxString::FromUTF8(texts[i].c_str()));
     }
-    if (p.notFound) {
-        wxMessageBox(kSpectralTypeNotFoundMessage, "Starlume", wxOK | wxICON_EXCLAMATION, this);
+    const wxString status = p.notFound ? wxString(kSpectralTypeNotFoundMessage) : wxString();
+    if (m_status->GetLabel() != status) {
+        m_status->SetLabel(status);
+        Fit(); // the sentence is shown whole
     }
 }

@@ -6,6 +6,7 @@
 #include "core/base/FixedText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -76,7 +77,10 @@ SerFile::~SerFile() {
 }
 
 bool SerFile::IsSerName(const std::string& name) {
-    return FileNamePart(name).find(".ser") != std::string_view::npos;
+    std::string lower(FileNamePart(name));
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find(".ser") != std::string::npos;
 }
 
 void SerFile::CloseFile() {

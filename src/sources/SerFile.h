@@ -42,7 +42,8 @@ public:
     SerFile(const SerFile&) = delete;
     SerFile& operator=(const SerFile&) = delete;
 
-    // True when the file name (the path's last part) contains ".ser" (case-sensitive).
+    // True when the file name (the path's last part) contains ".ser" in any letter case
+    // ("JUPITER.SER" as "jupiter.ser", as FITS names are taken).
     static bool IsSerName(const std::string& name);
 
     // Closes the file, frees the frame and clears path, error and header; frameIndex -1.

@@ -36,7 +36,7 @@ int Baseline(const OverlayFrame& f) {
 }
 
 void DrawArrow(wxDC& dc, const wxColour& colour, const ArrowTarget& target, int x,
-               const OverlayFrame& f, const wxString& label) {
+               const OverlayFrame& f, const wxString& label, const LabelSpot& labelAt) {
     const ArrowShape shape = ArrowShapeAt(MapY(f.scale, f.view, f.plot, target.y), target.peak);
     // Tip toward the curve: down onto a peak, up into a dip.
     const int side = target.peak ? 5 : -5;
@@ -45,7 +45,8 @@ void DrawArrow(wxDC& dc, const wxColour& colour, const ArrowTarget& target, int 
     dc.SetPen(wxPen(colour, 2, wxPENSTYLE_SOLID));
     dc.SetBrush(wxBrush(colour, wxBRUSHSTYLE_SOLID));
     dc.DrawPolygon(3, triangle, 0, 0, wxODDEVEN_RULE);
-    dc.DrawText(label, x + 15, shape.labelY);
+    if (!label.empty())
+        dc.DrawText(label, labelAt.x, labelAt.y);
 }
 
 } // namespace
@@ -67,36 +68,70 @@ void PaintElementLines(wxDC& dc, wxGraphicsContext& gc, const OverlayFrame& f,
     dc.SetFont(f.smallFont);
     gc.SetBrush(wxBrush(translucent, wxBRUSHSTYLE_SOLID));
     const int yBase = Baseline(f);
+    // Labels stay above the plot's bottom edge, below which the x tick labels are drawn.
+    const int bottom = f.plot.y + f.plot.height;
 
+    struct Marker {
+        int x1 = 0;
+        int x2 = 0;
+        wxString label;
+        ArrowTarget target;
+    };
+    std::vector<Marker> markers(lines.size());
+    std::vector<ElementLabelRequest> requests(lines.size());
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const ElementLine& line = lines[k];
-        const int x1 = MapX(f.scale, f.view, f.plot, line.wavelength);
-        const int x2 =
+        Marker& m = markers[k];
+        m.x1 = MapX(f.scale, f.view, f.plot, line.wavelength);
+        m.x2 =
             line.secondWavelength > 0.0f ? MapX(f.scale, f.view, f.plot, line.secondWavelength) : 0;
-        const int yTop = ElementMarkerTop(k, f.charHeight);
-        if (x2 > 0) {
+        if (style == ElementLineStyle::None)
+            continue;
+        m.label = wxString::FromUTF8(ElementLabel(line));
+        const wxSize extent = dc.GetTextExtent(m.label);
+        ElementLabelRequest& r = requests[k];
+        r.width = extent.x;
+        r.height = extent.y;
+        if (style == ElementLineStyle::VerticalLine) {
+            r.candidates = MarkerLabelCandidates(k, m.x1, r.width, f.charHeight, bottom);
+        } else {
+            m.target = FindArrowTarget(calibrated.points(), calibrated.count(), line.wavelength);
+            if (m.target.valid) {
+                const ArrowShape shape =
+                    ArrowShapeAt(MapY(f.scale, f.view, f.plot, m.target.y), m.target.peak);
+                r.candidates = ArrowLabelCandidates(shape, m.target.peak, m.x1, r.width, r.height,
+                                                    0, bottom);
+            }
+        }
+    }
+    const std::vector<PlacedLabel> placed =
+        PlaceElementLabels(requests, LabelBox{f.plot.x, 0, f.client.x - f.plot.x, bottom});
+
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const Marker& m = markers[k];
+        // A marker reaches up to its label, or to its own row when its label was left out.
+        const int yTop = style == ElementLineStyle::VerticalLine && placed[k].shown
+                             ? placed[k].at.y
+                             : ElementMarkerTop(k, f.charHeight);
+        if (m.x2 > 0) {
             gc.SetPen(*wxTRANSPARENT_PEN);
-            gc.DrawRectangle(std::min(x1, x2), std::min(yTop, yBase), std::abs(x2 - x1),
+            gc.DrawRectangle(std::min(m.x1, m.x2), std::min(yTop, yBase), std::abs(m.x2 - m.x1),
                              std::abs(yBase - yTop));
             gc.SetPen(linePen);
-            gc.StrokeLine(x2, yTop, x2, yBase);
-            gc.StrokeLine(x1, yTop, x1, yBase);
+            gc.StrokeLine(m.x2, yTop, m.x2, yBase);
+            gc.StrokeLine(m.x1, yTop, m.x1, yBase);
         } else if (style == ElementLineStyle::VerticalLine) {
             gc.SetPen(linePen);
-            gc.StrokeLine(x1, yTop, x1, yBase);
+            gc.StrokeLine(m.x1, yTop, m.x1, yBase);
         }
         if (style == ElementLineStyle::None)
             continue;
         const Unclipped unclipped(gc, f.plot);
-        const wxString label = wxString::FromUTF8(ElementLabel(line));
-        if (style == ElementLineStyle::VerticalLine) {
-            dc.DrawText(label, x1 + 5, yTop);
-            continue;
-        }
-        const ArrowTarget target =
-            FindArrowTarget(calibrated.points(), calibrated.count(), line.wavelength);
-        if (target.valid)
-            DrawArrow(dc, colour, target, x1, f, label);
+        if (style == ElementLineStyle::Arrow && m.target.valid)
+            DrawArrow(dc, colour, m.target, m.x1, f, placed[k].shown ? m.label : wxString(),
+                      placed[k].at);
+        else if (placed[k].shown)
+            dc.DrawText(m.label, placed[k].at.x, placed[k].at.y);
     }
 }
 

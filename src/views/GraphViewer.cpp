@@ -1,5 +1,6 @@
 #include "views/GraphViewer.h"
 
+#include "core/base/EscapedText.h"
 #include "core/calibration/LineCentre.h"
 #include "core/calibration/ProfileSeries.h"
 #include "core/calibration/SampleProfile.h"
@@ -145,11 +146,11 @@ int GraphViewer::SetProfile(const SampleProfile* profile) {
     float yMax = 0.0f;
     raw.GetXRange(xMin, xMax);
     raw.GetYRange(yMin, yMax);
-    m_scale[AXIS_PIXEL] = PixelAxisScale(xMax, yMax);
+    m_scale[AXIS_PIXEL] = PixelAxisScale(xMax, yMax, yMin);
     if (calibrated) {
         cal.GetXRange(xMin, xMax);
         cal.GetYRange(yMin, yMax);
-        m_scale[AXIS_WAVELENGTH] = WavelengthAxisScale(xMax, yMax);
+        m_scale[AXIS_WAVELENGTH] = WavelengthAxisScale(xMax, yMax, yMin);
         const AxisScale& w = m_scale[AXIS_WAVELENGTH];
         m_savedWavelengthScale = SavedRange{w.xMin, w.xMax, w.xSpan};
     }
@@ -184,6 +185,12 @@ void GraphViewer::ClearDerivedSeries() {
     for (unsigned slot = SLOT_CALIBRATED; slot < SERIES_SLOT_COUNT; ++slot)
         m_series[slot].Clear();
     m_isSmoothed = false;
+    // A calibration reset leaves wavelength mode without a new profile: the wavelength zoom
+    // means nothing on the pixel axis, and a later calibration must start from the whole curve.
+    if (m_calibratedMode != IsWavelengthMode()) {
+        m_calibratedMode = IsWavelengthMode();
+        m_view = GraphView{};
+    }
 }
 
 void GraphViewer::ResetWavelengthRange() {
@@ -442,7 +449,8 @@ GraphHeaderTexts GraphViewer::GetHeaderTexts() const {
     t.title = GraphTitle(m_objectName, m_spectralType);
     t.date = GraphDateText(m_date);
     t.program = GraphProgramText();
-    t.subtitle = GraphSubtitle(m_settings->yourName, m_optics, m_scope, m_camera, wavelengthMode,
+    // The settings keep the user's name escaped; the header shows it as typed.
+    t.subtitle = GraphSubtitle(UnescapeText(m_settings->yourName), m_optics, m_scope, m_camera, wavelengthMode,
                                dispersion);
     t.notes = GraphNotesText(m_notes);
     t.axisTitle = GraphAxisTitle(wavelengthMode);
@@ -608,16 +616,18 @@ void GraphViewer::ShowReadout(const wxPoint& pos) {
 }
 
 void GraphViewer::OnWheel(wxMouseEvent& event) {
-    ApplyWheelZoom(m_view, event.GetWheelRotation());
+    const AxisScale& s = m_scale[IsWavelengthMode() ? AXIS_WAVELENGTH : AXIS_PIXEL];
+    ApplyWheelZoom(m_view, event.GetWheelRotation(), s, m_plotRect, event.GetX(), event.GetY());
     Refresh(false);
 }
 
 void GraphViewer::OnChar(wxKeyEvent& event) {
     const int key = event.GetKeyCode();
+    const AxisScale& s = m_scale[IsWavelengthMode() ? AXIS_WAVELENGTH : AXIS_PIXEL];
     if (key == '+') {
-        ApplyKeyZoomIn(m_view);
+        ApplyKeyZoomIn(m_view, s, m_plotRect);
     } else if (key == '-') {
-        ApplyKeyZoomOut(m_view);
+        ApplyKeyZoomOut(m_view, s, m_plotRect);
     } else if ((key == 'L' || key == 'l') && m_showLegend) {
         const wxPoint pos = event.GetPosition();
         if (!m_plotRect.Contains(pos.x, pos.y))

@@ -118,9 +118,10 @@ void ImageViewer::OpenFile(const wxString& path) {
         const int previousFrame = displayedFrame_;
         const int previousCount = frameCount_;
         ser_ = std::move(video);
-        // The frame count is known from here on, so the first step shows frame 0.
+        // The frame count is known from here on, so the first step shows frame 0. It is the
+        // frames the file holds: a header may promise more than were written.
         displayedFrame_ = -1;
-        frameCount_ = ser_->FrameCount();
+        frameCount_ = ser_->FramesInFile();
         if (ShowNextFrame() != 0) {
             ser_ = std::move(previous);
             displayedFrame_ = previousFrame;
@@ -311,7 +312,7 @@ void ImageViewer::CompletePicture() {
 int ImageViewer::ShowNextFrame() {
     // The reader's own position decides whether a frame is left: after a step back it is
     // behind the frame on show, and the last frame can then be left towards the first.
-    if (!ser_ || !ser_->IsOpen() || ser_->frameIndex + 1 >= ser_->FrameCount())
+    if (!ser_ || !ser_->IsOpen() || ser_->frameIndex + 1 >= ser_->FramesInFile())
         return 1;
     Picture loaded;
     std::string error;
@@ -328,7 +329,7 @@ int ImageViewer::ShowNextFrame() {
     ForgetSamples(SampleSource::Ser);
     // The first frame of a video is a new file; the others are frames of the video on show.
     ShowPicture(frame, FromUtf8(ser_->path), displayedFrame_ < 0, true, ser_->frameIndex,
-                ser_->FrameCount());
+                ser_->FramesInFile());
     return 0;
 }
 
@@ -446,6 +447,10 @@ void ImageViewer::BandChanged() {
     ExtractProfile();
     Refresh();
     host_->ProfileChanged();
+}
+
+bool ImageViewer::BandLocked() const {
+    return profile_->IsCalibrated();
 }
 
 void ImageViewer::MoveBand(int rows) {
@@ -626,7 +631,7 @@ void ImageViewer::OnLeftDown(wxMouseEvent& event) {
         return;
     lastMouseX_ = event.GetX();
     lastMouseY_ = event.GetY();
-    if (event.ShiftDown()) {
+    if (event.ShiftDown() && !BandLocked()) {
         // An 11-row band around the clicked row, cut to the picture; a click beside the
         // picture places nothing.
         const int row = PictureRowAt(event.GetY(), placement_);
@@ -703,11 +708,13 @@ void ImageViewer::OnKeyDown(wxKeyEvent& event) {
         break;
     case WXK_UP:
     case WXK_NUMPAD_UP:
-        MoveBand(-1);
+        if (!BandLocked())
+            MoveBand(-1);
         break;
     case WXK_DOWN:
     case WXK_NUMPAD_DOWN:
-        MoveBand(1);
+        if (!BandLocked())
+            MoveBand(1);
         break;
     default:
         event.Skip();

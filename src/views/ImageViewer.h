@@ -19,6 +19,8 @@
 // The host's EnableFrameNavigation enables Prev and Next together. A new file is followed by
 // NewPictureLoaded, SetDateText and ProfileChanged, in that order; another frame of the video on
 // show only by ProfileChanged: it keeps the band, the turn, the date and the calibration.
+// While the profile is calibrated the panel's own band moves (Up and Down keys, Shift-click) do
+// nothing, as the greyed band buttons do: a new band would drop the calibration unasked.
 #include "core/frames/ImageViewGeometry.h"
 #include "core/frames/SampleBand.h"
 #include "core/frames/SampleFrame.h"
@@ -181,6 +183,8 @@ private:
     void ExtractProfile();
     // Extract, repaint, have the host replot.
     void BandChanged();
+    // The band is kept while the profile is calibrated (the host greys its band buttons then).
+    bool BandLocked() const;
     void WriteTemporaryPicture(const char* fileName, const wxImage& picture);
 
     void OnPaint(wxPaintEvent& event);

@@ -17,6 +17,7 @@
 #include <wx/grid.h>
 #include <wx/hyperlink.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <cmath>
 #include <filesystem>
@@ -395,12 +396,30 @@ TEST_F(AnalysisTools, StellarPropertiesForACatalogType) {
     dialog->GetMagnitudeInput()->SetValue("5");
     EXPECT_EQ(results(), (Texts{"10000", "-0.19", "100.000", "109.35", "3.36"}));
 
-    // An entry without a temperature: the message once per change, luminosity -1.000.
-    wxTEST_DIALOG(select(3), ExpectMessage("Cannot find the luminosity or temperature for this "
-                                           "spectral type!"));
+    // An entry without a temperature: the message inside the dialog (no box), luminosity
+    // -1.000.
+    const wxString notFound = "Cannot find the luminosity or temperature for this spectral type!";
+    EXPECT_EQ(dialog->GetStatusText(), "");
+    select(3);
     EXPECT_EQ(results(), (Texts{"", "", "-1.000", "", ""}));
+    EXPECT_EQ(dialog->GetStatusText(), notFound);
     select(0);
     EXPECT_EQ(results(), (Texts{"", "", "", "", ""}));
+
+    // A type typed key by key passes "G" and "G2", which are in no catalog entry: the dialog
+    // says so in its own line (an unexpected modal box would fail the test) and the typing
+    // goes on to G2v.
+    dialog->Raise();
+    types->SetFocus();
+    ASSERT_TRUE(guitest::WaitFor([&] { return types->HasFocus() || wxWindow::FindFocus() != nullptr; }));
+    wxUIActionSimulator keys;
+    keys.Text("G2");
+    ASSERT_TRUE(guitest::WaitFor([&] { return types->GetValue() == "G2"; })) << types->GetValue();
+    EXPECT_EQ(dialog->GetStatusText(), notFound);
+    keys.Char('v');
+    ASSERT_TRUE(guitest::WaitFor([&] { return types->GetValue() == "G2v"; })) << types->GetValue();
+    EXPECT_EQ(dialog->GetStatusText(), "");
+    EXPECT_EQ(results()[0], "5800");
 
     Click(dialog->GetOkButton());
     ASSERT_TRUE(guitest::WaitFor([&] { return Open<StellarPropertiesDialog>().size() == 1; }));

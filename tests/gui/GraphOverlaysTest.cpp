@@ -5,6 +5,7 @@
 
 #include "core/base/FixedText.h"
 #include "core/calibration/SampleProfile.h"
+#include "core/graph/GraphMenu.h"
 #include "core/graph/GraphOverlayLayout.h"
 #include "core/settings/AppSettings.h"
 #include "views/GraphViewer.h"
@@ -52,6 +53,11 @@ bool Near(const wxImage& image, int x, int y, const ColourBytes& c, int toleranc
     return std::abs(image.GetRed(x, y) - c.red) <= tolerance &&
            std::abs(image.GetGreen(x, y) - c.green) <= tolerance &&
            std::abs(image.GetBlue(x, y) - c.blue) <= tolerance;
+}
+
+bool SameAs(const wxImage& a, const wxImage& b, int x, int y) {
+    return a.GetRed(x, y) == b.GetRed(x, y) && a.GetGreen(x, y) == b.GetGreen(x, y) &&
+           a.GetBlue(x, y) == b.GetBlue(x, y);
 }
 
 class GraphOverlays : public ::testing::Test {
@@ -173,6 +179,50 @@ TEST_F(GraphOverlays, TheEleventhLabelSharesTheFirstLabelsRow) {
         EXPECT_EQ(rows[i], rows[0] + 16 * i) << i;
     EXPECT_EQ(rows[10], rows[0]);
     EXPECT_EQ(rows[11], rows[1]);
+}
+
+// Two markers at almost the same wavelength whose labels would share a row: the later label
+// takes the next free row instead of being drawn over the first.
+TEST_F(GraphOverlays, LabelsThatWouldOverlapTakeAnotherRow) {
+    Calibrate(std::vector<int>(701, 300));
+    graph->ShowLegend(false);
+    SetStyle("Vertical line");
+    AddLine("H alpha", 2000.0f);
+    for (int i = 1; i < 10; ++i) // rows 1 ... 9, far to the right
+        AddLine("", 6000.0f + 100.0f * (i % 3));
+    AddLine("H beta", 2010.0f); // own row: 0, taken beside it
+    const wxImage image = Render();
+    const int x = X(2000.0f) + 5;
+    const int row0 = TopTextRow(image, wxRect(x, 96, 80, 16));
+    ASSERT_GE(row0, 96);
+    // A free row below the first holds the second label (text a little taller than a row
+    // skips one); before, it lay over the first.
+    bool below = false;
+    const int rowTop = 100 + 16 * 1;
+    for (int y = rowTop; y < rowTop + 3 * 16 && !below; ++y)
+        for (int xx = X(2010.0f) - 80; xx < X(2010.0f) + 80; ++xx)
+            below = below || IsDark(image, xx, y);
+    EXPECT_TRUE(below) << "the second label moved to a free row";
+}
+
+// On a short graph the lower rows reach the x tick labels: no element label is drawn there;
+// the tick labels read exactly as without the elements.
+TEST_F(GraphOverlays, ElementLabelsStayClearOfTheTickLabels) {
+    frame->SetClientSize(900, 330);
+    ASSERT_TRUE(guitest::WaitFor([&] { return graph->GetClientSize() == wxSize(900, 330); }));
+    Calibrate(std::vector<int>(701, 300));
+    graph->ShowLegend(false);
+    SetStyle("Vertical line");
+    const wxImage plain = Render();
+    const PlotRect r = graph->GetPlotRect();
+    ASSERT_LT(r.y + r.height, 100 + 10 * 16) << "the tenth row must reach below the plot";
+    for (int i = 0; i < 10; ++i)
+        AddLine("Band", 1000.0f + 500.0f * i, 1000.0f + 500.0f * i + 100.0f);
+    const wxImage marked = Render();
+    const int stripTop = 330 - 3 * 16;
+    for (int y = r.y + r.height; y < stripTop; ++y)
+        for (int x = 0; x < 900; ++x)
+            ASSERT_TRUE(SameAs(plain, marked, x, y)) << x << "," << y;
 }
 
 TEST_F(GraphOverlays, ArrowAboveAPeakAndBelowADip) {
@@ -345,6 +395,25 @@ TEST_F(GraphOverlays, ColourBandIsAGradientDarkenedAtAbsorption) {
     EXPECT_LT(image.GetRed(x, yc) + image.GetGreen(x, yc),
               0.7 * (expected(x).red + expected(x).green));
     EXPECT_TRUE(Near(image, x + 4, yc, expected(x + 4), 3)) << "the continuum beside it";
+}
+
+// With a display limit set from the graph's menu the band's violet end lies left of the plot:
+// it is cut at the plot's edge, and the margin keeps its own colour.
+TEST_F(GraphOverlays, TheColourBandStaysOutOfTheMarginsWithADisplayLimit) {
+    Calibrate(std::vector<int>(701, 700));
+    const PlotRect r = graph->GetPlotRect();
+    const wxImage whole = Render(); // the band starts inside the plot
+    const int x5000 = X(5000.0f);
+    ASSERT_TRUE(graph->BeginContextMenu(wxPoint(x5000, r.y + r.height / 2)));
+    guitest::SendCommand(graph, ID_GRAPH_DISPLAY_LEFT);
+    ASSERT_GT(X(3500.0f), -100000);
+    ASSERT_LT(X(3500.0f), r.x) << "the band's start now lies left of the plot";
+    const wxImage image = Render();
+    const int yc = 600 - 3 * 16 + (3 * 16 - 2) / 2;
+    for (int x = 0; x < r.x; ++x)
+        ASSERT_TRUE(SameAs(whole, image, x, yc)) << x;
+    // The band itself starts at the plot's left edge with the colour of its gradient there.
+    EXPECT_FALSE(Near(image, r.x + 2, yc, settings.marginColor, 20));
 }
 
 TEST_F(GraphOverlays, LongNamesAreCutBetweenCharacters) {

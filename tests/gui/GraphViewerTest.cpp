@@ -740,6 +740,66 @@ TEST_F(GraphViewerTest, ANewModeStartsFromTheWholeCurve) {
     EXPECT_EQ(graph->GetView().zoom, 1.0f);
 }
 
+// The wheel magnifies about the pointer: the wavelength under it stays under it, step after
+// step, so the region being studied stays in view; "+" and "-" keep the plot's centre.
+TEST_F(GraphViewerTest, ZoomKeepsTheRegionUnderThePointer) {
+    FillProfile(profile, Peak(1401, 700));
+    Calibrate(5.0f);
+    Render();
+    const PlotRect r = graph->GetPlotRect();
+    const AxisScale& s = graph->GetAxisScale(AXIS_WAVELENGTH);
+    const wxPoint pointer(r.x + r.width * 4 / 5, r.y + r.height / 3);
+    const float x = UnmapX(s, graph->GetView(), r, pointer.x);
+    for (int i = 0; i < 10; ++i) {
+        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+        wheel.SetPosition(pointer);
+        wheel.m_wheelRotation = 120;
+        wheel.m_wheelDelta = 120;
+        graph->GetEventHandler()->ProcessEvent(wheel);
+    }
+    ASSERT_FLOAT_EQ(graph->GetView().zoom, 2.0f);
+    EXPECT_NEAR(MapXExact(s, graph->GetView(), r, x), pointer.x, 1.0);
+    const ShownRange shown = ShownXRange(s, graph->GetView(), r);
+    EXPECT_LT(shown.low, x);
+    EXPECT_GT(shown.high, x);
+
+    const wxPoint centre(r.x + r.width / 2, r.y + r.height / 2);
+    const float atCentre = UnmapX(s, graph->GetView(), r, centre.x);
+    wxKeyEvent plus(wxEVT_CHAR);
+    plus.SetEventObject(graph);
+    plus.m_keyCode = '+';
+    graph->GetEventHandler()->ProcessEvent(plus);
+    EXPECT_FLOAT_EQ(graph->GetView().zoom, 2.1f);
+    EXPECT_NEAR(MapXExact(s, graph->GetView(), r, atCentre), centre.x, 1.1);
+}
+
+// Reset after a calibration, a zoom in pixel mode, then a new calibration: the calibrated curve
+// is shown whole, not through the pixel zoom.
+TEST_F(GraphViewerTest, ResetThenCalibrateShowsTheWholeCalibratedCurve) {
+    FillProfile(profile, Peak(1401, 700));
+    Calibrate(5.0f);
+    // The main window's Reset: the profile drops its calibration, the graph its derived series.
+    profile.ResetCalibration();
+    graph->ClearDerivedSeries();
+    graph->ResetWavelengthRange();
+    Render();
+    for (int i = 0; i < 5; ++i) {
+        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+        wheel.SetPosition(wxPoint(300, 300));
+        wheel.m_wheelRotation = 120;
+        graph->GetEventHandler()->ProcessEvent(wheel);
+    }
+    ASSERT_GT(graph->GetView().zoom, 1.0f);
+    Calibrate(5.0f);
+    EXPECT_EQ(graph->GetView().zoom, 1.0f);
+    EXPECT_EQ(graph->GetView().panX, 0);
+    const PlotRect r = graph->GetPlotRect();
+    const wxImage image = Render();
+    const wxColour calibrated(0, 200, 0);
+    EXPECT_GT(CountColour(image, wxRect(r.x + r.width - 20, r.y, 20, r.height), calibrated), 0);
+    EXPECT_GT(CountColour(image, wxRect(r.x + r.width / 20, r.y, 20, r.height), calibrated), 0);
+}
+
 // Zoomed in, a peak that rises above the top of the plot keeps both flanks.
 TEST_F(GraphViewerTest, ZoomedPeakIsDrawnOnBothFlanks) {
     std::vector<int> v(201, 100);
@@ -748,8 +808,10 @@ TEST_F(GraphViewerTest, ZoomedPeakIsDrawnOnBothFlanks) {
     FillProfile(profile, v);
     ASSERT_EQ(graph->SetProfile(&profile), 0);
     Render();
-    for (int i = 0; i < 5; ++i) { // zoom 1.5 about value 0
+    const PlotRect plot = graph->GetPlotRect();
+    for (int i = 0; i < 5; ++i) { // zoom 1.5 about the plot's bottom-left corner (value 0)
         wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+        wheel.SetPosition(wxPoint(plot.x, plot.y + plot.height));
         wheel.m_wheelRotation = 120;
         graph->GetEventHandler()->ProcessEvent(wheel);
     }

@@ -498,6 +498,25 @@ TEST_F(SerViewerTest, AFailedDropKeepsTheVideoOnShow) {
     EXPECT_EQ(viewer->GetDisplayLabel().utf8_string(), video + " : Frame 3 of 10");
 }
 
+// A video whose header promises 7 frames but whose file ends after 2, named in capitals: it
+// opens like any video, the label counts the frames it holds and stepping stops at the last.
+TEST_F(SerViewerTest, AShortVideoInCapitalsShowsTheFramesItHolds) {
+    SerWriter ser = SerWriter::Mono(16, 40, 30, 2);
+    ser.frameCount = 7;
+    video = ser.Write(files.file("JUPITER.SER"));
+    Drop({video});
+    ASSERT_TRUE(viewer->IsShowingSerFrame());
+    EXPECT_EQ(viewer->GetFrameCount(), 2);
+    EXPECT_EQ(viewer->GetDisplayLabel().utf8_string().find("of 7"), std::string::npos)
+        << viewer->GetDisplayLabel();
+    Key(WXK_RIGHT);
+    EXPECT_EQ(viewer->GetDisplayedFrame(), 1);
+    Key(WXK_RIGHT); // no third frame: nothing happens, no warning
+    EXPECT_EQ(viewer->GetDisplayedFrame(), 1);
+    EXPECT_NE(viewer->GetDisplayLabel().utf8_string().find("2 of 2"), std::string::npos)
+        << viewer->GetDisplayLabel();
+}
+
 TEST_F(SerViewerTest, ArrowsDoNotStepFramesOfAPicture) {
     DropVideo(3);
     Drop({WritePng(files.file("p.png"), 20, 20, 5, 5, 5)});
@@ -715,12 +734,28 @@ TEST_F(BandTest, UpAndDownKeysAndShiftClickMoveTheBand) {
     EXPECT_TRUE(host.calls.empty());
 }
 
-TEST_F(BandTest, TheViewersOwnBandKeysDropACalibration) {
+// While calibrated the panel's own band moves are refused as the greyed band buttons are: the
+// band, the calibration and the graph stay; panning still starts from a Shift-press.
+TEST_F(BandTest, TheViewersOwnBandMovesKeepACalibration) {
     profile.CalibrateLinear(100, 2.5f);
+    const float wavelength = profile.Samples()[10].wavelength;
+    const int offsetY = viewer->GetPlacement().offsetY;
+    Key(WXK_DOWN);
+    Key(WXK_NUMPAD_UP);
+    Key(WXK_UP);
+    Mouse(wxEVT_LEFT_DOWN, 40, offsetY + 2, true);
+    Mouse(wxEVT_MOTION, 40, offsetY + 5, true);
+    Mouse(wxEVT_LEFT_UP, 40, offsetY + 5);
+    EXPECT_EQ(viewer->GetBand(), (SampleBand{20, 30}));
+    ASSERT_TRUE(profile.IsCalibrated());
+    EXPECT_FLOAT_EQ(profile.Samples()[10].wavelength, wavelength);
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_EQ(viewer->GetPlacement().offsetY, offsetY + 3);
+
+    // Once the calibration is reset the same keys move the band again.
+    profile.ResetCalibration();
     Key(WXK_DOWN);
     EXPECT_EQ(viewer->GetBand().top, 21);
-    EXPECT_FALSE(profile.IsCalibrated());
-    EXPECT_EQ(host.calls, std::vector<std::string>{"profile"});
 }
 
 TEST_F(BandTest, BackgroundSubtractionFollowsTheCheckBox) {

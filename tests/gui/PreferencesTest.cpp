@@ -5,6 +5,7 @@
 
 #include "controls/wxColorPicker.h"
 #include "controls/wxEscapedTextCtrl.h"
+#include "core/base/EscapedText.h"
 #include "core/calibration/SampleProfile.h"
 #include "core/catalogs/Catalogs.h"
 #include "core/settings/PreferenceRules.h"
@@ -313,7 +314,7 @@ TEST_F(Preferences, GearListsAddEditDeleteAndSave) {
          "Delete the currently selected camera",
          "You must select a camera to delete.",
          "Are you sure you want to delete this camera?",
-         {"Mono", "Bob\\'s"}},
+         {"Mono", "Bob's"}},
         {GearPreferencesTab::SCOPES,
          "Spectroscope",
          "Add a new scope",
@@ -353,7 +354,7 @@ TEST_F(Preferences, GearListsAddEditDeleteAndSave) {
             ExpectMessage("You must enter a description"),
             ExpectMessage("Sorry but this description cannot contain double quote characters."));
         Strings now = c.initial;
-        now.push_back("Bob\\'s  < 1 > ");
+        now.push_back("Bob's <1>"); // shown as typed
         EXPECT_EQ(Items(list), now);
 
         // Cancel adds nothing.
@@ -387,7 +388,7 @@ TEST_F(Preferences, GearListsAddEditDeleteAndSave) {
     EXPECT_TRUE(tab->IsChanged());
     EXPECT_FALSE(dialog->GetWavelengthsTab()->IsChanged());
 
-    const std::string expected = GearFileText({"Edited"}, {"Bob\\'s", "Edited"}, {"Edited"});
+    const std::string expected = GearFileText({"Edited"}, {"Bob's", "Edited"}, {"Edited"});
     for (int round = 0; round < 2; ++round) {
         wxTEST_DIALOG(Apply(dialog),
                       ExpectMessage("You must restart in order to see your gear changes.",
@@ -397,14 +398,16 @@ TEST_F(Preferences, GearListsAddEditDeleteAndSave) {
     XmlDocument saved;
     ASSERT_EQ(0, saved.Parse(install.UserData("Gear.xml"))) << saved.GetError();
     EXPECT_EQ(TempDir::read(install.Resources() + "/Gear.xml"), kGear) << "shipped, untouched";
-    EXPECT_EQ(ReadGearLists(saved).cameras, (Strings{"Bob\\'s", "Edited"}));
+    EXPECT_EQ(ReadGearLists(saved).cameras, (Strings{"Bob's", "Edited"}));
+    EXPECT_NE(GearFile().find("<camera name=\"Bob\\'s\" />"), std::string::npos)
+        << "the file keeps the escaped form";
 
     // Opened again in the same run: the saved lists, not the start-up ones, so a later save
     // keeps them.
     CloseDialog(dialog);
     dialog = Open();
     EXPECT_EQ(Items(dialog->GetGearTab()->GetList(GearPreferencesTab::CAMERAS)),
-              (Strings{"Bob\\'s", "Edited"}));
+              (Strings{"Bob's", "Edited"}));
 }
 
 TEST_F(Preferences, LongGearNamesAreCutBetweenEscapes) {
@@ -538,6 +541,50 @@ TEST_F(Preferences, FailedSavesAreReportedAndTheRestOfApplyGoesOn) {
     // A later Apply tries again.
     wxTEST_DIALOG(Apply(dialog), ExpectMessage("Unable to save gear!"),
                   ExpectMessage("Unable to save wavelengths!"));
+}
+
+// Names are shown as typed in the lists, the main window's gear boxes and the graph's header,
+// and survive Apply and restarts unchanged, brackets at either end included (the settings
+// file trims its values).
+TEST_F(Preferences, NamesShowAsTypedAndSurviveApplyAndRestarts) {
+    const std::string name = "<Bob's obs>";
+    const std::string optics = "< O'Brien\\ >";
+    PreferencesTabbedDialog* dialog = Open();
+    dialog->GetGeneralTab()->GetNameField()->wxTextCtrl::SetValue(name);
+    wxTEST_DIALOG(Click(dialog->GetGearTab()->GetAddButton(GearPreferencesTab::OPTICS)),
+                  ExpectDialog<GearEntryDialog>([&](GearEntryDialog& entry) {
+                      entry.GetField()->wxTextCtrl::SetValue(optics);
+                      return PressOk(entry);
+                  }));
+    EXPECT_EQ(Items(dialog->GetGearTab()->GetList(GearPreferencesTab::OPTICS)),
+              (Strings{"80 mm refractor", optics}));
+    wxTEST_DIALOG(Apply(dialog),
+                  ExpectMessage("You must restart in order to see your gear changes.",
+                                wxICON_INFORMATION));
+    const std::string stored = Settings().yourName;
+    for (int restart = 0; restart < 2; ++restart) {
+        SCOPED_TRACE(restart);
+        CloseWindow();
+        session.reset(); // the settings are written at exit
+        StartWindow();
+        EXPECT_EQ(UnescapeText(Settings().yourName), name) << Settings().yourName;
+        wxComboBox* box = frame->GetOpticsBox();
+        ASSERT_NE(box->FindString(wxString::FromUTF8(optics), true), wxNOT_FOUND);
+        box->SetValue(wxString::FromUTF8(optics));
+        wxCommandEvent chosen(wxEVT_COMBOBOX, box->GetId());
+        chosen.SetEventObject(box);
+        box->GetEventHandler()->ProcessEvent(chosen);
+        EXPECT_EQ(frame->GetGraph()->GetHeaderTexts().subtitle.rfind(name + " - " + optics, 0),
+                  0u)
+            << frame->GetGraph()->GetHeaderTexts().subtitle;
+        dialog = Open();
+        EXPECT_EQ(dialog->GetGeneralTab()->GetNameField()->wxTextCtrl::GetValue().utf8_string(),
+                  name);
+        EXPECT_EQ(Items(dialog->GetGearTab()->GetList(GearPreferencesTab::OPTICS)).back(), optics);
+        Apply(dialog);
+        EXPECT_EQ(Settings().yourName, stored);
+        CloseDialog(dialog);
+    }
 }
 
 TEST_F(Preferences, AppliedSettingsGearAndLinesSurviveARestart) {

@@ -249,4 +249,27 @@ TEST_F(References, BrowseForAnyCalibratedFile) {
     EXPECT_EQ(Reference().count(), 21);
 }
 
+// A spectrum the program saved has no header: browsed for, it overlays with its first points.
+TEST_F(References, ABrowsedSavedSpectrumKeepsItsFirstPoints) {
+    LoadProfile(true);
+    SetOverlay(false);
+    Spectrum saved;
+    ASSERT_EQ(saved.Init("Intensity", 5), 0);
+    for (int i = 0; i < 5; ++i)
+        saved.AddPoint(4000.0f + 100.0f * i, 1.0f + i);
+    const std::string chosen = install.dir.file("M 57_calibrated.dat");
+    ASSERT_EQ(saved.WriteFile(chosen), 0);
+    wxHyperlinkEvent event(frame->GetBrowseLink(), frame->GetBrowseLink()->GetId(), "");
+    wxTEST_DIALOG(frame->GetBrowseLink()->GetEventHandler()->ProcessEvent(event),
+                  ExpectDialog<wxFileDialog>([&](wxFileDialog& dialog) {
+                      dialog.SetPath(chosen);
+                      EXPECT_TRUE(guitest::WaitFor([&] { return dialog.GetPath() == chosen; }));
+                      return wxID_OK;
+                  }));
+    ASSERT_EQ(Reference().count(), 5);
+    EXPECT_FLOAT_EQ(Reference().points()[0].x, 4000.0f);
+    // Scaled so that the largest (5) becomes the calibrated curve's level (199).
+    EXPECT_FLOAT_EQ(Reference().points()[0].y, 199.0f / 5.0f);
+}
+
 } // namespace

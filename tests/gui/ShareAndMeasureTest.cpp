@@ -23,6 +23,7 @@
 #include <wx/button.h>
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/filedlg.h>
 #include <wx/hyperlink.h>
@@ -32,6 +33,7 @@
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/spinctrl.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <cmath>
@@ -214,6 +216,24 @@ TEST_F(ShareAndMeasure, ExportFitsCopiesThePicturesObservation) {
     }
 }
 
+// The texts of `window` that do not show whole inside it ("" when every one does).
+std::string CutTexts(wxWindow* window) {
+    std::string cut;
+    const wxRect client(wxPoint(0, 0), window->GetClientSize());
+    for (wxWindow* child : window->GetChildren()) {
+        auto* text = dynamic_cast<wxStaticText*>(child);
+        if (text == nullptr || text->GetLabel().empty())
+            continue;
+        wxClientDC dc(text);
+        dc.SetFont(text->GetFont());
+        const wxSize needed = dc.GetMultiLineTextExtent(text->GetLabel());
+        const wxRect rect = text->GetRect();
+        if (rect.width < needed.x || rect.height < needed.y || !client.Contains(rect))
+            cut += "'" + text->GetLabel().utf8_string() + "' ";
+    }
+    return cut;
+}
+
 TEST_F(ShareAndMeasure, MeasuresTheLineBetweenTwoPicks) {
     LoadProfile();
     Calibrate();
@@ -243,6 +263,8 @@ TEST_F(ShareAndMeasure, MeasuresTheLineBetweenTwoPicks) {
     EXPECT_EQ(window->GetFigureText(2), FormatFixed(m.ew, 4) + " A");
     EXPECT_EQ(window->GetFigureLabel(3), "Depth");
     EXPECT_EQ(window->GetFigureText(3), FormatFixed(100 * m.depth, 2) + " % of the continuum");
+    // Every text whole: the region in the heading, each figure with its unit.
+    EXPECT_TRUE(guitest::WaitFor([&] { return CutTexts(window).empty(); })) << CutTexts(window);
 
     // Copy puts the figures on the clipboard as starlume-cli measure prints them.
     ASSERT_TRUE(window->GetCopyButton()->IsEnabled());
@@ -264,6 +286,7 @@ TEST_F(ShareAndMeasure, MeasuresTheLineBetweenTwoPicks) {
               std::string::npos)
         << window->GetHeadingText();
     EXPECT_FALSE(window->GetCopyButton()->IsEnabled());
+    EXPECT_TRUE(guitest::WaitFor([&] { return CutTexts(window).empty(); })) << CutTexts(window);
 
     guitest::SendCommand(window->GetCloseButton(), window->GetCloseButton()->GetId(), wxEVT_BUTTON);
     EXPECT_TRUE(guitest::WaitFor([&] { return Window() == nullptr; }));

@@ -10,10 +10,11 @@
 
 #include <sys/stat.h>
 
-TEST(SerFile, IsSerNameIsCaseSensitive) {
+TEST(SerFile, IsSerNameInAnyLetterCase) {
     const std::pair<const char*, bool> cases[] = {
-        {"jupiter.ser", true}, {"run.series.txt", true}, {"JUPITER.SER", false},
-        {"a.Ser", false},      {"user.png", false},      {"", false},
+        {"jupiter.ser", true}, {"run.series.txt", true}, {"JUPITER.SER", true},
+        {"a.Ser", true},       {"user.png", false},      {"", false},
+        {"SER/user.png", false},
     };
     for (const auto& [name, expected] : cases) {
         EXPECT_EQ(SerFile::IsSerName(name), expected) << name;

@@ -66,7 +66,16 @@ std::string EscapeText(std::string_view plain) {
 }
 
 std::string UnescapeText(std::string_view escaped) {
-    std::string text = ReplaceAll(escaped, "\\\\", "\\");
+    // A store that trims its values leaves " >" at the end (and "< " at the start) of a name
+    // that ends (starts) with an angle bracket: the missing pad is put back first.
+    std::string padded(escaped);
+    const auto isBracket = [](char c) { return c == '<' || c == '>'; };
+    if (!padded.empty() && isBracket(padded.back()) &&
+        (padded.size() == 1 || padded[padded.size() - 2] == ' '))
+        padded.push_back(' ');
+    if (padded.size() >= 2 && isBracket(padded.front()) && padded[1] == ' ')
+        padded.insert(padded.begin(), ' ');
+    std::string text = ReplaceAll(padded, "\\\\", "\\");
     text = ReplaceAll(text, "\\'", "'");
     text = ReplaceAll(text, " < ", "<");
     return ReplaceAll(text, " > ", ">");

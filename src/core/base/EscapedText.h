@@ -10,7 +10,9 @@
 std::string EscapeText(std::string_view plain);
 
 // Escaped to plain: "\\" -> "\", then "\'" -> "'", then " < " -> "<", then " > " -> ">", each
-// pass left to right without overlap. UnescapeText(EscapeText(t)) == t for every text t.
+// pass left to right without overlap. UnescapeText(EscapeText(t)) == t for every text t. A form whose outer pads were
+// trimmed by a store (ending in " >" or " <", starting with "< " or "> ") reads as the untrimmed
+// form, so a name that ends or starts with an angle bracket comes back unchanged.
 std::string UnescapeText(std::string_view escaped);
 
 // Length of the longest prefix of an escaped text of at most `limit` bytes that ends neither

@@ -266,14 +266,20 @@ CalibrationFit FitCalibrationRows(const std::array<CalibrationRowText, kCalibrat
         return fit;
     }
     fit.text = FormatCoefficients(fit.coefficients);
+    double squares = 0.0;
     for (size_t r = 0; r < rows.size(); ++r) {
         if (RowCounts(rows[r])) {
             const double residual =
                 ReadCellNumber(rows[r].wavelength) -
                 EvaluatePolynomial(fit.coefficients, ReadCellNumber(rows[r].pixel));
             fit.residual[r] = FormatResidual(residual);
+            squares += residual * residual;
         }
     }
+    // FitPolynomial refuses an empty set of points, so x holds one point at least.
+    fit.rms = std::sqrt(squares / static_cast<double>(x.size()));
+    const std::string rms = FormatFixed(fit.rms, 3);
+    fit.rmsText = "RMS residual: " + (rms == "-0.000" ? rms.substr(1) : rms) + " A";
     return fit;
 }
 

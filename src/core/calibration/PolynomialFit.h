@@ -86,6 +86,8 @@ struct CalibrationFit {
     std::vector<double> coefficients;
     std::string text;                                   // FormatCoefficients of them
     std::array<std::string, kCalibrationRows> residual; // "%.6f" of y - P(x), or empty
+    double rms = 0.0;    // root mean square of the residuals of the rows fitted, in A
+    std::string rmsText; // "RMS residual: 4.714 A": how well the polynomial fits the points
 };
 CalibrationFit FitCalibrationRows(const std::array<CalibrationRowText, kCalibrationRows>& rows,
                                   int order);

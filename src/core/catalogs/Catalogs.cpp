@@ -1,5 +1,6 @@
 #include "core/catalogs/Catalogs.h"
 
+#include "core/base/EscapedText.h"
 #include "core/base/FixedText.h"
 #include "core/base/TextFiles.h"
 #include "core/catalogs/WavelengthEntry.h"
@@ -53,7 +54,7 @@ bool CheckNames(const std::vector<std::string>& names, const char* what, std::st
                      "' cannot contain double quote characters.";
             return false;
         }
-        if (name.size() > kMaxWrittenNameLength) {
+        if (EscapeText(name).size() > kMaxWrittenNameLength) {
             reason = std::string("The ") + what + " name '" +
                      name.substr(0, Utf8PrefixLength(name, 40)) + "...' is too long.";
             return false;
@@ -169,7 +170,7 @@ GearLists ReadGearLists(const XmlDocument& gear) {
         const XmlNode* list = XmlDocument::FindChild(top, tag, true);
         for (const XmlNode* entry = FirstChild(list); entry != nullptr; entry = Next(entry)) {
             if (const char* name = XmlDocument::GetAttribute(entry, "name")) {
-                names.emplace_back(name);
+                names.push_back(UnescapeText(name));
             }
         }
     };
@@ -389,7 +390,7 @@ std::string GearFileText(const std::vector<std::string>& optics,
                         const std::vector<std::string>& names) {
         text += std::string("<") + listTag + ">\r\n";
         for (const std::string& name : names) {
-            text += std::string("\t<") + entryTag + " name=\"" + name + "\" />\r\n";
+            text += std::string("\t<") + entryTag + " name=\"" + EscapeText(name) + "\" />\r\n";
         }
         text += std::string("</") + listTag + ">\r\n";
     };

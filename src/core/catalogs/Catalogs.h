@@ -75,7 +75,8 @@ struct GearLists {
 };
 
 // The `name` of every entry of the optics, cameras and scopes lists under `gear`, whatever the
-// entry tags; entries without a name are skipped.
+// entry tags, as the user typed it (the file keeps the escaped form, core/EscapedText.h);
+// entries without a name are skipped.
 GearLists ReadGearLists(const XmlDocument& gear);
 
 // Entry shown first (and only) in the first calibration box: reads as wavelength 0.
@@ -157,7 +158,8 @@ const SpectralType* FindSpectralType(const std::vector<SpectralType>& types,
 // renamed over the old one, so a failure leaves the old file as it was. A missing folder is
 // made first (the user's data folder does not exist before the first save).
 
-// The exact text of the gear file (CR LF line ends).
+// The exact text of the gear file (CR LF line ends). Names are given as typed and written in
+// their escaped form, which ReadGearLists turns back.
 std::string GearFileText(const std::vector<std::string>& optics,
                          const std::vector<std::string>& cameras,
                          const std::vector<std::string>& scopes);

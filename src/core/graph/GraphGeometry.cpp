@@ -22,27 +22,44 @@ int YTickStep(float span) {
     return 5000;
 }
 
-AxisScale PixelAxisScale(float largestPixel, float largestIntensity) {
+namespace {
+
+// 0, or a little below the lowest value when the curve goes below 0 (a sky-subtracted
+// profile), so that no sample falls below the plot and the lowest ones sit just above its
+// bottom edge (which is outside the plot).
+float YAxisStart(float smallestIntensity, float largestIntensity) {
+    if (!std::isfinite(smallestIntensity) || smallestIntensity >= 0.0f)
+        return 0.0f;
+    const float span = std::isfinite(largestIntensity) && largestIntensity > smallestIntensity
+                           ? largestIntensity - smallestIntensity
+                           : -smallestIntensity;
+    return smallestIntensity - kYAxisMarginBelow * span;
+}
+
+} // namespace
+
+AxisScale PixelAxisScale(float largestPixel, float largestIntensity, float smallestIntensity) {
     AxisScale s;
     s.xMin = 0.0f;
     s.xMax = largestPixel;
     s.xSpan = largestPixel;
-    s.yMin = 0.0f;
+    s.yMin = YAxisStart(smallestIntensity, largestIntensity);
     s.yMax = largestIntensity;
-    s.ySpan = largestIntensity;
+    s.ySpan = largestIntensity - s.yMin;
     s.xStep = XTickStep(s.xSpan);
     s.yStep = YTickStep(s.ySpan);
     return s;
 }
 
-AxisScale WavelengthAxisScale(float largestWavelength, float largestIntensity) {
+AxisScale WavelengthAxisScale(float largestWavelength, float largestIntensity,
+                              float smallestIntensity) {
     AxisScale s;
     s.xMin = kWavelengthAxisStart;
     s.xMax = largestWavelength;
     s.xSpan = largestWavelength - kWavelengthAxisStart;
-    s.yMin = 0.0f;
+    s.yMin = YAxisStart(smallestIntensity, largestIntensity);
     s.yMax = largestIntensity;
-    s.ySpan = largestIntensity;
+    s.ySpan = largestIntensity - s.yMin;
     s.xStep = XTickStep(s.xSpan);
     s.yStep = YTickStep(s.ySpan);
     return s;
@@ -127,22 +144,43 @@ float UnmapY(const AxisScale& scale, const GraphView& view, const PlotRect& rect
            view.zoom;
 }
 
-void ApplyWheelZoom(GraphView& view, int wheelRotation) {
-    const float old = view.zoom;
-    float next = wheelRotation > 0 ? old + kZoomStep : old - kZoomStep;
-    if (static_cast<double>(next) <= 0.1)
-        next = kMinZoom;
-    view.zoom = next;
-    view.panX = TruncToPixel(static_cast<float>(view.panX) * next / old);
-    view.panY = TruncToPixel(static_cast<float>(view.panY) * next / old);
+namespace {
+
+// The pan that puts the value at `fraction` of the scale (0 at the start, 1 at the end) at
+// `offset` pixels into a plot `length` pixels long, at zoom z; `current` when the value is
+// undefined (a zero span).
+float PanFor(double offset, double fraction, double length, double z, float current) {
+    const double pan = (offset - fraction * length) / z;
+    return std::isfinite(pan) ? static_cast<float>(pan) : current;
 }
 
-void ApplyKeyZoomIn(GraphView& view) {
-    view.zoom += kZoomStep;
+} // namespace
+
+void ZoomAbout(GraphView& view, float zoom, const AxisScale& scale, const PlotRect& rect, int px,
+               int py) {
+    if (static_cast<double>(zoom) <= 0.1)
+        zoom = kMinZoom;
+    const double x = UnmapX(scale, view, rect, px);
+    const double y = UnmapY(scale, view, rect, py);
+    const double z = zoom;
+    view.panX = PanFor(px - rect.x, (z * x - scale.xMin) / scale.xSpan, rect.width, z, view.panX);
+    view.panY =
+        PanFor(py - rect.y, 1.0 - (z * y - scale.yMin) / scale.ySpan, rect.height, z, view.panY);
+    view.zoom = zoom;
 }
 
-void ApplyKeyZoomOut(GraphView& view) {
-    view.zoom -= kZoomStep;
-    if (static_cast<double>(view.zoom) <= 0.1)
-        view.zoom = kMinZoom;
+void ApplyWheelZoom(GraphView& view, int wheelRotation, const AxisScale& scale,
+                    const PlotRect& rect, int px, int py) {
+    ZoomAbout(view, wheelRotation > 0 ? view.zoom + kZoomStep : view.zoom - kZoomStep, scale,
+              rect, px, py);
+}
+
+void ApplyKeyZoomIn(GraphView& view, const AxisScale& scale, const PlotRect& rect) {
+    ZoomAbout(view, view.zoom + kZoomStep, scale, rect, rect.x + rect.width / 2,
+              rect.y + rect.height / 2);
+}
+
+void ApplyKeyZoomOut(GraphView& view, const AxisScale& scale, const PlotRect& rect) {
+    ZoomAbout(view, view.zoom - kZoomStep, scale, rect, rect.x + rect.width / 2,
+              rect.y + rect.height / 2);
 }

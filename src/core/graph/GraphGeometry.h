@@ -36,12 +36,16 @@ struct AxisScale {
 int XTickStep(float span);
 int YTickStep(float span);
 
-// Pixel mode: both axes from 0 to the largest value of the raw curve.
-AxisScale PixelAxisScale(float largestPixel, float largestIntensity);
+// Pixel mode: both axes from 0 to the largest value of the raw curve. When the smallest
+// intensity is below 0, y starts below it by kYAxisMarginBelow of the curve's span.
+AxisScale PixelAxisScale(float largestPixel, float largestIntensity,
+                         float smallestIntensity = 0.0f);
 // Wavelength mode: x from -250 A (room left of the zero order) to the largest wavelength,
-// y from 0 to the largest calibrated intensity.
-AxisScale WavelengthAxisScale(float largestWavelength, float largestIntensity);
+// y from 0 (or below the smallest intensity, as above) to the largest calibrated intensity.
+AxisScale WavelengthAxisScale(float largestWavelength, float largestIntensity,
+                              float smallestIntensity = 0.0f);
 inline constexpr float kWavelengthAxisStart = -250.0f;
+inline constexpr float kYAxisMarginBelow = 0.02f;
 
 // Tick values: from trunc(min) while the value (as float) is at most max, in steps of `step`.
 // Bounded so a degenerate scale cannot hang a paint.
@@ -73,10 +77,12 @@ PlotRect ComputePlotRect(int clientWidth, int clientHeight, const GraphMargins& 
                          bool wavelengthMode, int charHeight);
 
 // The view state every mapping needs: magnification about value 0, pan in screen pixels.
+// The pan is in pixels before the zoom (the mapping multiplies it by the zoom). It is not
+// whole: a zoom about a point keeps that point where it was, step after step.
 struct GraphView {
     float zoom = 1.0f;
-    int panX = 0;
-    int panY = 0;
+    float panX = 0.0f;
+    float panY = 0.0f;
 };
 
 // Float to pixel by truncation toward zero. Out-of-range and NaN results (a zero span, an
@@ -99,10 +105,14 @@ float UnmapY(const AxisScale& scale, const GraphView& view, const PlotRect& rect
 // Zoom limits and steps of the wheel and the "+"/"-" keys.
 inline constexpr float kZoomStep = 0.1f;
 inline constexpr float kMinZoom = 0.1f;
-// One wheel notch: in for a positive rotation, out otherwise; clamped at 0.1 and the pan
-// offsets rescaled by the ratio of the zooms (truncated).
-void ApplyWheelZoom(GraphView& view, int wheelRotation);
-// "+" zooms in without limit; the pan is not rescaled.
-void ApplyKeyZoomIn(GraphView& view);
-// "-" zooms out, clamped at 0.1; the pan is not rescaled.
-void ApplyKeyZoomOut(GraphView& view);
+// Sets the zoom (clamped at 0.1) and moves the pan so that the values under the screen point
+// (px, py) stay under it: the region being studied stays in view. A scale of zero span keeps
+// the pan.
+void ZoomAbout(GraphView& view, float zoom, const AxisScale& scale, const PlotRect& rect, int px,
+               int py);
+// One wheel notch about the pointer: in for a positive rotation, out otherwise.
+void ApplyWheelZoom(GraphView& view, int wheelRotation, const AxisScale& scale,
+                    const PlotRect& rect, int px, int py);
+// "+" zooms in without limit, "-" out; both about the plot's centre.
+void ApplyKeyZoomIn(GraphView& view, const AxisScale& scale, const PlotRect& rect);
+void ApplyKeyZoomOut(GraphView& view, const AxisScale& scale, const PlotRect& rect);

@@ -87,6 +87,53 @@ ArrowShape ArrowShapeAt(int yPixel, bool peak) {
 // ---------------------------------------------------------------------------------------------
 // Plotted Doppler shifts
 
+std::vector<PlacedLabel> PlaceElementLabels(const std::vector<ElementLabelRequest>& requests,
+                                            const LabelBox& bounds) {
+    LabelPlacer placer(bounds);
+    std::vector<PlacedLabel> placed(requests.size());
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const ElementLabelRequest& r = requests[i];
+        for (const LabelSpot& spot : r.candidates) {
+            if (placer.Place(LabelBox{spot.x, spot.y, r.width, r.height})) {
+                placed[i] = PlacedLabel{true, spot};
+                break;
+            }
+        }
+    }
+    return placed;
+}
+
+std::vector<LabelSpot> MarkerLabelCandidates(std::size_t index, int x, int width, int charHeight,
+                                             int bottom) {
+    std::vector<int> tops;
+    const int own = ElementMarkerTop(index, charHeight);
+    if (charHeight > 0) {
+        for (int top = own; top + charHeight <= bottom; top += charHeight)
+            tops.push_back(top);
+        for (int top = own - charHeight; top >= kElementTopOffset; top -= charHeight)
+            tops.push_back(top);
+    }
+    std::vector<LabelSpot> spots;
+    for (const int left : {x + 5, x - 5 - width})
+        for (const int top : tops)
+            spots.push_back(LabelSpot{left, top});
+    return spots;
+}
+
+std::vector<LabelSpot> ArrowLabelCandidates(const ArrowShape& shape, bool peak, int x, int width,
+                                            int height, int top, int bottom) {
+    std::vector<int> tops;
+    const int step = peak ? -height : height;
+    if (height > 0)
+        for (int y = shape.labelY; y >= top && y + height <= bottom; y += step)
+            tops.push_back(y);
+    std::vector<LabelSpot> spots;
+    for (const int left : {x + 15, x - 15 - width})
+        for (const int y : tops)
+            spots.push_back(LabelSpot{left, y});
+    return spots;
+}
+
 std::string DopplerShiftText(const PlottedDopplerShift& shift, int xa, int xb) {
     const float delta = shift.shifted - shift.rest;
     const std::string number = FormatFixed(static_cast<double>(delta), 0);
@@ -190,10 +237,25 @@ ColourBandLayout LayoutColourBand(const Spectrum& features, float largestCalibra
                                   const ColourBytes& outside, int clientWidth) {
     ColourBandLayout layout;
     const std::vector<ColourStop>& stops = ColourBandStops();
+    std::vector<ColourBandSegment> whole;
     for (std::size_t k = 0; k + 1 < stops.size() && stops[k + 1].wavelength > 0.0f; ++k) {
         const int x0 = MapX(scale, view, strip, stops[k].wavelength);
         const int x1 = MapX(scale, view, strip, stops[k + 1].wavelength);
-        layout.segments.push_back({x0, x1, stops[k].colour, stops[k + 1].colour});
+        whole.push_back({x0, x1, stops[k].colour, stops[k + 1].colour});
+    }
+    // Only the strip's own columns are painted: after a display limit or a pan the band's ends
+    // lie beyond the plot, and must not run into the margins. A segment cut at an edge starts
+    // (or ends) with the colour the whole gradient has there.
+    const int left = strip.x;
+    const int right = strip.x + strip.width;
+    for (const ColourBandSegment& s : whole) {
+        const int x0 = std::max(s.x0, left);
+        const int x1 = std::min(s.x1, right);
+        if (x0 >= x1)
+            continue;
+        const ColourBytes from = x0 == s.x0 ? s.from : GradientColourAt(s.from, s.to, s.x0, s.x1, x0);
+        const ColourBytes to = x1 == s.x1 ? s.to : GradientColourAt(s.from, s.to, s.x0, s.x1, x1);
+        layout.segments.push_back({x0, x1, from, to});
     }
     if (clientWidth <= 0 || features.count() == 0)
         return layout;
@@ -201,7 +263,7 @@ ColourBandLayout LayoutColourBand(const Spectrum& features, float largestCalibra
     // The colour each visible column holds, starting from what the gradient painted there.
     std::vector<ColourBytes> column(static_cast<std::size_t>(clientWidth), outside);
     std::vector<bool> changed(column.size(), false);
-    for (const ColourBandSegment& s : layout.segments)
+    for (const ColourBandSegment& s : whole)
         for (int x = std::max(s.x0, 0); x < std::min(s.x1, clientWidth); ++x)
             column[static_cast<std::size_t>(x)] = GradientColourAt(s.from, s.to, s.x0, s.x1, x);
 
@@ -212,7 +274,7 @@ ColourBandLayout LayoutColourBand(const Spectrum& features, float largestCalibra
         if (g == 100)
             continue;
         const int x = MapX(scale, view, strip, points[i].x);
-        if (x < 0 || x >= clientWidth)
+        if (x < std::max(left, 0) || x >= std::min(right, clientWidth))
             continue;
         const std::size_t at = static_cast<std::size_t>(x);
         column[at] = ChangeLightness(column[at], g);

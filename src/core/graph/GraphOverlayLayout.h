@@ -9,6 +9,7 @@
 #include "core/base/Colour.h"
 #include "core/graph/GraphGeometry.h"
 #include "core/graph/GraphOverlays.h"
+#include "core/graph/GraphTicks.h"
 #include "core/spectrum/Spectrum.h"
 
 #include <cstddef>
@@ -53,6 +54,38 @@ struct ArrowShape {
     int labelY = 0;
 };
 ArrowShape ArrowShapeAt(int yPixel, bool peak);
+
+// Element labels never overlap each other, nor the axes' tick labels: each is placed at the
+// first of its candidate positions where it lies inside `bounds` (the plot and the room right
+// of it, above the x tick labels) and clear of the labels placed before it, in record order.
+// A label with no such position is left out; its marker stays.
+struct LabelSpot {
+    int x = 0; // left edge
+    int y = 0; // top edge
+};
+struct ElementLabelRequest {
+    int width = 0;
+    int height = 0;
+    std::vector<LabelSpot> candidates; // in order of preference
+};
+struct PlacedLabel {
+    bool shown = false;
+    LabelSpot at;
+};
+std::vector<PlacedLabel> PlaceElementLabels(const std::vector<ElementLabelRequest>& requests,
+                                            const LabelBox& bounds);
+
+// Candidates beside a vertical marker at pixel column x for record `index`: right of the
+// marker on the record's own row (ElementMarkerTop), then on the rows below it while they end
+// above `bottom`, then on the rows above it; then the same rows left of the marker.
+std::vector<LabelSpot> MarkerLabelCandidates(std::size_t index, int x, int width, int charHeight,
+                                             int bottom);
+
+// Candidates beside an arrow at column x: the arrow's own label row, then rows one text height
+// further from the curve (up above a peak, down below a dip) while they stay between `top` and
+// `bottom`; right of the arrow first, then left of it.
+std::vector<LabelSpot> ArrowLabelCandidates(const ArrowShape& shape, bool peak, int x, int width,
+                                            int height, int top, int bottom);
 
 // ---------------------------------------------------------------------------------------------
 // Plotted Doppler shifts
@@ -122,8 +155,8 @@ struct ColourBandLine {
 // the wavelength scale and view: the gradient segments as (x0, x1, colour a, colour b) and the
 // feature lines in drawing order. A line changes the colour already painted in its column,
 // so several features in one column compound as they would on the screen; a column outside the
-// gradient starts from `outside` (the margin colour). Lines outside 0 ... clientWidth - 1 are
-// left out: nobody would see them.
+// gradient starts from `outside` (the margin colour). Segments and lines stay within the
+// strip's columns (and 0 ... clientWidth - 1): the band never runs into the margins.
 struct ColourBandSegment {
     int x0 = 0;
     int x1 = 0;

@@ -70,7 +70,8 @@ int AppSettings::Load(const std::string& path, std::string* error) {
     referenceSpectrumColor = LoadColour(ini, "referenceSpectrumColor", "0 0 200 255");
     referenceLineColor = LoadColour(ini, "referenceLineColor", "0 0 200 255");
     instrumentResponseColor = LoadColour(ini, "instrumentResponseColor", "100 100 100 255");
-    correctedSpectrumColor = LoadColour(ini, "correctedSpectrumColor", "0 200 0 255");
+    // Purple, not the calibrated curve's green: the two are shown together.
+    correctedSpectrumColor = LoadColour(ini, "correctedSpectrumColor", "160 0 160 255");
     textColor = LoadColour(ini, "textColor", "0 0 0 255");
     spectrumLineWidth = ini.GetInt(kDisplay, "spectrumLineWidth", 1);
     LoadText(ini, kDisplay, "referenceLineDisplay", "Arrow", referenceLineDisplay);

@@ -2,6 +2,7 @@
 
 #include "core/base/TextFiles.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -19,6 +20,32 @@ float ReferenceTargetLevel(const Spectrum& calibrated) {
     return level;
 }
 
+namespace {
+
+constexpr std::size_t kMostHeaderLines = 3;
+
+// Whether a field begins as a number does: an optional sign, an optional point, a digit.
+bool StartsLikeANumber(const std::string& text, std::size_t at) {
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        ++at;
+    if (at < text.size() && text[at] == '.')
+        ++at;
+    return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0;
+}
+
+// A data line: its first two fields (blanks or tabs between them) both begin as numbers.
+bool IsDataLine(const std::string& text) {
+    const std::size_t xStart = text.find_first_not_of(" \t");
+    if (xStart == std::string::npos || !StartsLikeANumber(text, xStart))
+        return false;
+    const std::size_t xEnd = text.find_first_of(" \t", xStart);
+    const std::size_t yStart =
+        xEnd == std::string::npos ? std::string::npos : text.find_first_not_of(" \t", xEnd);
+    return yStart != std::string::npos && StartsLikeANumber(text, yStart);
+}
+
+} // namespace
+
 int LoadReferenceSeries(const std::string& path, float lo, float hi, float targetLevel,
                         Spectrum& series) {
     std::string bytes;
@@ -29,7 +56,12 @@ int LoadReferenceSeries(const std::string& path, float lo, float hi, float targe
     // A CR LF line end counts as one character, as an LF does: the same file reads the same
     // whatever line ends it was saved with.
     const std::vector<TextLine> lines = SplitLines(bytes);
-    for (std::size_t n = 3; n < lines.size(); ++n) {
+    // The shipped references begin with three header lines; spectra the program saved have
+    // none, and their first points are data to keep.
+    std::size_t first = 0;
+    while (first < kMostHeaderLines && first < lines.size() && !IsDataLine(lines[first].text))
+        ++first;
+    for (std::size_t n = first; n < lines.size(); ++n) {
         const TextLine& line = lines[n];
         if (line.text.size() + (line.hasLineEnd ? 1u : 0u) < 6u)
             break;

@@ -2,8 +2,10 @@
 // Reference spectra overlaid on the calibrated spectrum: reading a reference file and scaling
 // it to the spectrum it is compared with.
 //
-// File layout: three header lines (skipped whatever they hold), then one point per line, x in
-// A and y, the first two fields separated by blanks or tabs. The data end at the first line
+// File layout: up to three header lines, then one point per line, x in A and y, the first two
+// fields separated by blanks or tabs. Of the first three lines only those before the first data
+// line (two fields that begin as numbers) are skipped: a spectrum the program saved (no header)
+// keeps its first points. The data end at the first line
 // shorter than 6 characters (line end included) or at the end of the file.
 #include "core/spectrum/Spectrum.h"
 

@@ -32,7 +32,17 @@ TEST(EscapedText, AnyTextComesBackUnchanged) {
     std::string text;
     int checked = 0;
     auto visit = [&](auto& self, std::size_t depth) -> void {
-        ASSERT_EQ(text, UnescapeText(EscapeText(text))) << "'" << text << "'";
+        const std::string escaped = EscapeText(text);
+        ASSERT_EQ(text, UnescapeText(escaped)) << "'" << text << "'";
+        // A store that trims its values keeps a name without outer blanks unchanged.
+        const std::size_t first = escaped.find_first_not_of(' ');
+        const std::string trimmed =
+            first == std::string::npos
+                ? std::string()
+                : escaped.substr(first, escaped.find_last_not_of(' ') - first + 1);
+        if (!text.empty() && text.front() != ' ' && text.back() != ' ') {
+            ASSERT_EQ(text, UnescapeText(trimmed)) << "'" << trimmed << "'";
+        }
         ++checked;
         if (depth == 5) {
             return;

@@ -276,6 +276,10 @@ TEST(CalibrationRows, FitShowsCoefficientsAndResiduals) {
     EXPECT_EQ(line.residual[0], "3.333333");
     EXPECT_EQ(line.residual[1], "-6.666667");
     EXPECT_EQ(line.residual[2], "3.333333");
+    // sqrt((3.333^2 + 6.667^2 + 3.333^2) / 3)
+    EXPECT_NEAR(line.rms, std::sqrt(200.0 / 9.0), 1e-9);
+    EXPECT_EQ(line.rmsText, "RMS residual: 4.714 A");
+    EXPECT_EQ(fit.rmsText, "RMS residual: 0.000 A");
 
     const CalibrationFit refused = FitCalibrationRows(rows, OrderFromChoice(3));
     EXPECT_EQ(refused.status, -1);

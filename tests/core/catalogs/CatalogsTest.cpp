@@ -139,7 +139,7 @@ TEST(Catalogs, SpectralTypesWithThousandsCommas) {
 
 TEST(Catalogs, GearFileTextExactBytes) {
     EXPECT_EQ("<gear>\r\n<optics>\r\n\t<optics name=\"80 mm refractor\" />\r\n</optics>\r\n"
-              "<cameras>\r\n\t<camera name=\"A\" />\r\n\t<camera name=\"B's\" />\r\n"
+              "<cameras>\r\n\t<camera name=\"A\" />\r\n\t<camera name=\"B\\'s\" />\r\n"
               "</cameras>\r\n<scopes>\r\n</scopes>\r\n</gear>\r\n",
               GearFileText({"80 mm refractor"}, {"A", "B's"}, {}));
 }

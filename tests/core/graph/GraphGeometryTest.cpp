@@ -101,36 +101,68 @@ TEST(GraphMapping, ZeroSpanStaysDefined) {
     EXPECT_LT(y, 0);
 }
 
-TEST(GraphZoom, WheelOutStopsAtOneTenthAndRescalesThePan) {
-    GraphView view;
-    view.zoom = 0.3f;
-    view.panX = 10;
-    view.panY = -9;
-    ApplyWheelZoom(view, -120);
-    EXPECT_FLOAT_EQ(view.zoom, 0.2f);
-    EXPECT_EQ(view.panX, 6);  // 10 * 0.2 / 0.3 = 6.67
-    EXPECT_EQ(view.panY, -6); // truncated toward zero
-    ApplyWheelZoom(view, 0);  // a rotation of 0 zooms out too
-    EXPECT_FLOAT_EQ(view.zoom, 0.1f);
-    EXPECT_EQ(view.panX, 3);
-    ApplyWheelZoom(view, -120);
-    EXPECT_FLOAT_EQ(view.zoom, 0.1f);
-    // The previous zoom was a hair above 0.1 in single precision: 3 * 0.1 / 0.1000001 < 3.
-    EXPECT_EQ(view.panX, 2);
-    ApplyWheelZoom(view, 120);
-    EXPECT_FLOAT_EQ(view.zoom, 0.2f);
-    EXPECT_EQ(view.panX, 4);
+// The values under the pointer stay under it through every wheel step, in and out, whatever
+// the pan; the zoom stops at one tenth.
+TEST(GraphZoom, TheWheelZoomsAboutThePointer) {
+    const PlotRect rect{60, 40, 800, 400};
+    const AxisScale s = WavelengthAxisScale(7000.0f, 3000.0f, -500.0f);
+    struct Case {
+        const char* label;
+        int px, py;
+        int rotation;
+        int steps;
+        float zoom; // after the steps
+    };
+    const Case kCases[] = {
+        {"in near the right edge", 800, 100, 120, 30, 4.0f},
+        {"in at the left edge", 60, 439, 120, 5, 1.5f},
+        {"out to the limit", 300, 200, -120, 15, 0.1f},
+        {"a rotation of 0 zooms out", 500, 300, 0, 3, 0.7f},
+    };
+    for (const Case& c : kCases) {
+        GraphView view;
+        view.panX = -37;
+        view.panY = 12;
+        const float x = UnmapX(s, view, rect, c.px);
+        const float y = UnmapY(s, view, rect, c.py);
+        for (int i = 0; i < c.steps; ++i) {
+            ApplyWheelZoom(view, c.rotation, s, rect, c.px, c.py);
+            EXPECT_NEAR(MapXExact(s, view, rect, x), c.px, 0.05) << c.label;
+            EXPECT_NEAR(MapYExact(s, view, rect, y), c.py, 0.05) << c.label;
+        }
+        EXPECT_NEAR(view.zoom, c.zoom, 1e-4) << c.label;
+    }
 }
 
-TEST(GraphZoom, KeysDoNotRescaleThePan) {
+TEST(GraphZoom, KeysZoomAboutThePlotCentre) {
+    const PlotRect rect{60, 40, 800, 400};
+    const AxisScale s = PixelAxisScale(2000.0f, 1000.0f);
     GraphView view;
     view.panX = 7;
+    const float x = UnmapX(s, view, rect, 460);
+    const float y = UnmapY(s, view, rect, 240);
     for (int i = 0; i < 20; ++i)
-        ApplyKeyZoomOut(view);
+        ApplyKeyZoomOut(view, s, rect);
     EXPECT_FLOAT_EQ(view.zoom, 0.1f);
-    ApplyKeyZoomIn(view);
-    EXPECT_FLOAT_EQ(view.zoom, 0.2f);
-    EXPECT_EQ(view.panX, 7);
+    for (int i = 0; i < 25; ++i)
+        ApplyKeyZoomIn(view, s, rect);
+    EXPECT_NEAR(view.zoom, 2.6f, 1e-4);
+    EXPECT_NEAR(MapXExact(s, view, rect, x), 460.0, 0.05);
+    EXPECT_NEAR(MapYExact(s, view, rect, y), 240.0, 0.05);
+}
+
+// Negative samples (a sky-subtracted profile) are on the plot: y starts at the lowest value.
+TEST(GraphScale, TheYAxisStartsBelowZeroOnlyForNegativeValues) {
+    const PlotRect rect{0, 0, 100, 100};
+    const AxisScale pixel = PixelAxisScale(100.0f, 292.0f, -100.0f);
+    EXPECT_FLOAT_EQ(pixel.yMin, -100.0f - 0.02f * 392.0f);
+    EXPECT_FLOAT_EQ(pixel.ySpan, 292.0f - pixel.yMin);
+    // The lowest sample sits just above the bottom edge (the first row outside the plot).
+    EXPECT_EQ(MapY(pixel, GraphView{}, rect, -100.0f), 98);
+    EXPECT_EQ(MapY(pixel, GraphView{}, rect, 0.0f), 73);
+    const AxisScale wavelength = WavelengthAxisScale(7000.0f, 300.0f, 20.0f);
+    EXPECT_FLOAT_EQ(wavelength.yMin, 0.0f);
+    EXPECT_FLOAT_EQ(wavelength.ySpan, 300.0f);
 }
 
 } // namespace

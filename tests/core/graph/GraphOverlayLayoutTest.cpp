@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -184,6 +186,103 @@ TEST(GraphOverlayLayout, ColourBandFeatures) {
     EXPECT_TRUE(
         LayoutColourBand(twice, 1000.0f, 0.75f, scale, GraphView{}, strip, ColourBytes{}, 100)
             .lines.empty());
+}
+
+// Cut at the strip's edges (a display limit or a pan moves the band's ends beyond the plot):
+// no segment or line lies outside the strip, and a cut segment starts with the colour the
+// whole gradient has there.
+TEST(GraphOverlayLayout, TheColourBandStaysInsideItsStrip) {
+    AxisScale scale = WavelengthAxisScale(7990.0f, 1000.0f);
+    scale.xMin = 5000.0f; // a left display limit
+    scale.xSpan = scale.xMax - scale.xMin;
+    const PlotRect strip{50, 500, 800, 48};
+    Spectrum features;
+    features.Init("", 2);
+    features.AddPoint(4000.0f, -300.0f); // left of the limit
+    features.AddPoint(6000.0f, -300.0f);
+    const ColourBandLayout layout =
+        LayoutColourBand(features, 1000.0f, 0.75f, scale, GraphView{}, strip, ColourBytes{}, 900);
+    ASSERT_FALSE(layout.segments.empty());
+    for (const ColourBandSegment& s : layout.segments) {
+        EXPECT_GE(s.x0, strip.x);
+        EXPECT_LE(s.x1, strip.x + strip.width);
+    }
+    EXPECT_EQ(layout.segments.front().x0, strip.x);
+    ASSERT_EQ(layout.lines.size(), 1u);
+    EXPECT_EQ(layout.lines[0].x, MapX(scale, GraphView{}, strip, 6000.0f));
+    // 5000 A lies between the stops of 4500 and 5000 ... the first cut segment's colour is the
+    // gradient's at the strip's edge.
+    const std::vector<ColourStop>& stops = ColourBandStops();
+    for (std::size_t k = 0; k + 1 < stops.size(); ++k) {
+        const int x0 = MapX(scale, GraphView{}, strip, stops[k].wavelength);
+        const int x1 = MapX(scale, GraphView{}, strip, stops[k + 1].wavelength);
+        if (x0 < strip.x && strip.x < x1) {
+            EXPECT_EQ(layout.segments.front().from,
+                      GradientColourAt(stops[k].colour, stops[k + 1].colour, x0, x1, strip.x));
+        }
+    }
+}
+
+// Labels are placed at their first free candidate inside the bounds, never over each other;
+// one with no free candidate is left out.
+TEST(GraphOverlayLayout, ElementLabelsNeverOverlap) {
+    const LabelBox bounds{50, 0, 850, 300};
+    struct Case {
+        const char* label;
+        std::vector<ElementLabelRequest> requests;
+        std::vector<PlacedLabel> expected;
+    };
+    const Case kCases[] = {
+        {"apart: each at its first choice",
+         {{40, 16, {{100, 100}}}, {40, 16, {{200, 100}}}},
+         {{true, {100, 100}}, {true, {200, 100}}}},
+        {"overlapping: the second takes its next choice",
+         {{40, 16, {{100, 100}}}, {40, 16, {{120, 100}, {120, 116}}}},
+         {{true, {100, 100}}, {true, {120, 116}}}},
+        {"touching edges do not overlap",
+         {{40, 16, {{100, 100}}}, {40, 16, {{140, 116}}}},
+         {{true, {100, 100}}, {true, {140, 116}}}},
+        {"no free choice: left out",
+         {{40, 16, {{100, 100}}}, {40, 16, {{110, 110}}}},
+         {{true, {100, 100}}, {false, {}}}},
+        {"below the bounds (the tick labels): left out",
+         {{40, 16, {{100, 290}, {100, 284}}}},
+         {{true, {100, 284}}}},
+        {"left of the plot: left out", {{40, 16, {{20, 100}}}}, {{false, {}}}},
+    };
+    for (const Case& c : kCases) {
+        const std::vector<PlacedLabel> placed = PlaceElementLabels(c.requests, bounds);
+        ASSERT_EQ(placed.size(), c.expected.size()) << c.label;
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            EXPECT_EQ(placed[i].shown, c.expected[i].shown) << c.label << " " << i;
+            if (c.expected[i].shown) {
+                EXPECT_EQ(placed[i].at.x, c.expected[i].at.x) << c.label << " " << i;
+                EXPECT_EQ(placed[i].at.y, c.expected[i].at.y) << c.label << " " << i;
+            }
+        }
+    }
+
+    // Beside a marker: its own row, the rows below that end above the bottom, the rows above;
+    // right of the marker, then left of it.
+    const std::vector<LabelSpot> marker = MarkerLabelCandidates(12, 300, 40, 16, 164);
+    std::vector<std::pair<int, int>> spots;
+    for (const LabelSpot& s : marker)
+        spots.emplace_back(s.x, s.y);
+    EXPECT_EQ(spots, (std::vector<std::pair<int, int>>{{305, 132},
+                                                       {305, 148},
+                                                       {305, 116},
+                                                       {305, 100},
+                                                       {255, 132},
+                                                       {255, 148},
+                                                       {255, 116},
+                                                       {255, 100}}));
+    // Beside an arrow over a peak: upward from its label row, not above the top.
+    const ArrowShape shape = ArrowShapeAt(200, true); // label row 170
+    spots.clear();
+    for (const LabelSpot& s : ArrowLabelCandidates(shape, true, 300, 40, 16, 140, 400))
+        spots.emplace_back(s.x, s.y);
+    EXPECT_EQ(spots, (std::vector<std::pair<int, int>>{
+                         {315, 170}, {315, 154}, {245, 170}, {245, 154}}));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -32,7 +33,7 @@ const std::string kFirstRunFile = "\r\n"
                                   "referenceSpectrumColor=0 0 200 255\r\n"
                                   "referenceLineColor=0 0 200 255\r\n"
                                   "instrumentResponseColor=100 100 100 255\r\n"
-                                  "correctedSpectrumColor=0 200 0 255\r\n"
+                                  "correctedSpectrumColor=160 0 160 255\r\n"
                                   "textColor=0 0 0 255\r\n"
                                   "spectrumLineWidth=1\r\n"
                                   "referenceLineDisplay=Arrow\r\n";
@@ -59,7 +60,15 @@ TEST(AppSettings, FirstRunWithoutAFileGivesTheDefaultsAndWritesThe21Keys) {
     EXPECT_EQ(settings.axisColor, (ColourBytes{50, 50, 50, 255}));
     EXPECT_EQ(settings.rawSpectrumColor, (ColourBytes{200, 0, 0, 255}));
     EXPECT_EQ(settings.calibratedSpectrumColor, (ColourBytes{0, 200, 0, 255}));
-    EXPECT_EQ(settings.correctedSpectrumColor, (ColourBytes{0, 200, 0, 255}));
+    EXPECT_EQ(settings.correctedSpectrumColor, (ColourBytes{160, 0, 160, 255}));
+    // Curves shown together are told apart by their default colours.
+    const ColourBytes curves[] = {settings.rawSpectrumColor, settings.calibratedSpectrumColor,
+                                  settings.referenceSpectrumColor,
+                                  settings.instrumentResponseColor,
+                                  settings.correctedSpectrumColor};
+    for (std::size_t i = 0; i < std::size(curves); ++i)
+        for (std::size_t j = i + 1; j < std::size(curves); ++j)
+            EXPECT_NE(curves[i], curves[j]) << i << " " << j;
     EXPECT_EQ(settings.referenceSpectrumColor, (ColourBytes{0, 0, 200, 255}));
     EXPECT_EQ(settings.referenceLineColor, (ColourBytes{0, 0, 200, 255}));
     EXPECT_EQ(settings.instrumentResponseColor, (ColourBytes{100, 100, 100, 255}));

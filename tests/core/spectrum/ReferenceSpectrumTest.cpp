@@ -54,14 +54,35 @@ TEST(ReferenceSpectrum, ReadsInsideTheCutOffsAndScales) {
 
 TEST(ReferenceSpectrum, ShortLinesEndTheDataAndHeadersAreSkipped) {
     TempDir dir;
-    // Lines of a saved data file: its first three points are taken as the header.
+    // A saved data file has no header: every point is kept, the first three too.
     const std::string saved = WriteText(dir, "saved.dat",
                                         "4000.000000\t1.0000\r\n4100.000000\t2.0000\r\n"
                                         "4200.000000\t3.0000\r\n4300.000000\t4.0000\r\n"
                                         "4400.000000\t8.0000\r\n");
     Spectrum ref;
     ASSERT_EQ(LoadReferenceSeries(saved, 0.0f, 10000.0f, 8.0f, ref), 0);
-    EXPECT_EQ(ref.count(), 2);
+    ASSERT_EQ(ref.count(), 5);
+    EXPECT_EQ(ref.points()[0].x, 4000.0f);
+    EXPECT_EQ(ref.points()[0].y, 1.0f);
+    // Header lines are skipped up to the first data line, three at most; a header that begins
+    // with a number but has no second numeric field is still a header.
+    const struct {
+        const char* label;
+        const char* text;
+        float firstX;
+        int count;
+    } kHeaders[] = {
+        {"one header line", "# saved\n-5.5 1\n.5 2.0\n", -5.5f, 2},
+        {"two", "Star\n2024 observation\n4000 1\n4100 2\n", 4000.0f, 2},
+        {"three, the third blank", "a\nb\n\n4000 1\n", 4000.0f, 1},
+        {"a fourth line is data whatever it holds", "a\nb\nc\nxxx 7\n4000 1\n", 0.0f, 2},
+    };
+    for (const auto& c : kHeaders) {
+        const std::string file = WriteText(dir, "headers.dat", c.text);
+        ASSERT_EQ(LoadReferenceSeries(file, -10.0f, 10000.0f, 2.0f, ref), 0) << c.label;
+        ASSERT_EQ(ref.count(), c.count) << c.label;
+        EXPECT_EQ(ref.points()[0].x, c.firstX) << c.label;
+    }
     // "1 2\n" is 4 characters with its line end: it ends the data.
     const std::string shortLine = WriteText(dir, "short.dat", "a\nb\nc\n5000 10\n1 2\n5100 20\n");
     ASSERT_EQ(LoadReferenceSeries(shortLine, 0.0f, 10000.0f, 1.0f, ref), 0);
