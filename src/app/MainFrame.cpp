@@ -398,8 +398,7 @@ ReferenceControls BuildReferenceSection(ColumnGrid& g) {
     g.Side(c.overlay, c.browse, wxALL);
 
     c.list = new wxListBox(column, wxID_ANY, wxDefaultPosition,
-                           wxSize(20 * g.charUnit, 6 * g.charHeight), 0, nullptr,
-                           wxLB_SORT | wxLB_SINGLE);
+                           wxSize(20 * g.charUnit, 6 * g.charHeight), 0, nullptr, wxLB_SINGLE);
     g.Both(c.list, wxEXPAND | wxALL);
 
     auto* types = new wxBoxSizer(wxHORIZONTAL);
@@ -814,8 +813,11 @@ void MainFrame::OnObjectChanged(wxCommandEvent&) {
     RefreshGraph(false);
 }
 void MainFrame::OnSpectralTypeChanged(wxCommandEvent&) {
-    m_graph->SetSpectralType(m_study.spectralType->GetValue().utf8_string());
+    const std::string type = m_study.spectralType->GetValue().utf8_string();
+    m_graph->SetSpectralType(type);
     RefreshGraph(false);
+    if (m_references)
+        m_references->SpectralTypeChanged(type);
 }
 void MainFrame::OnOpticsSelected(wxCommandEvent&) {
     m_graph->SetOptics(m_study.optics->GetValue().utf8_string());
