@@ -692,6 +692,8 @@ void MainFrame::ApplyPolynomialCalibration(const std::vector<double>& coefficien
 
 void MainFrame::NewPictureLoaded() {
     m_calibration->Reset();
+    // What was said about the picture before is not about this one.
+    SetStatusText(wxEmptyString, 0);
 }
 
 void MainFrame::SetDateText(const std::string& isoDate) {
@@ -713,6 +715,11 @@ void MainFrame::EnableFrameNavigation(bool enable) {
 
 void MainFrame::LogMessage(const std::string& text) {
     m_session->LogMessage("%s", text.c_str());
+}
+
+void MainFrame::ShowOutcome(const std::string& text) {
+    LogMessage(text);
+    SetStatusText(wxString::FromUTF8(text), 0);
 }
 
 void MainFrame::SetCalibrationPixel(int which, int pixel) {
