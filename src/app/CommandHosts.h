@@ -56,3 +56,14 @@ public:
     // Enables or disables the sample-band controls together.
     virtual void EnableBandControls(bool enable) = 0;
 };
+
+// The image panel's "Straighten" and "Stack": where their refusals are shown and where they say
+// what they did.
+class ScienceHost {
+public:
+    virtual ~ScienceHost() = default;
+
+    virtual wxWindow* DialogParent() = 0;
+    // One line in the program's log and on the window's status bar.
+    virtual void ShowOutcome(const std::string& text) = 0;
+};

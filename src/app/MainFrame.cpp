@@ -398,8 +398,7 @@ ReferenceControls BuildReferenceSection(ColumnGrid& g) {
     g.Side(c.overlay, c.browse, wxALL);
 
     c.list = new wxListBox(column, wxID_ANY, wxDefaultPosition,
-                           wxSize(20 * g.charUnit, 6 * g.charHeight), 0, nullptr,
-                           wxLB_SORT | wxLB_SINGLE);
+                           wxSize(20 * g.charUnit, 6 * g.charHeight), 0, nullptr, wxLB_SINGLE);
     g.Both(c.list, wxEXPAND | wxALL);
 
     auto* types = new wxBoxSizer(wxHORIZONTAL);
@@ -693,6 +692,8 @@ void MainFrame::ApplyPolynomialCalibration(const std::vector<double>& coefficien
 
 void MainFrame::NewPictureLoaded() {
     m_calibration->Reset();
+    // What was said about the picture before is not about this one.
+    SetStatusText(wxEmptyString, 0);
 }
 
 void MainFrame::SetDateText(const std::string& isoDate) {
@@ -714,6 +715,11 @@ void MainFrame::EnableFrameNavigation(bool enable) {
 
 void MainFrame::LogMessage(const std::string& text) {
     m_session->LogMessage("%s", text.c_str());
+}
+
+void MainFrame::ShowOutcome(const std::string& text) {
+    LogMessage(text);
+    SetStatusText(wxString::FromUTF8(text), 0);
 }
 
 void MainFrame::SetCalibrationPixel(int which, int pixel) {
@@ -814,8 +820,11 @@ void MainFrame::OnObjectChanged(wxCommandEvent&) {
     RefreshGraph(false);
 }
 void MainFrame::OnSpectralTypeChanged(wxCommandEvent&) {
-    m_graph->SetSpectralType(m_study.spectralType->GetValue().utf8_string());
+    const std::string type = m_study.spectralType->GetValue().utf8_string();
+    m_graph->SetSpectralType(type);
     RefreshGraph(false);
+    if (m_references)
+        m_references->SpectralTypeChanged(type);
 }
 void MainFrame::OnOpticsSelected(wxCommandEvent&) {
     m_graph->SetOptics(m_study.optics->GetValue().utf8_string());

@@ -60,7 +60,8 @@ struct CalibrationControls {
 class MainFrame : public wxFrame,
                   public ImageViewerHost,
                   public GraphViewerHost,
-                  public CalibrationHost {
+                  public CalibrationHost,
+                  public ScienceHost {
 public:
     // Menu and control identifiers (tests send these as events).
     enum CommandId {
@@ -136,6 +137,9 @@ public:
     void ClearCalibrationFromGraph() override;
     // The seven sample-band controls.
     void EnableBandControls(bool enable) override;
+
+    // ScienceHost (DialogParent above serves both)
+    void ShowOutcome(const std::string& text) override;
 
     // Controls, for the tests.
     wxDateEditCtrl* GetDateBox() const { return m_study.date; }

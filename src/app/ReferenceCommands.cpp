@@ -54,9 +54,10 @@ void ReferenceCommands::FillElementTree() {
 
 void ReferenceCommands::FillReferenceList() {
     wxListBox* list = m_controls.list;
-    const std::string folder = ReferenceFolder(m_host->Session().GetApplicationFolder());
-    for (const std::string& name : ListReferenceNames(folder))
-        list->Append(wxString::FromUTF8(name));
+    m_entries = ListReferences(ReferenceFolder(m_host->Session().GetApplicationFolder()));
+    // The list is not sorted by the toolkit, so its rows stay aligned with the entries.
+    for (const ReferenceEntry& entry : m_entries)
+        list->Append(wxString::FromUTF8(entry.name));
 }
 
 void ReferenceCommands::ElementToggled(wxTreeListItem item) {
@@ -86,15 +87,13 @@ void ReferenceCommands::ShowSelectedReference() {
     }
     if (!m_host->Session().GetProfile().IsCalibrated())
         return;
-    const wxListBox* list = m_controls.list;
-    const int selection = list->GetSelection();
-    if (selection == wxNOT_FOUND) {
+    const int selection = m_controls.list->GetSelection();
+    if (selection < 0 || static_cast<std::size_t>(selection) >= m_entries.size()) {
         graph->ClearReferenceSpectrum();
     } else {
-        const std::string name = list->GetString(static_cast<unsigned>(selection)).utf8_string();
-        // A file that cannot be read leaves the reference shown before.
-        graph->LoadReferenceSpectrum(
-            ReferenceFilePath(m_host->Session().GetApplicationFolder(), name));
+        // The file behind the row, never one found again from its name: two files may show
+        // the same name. A file that cannot be read leaves the reference shown before.
+        graph->LoadReferenceSpectrum(m_entries[static_cast<std::size_t>(selection)].path);
     }
     m_host->Graph().Refresh(true);
 }
@@ -114,13 +113,20 @@ void ReferenceCommands::BrowseForFile() {
 }
 
 void ReferenceCommands::GoToType(char spectralClass) {
-    wxListBox* list = m_controls.list;
-    std::vector<std::string> names;
-    for (unsigned i = 0; i < list->GetCount(); ++i)
-        names.push_back(list->GetString(i).utf8_string());
-    const int index = FindFirstOfClass(names, spectralClass);
+    SelectEntry(FindFirstOfClass(m_entries, spectralClass));
+}
+
+void ReferenceCommands::SpectralTypeChanged(const std::string& type) {
+    const int index = FindReferenceForType(m_entries, type);
+    // Each keystroke sends the box's text: the reference already chosen is not read again.
+    if (index != m_controls.list->GetSelection())
+        SelectEntry(index);
+}
+
+void ReferenceCommands::SelectEntry(int index) {
     if (index < 0)
         return;
+    wxListBox* list = m_controls.list;
     list->EnsureVisible(index);
     list->SetSelection(index);
     ShowSelectedReference();

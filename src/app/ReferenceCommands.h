@@ -4,8 +4,11 @@
 //
 // Nothing here is drawn before the profile is calibrated: ticks and selections made earlier
 // take effect at the next toggle or selection once it is.
+#include "core/catalogs/ReferenceList.h"
+
 #include <wx/treelist.h>
 
+#include <string>
 #include <vector>
 
 class CommandHost;
@@ -30,7 +33,8 @@ public:
     ReferenceCommands(CommandHost* host, ReferenceControls controls);
 
     // Called once while the window is built: the catalog's groups and "User defined" in the
-    // element tree (unchecked, collapsed), the reference folder's display names in the list.
+    // element tree (unchecked, collapsed), the reference folder's entries in the list, grouped
+    // by class with the class templates before the subtypes. List row i is Entries()[i].
     void FillElementTree();
     void FillReferenceList();
 
@@ -45,10 +49,19 @@ public:
     void BrowseForFile();
     // The first reference of the class, selected and shown as a selection would be.
     void GoToType(char spectralClass);
+    // The object's spectral type as typed or chosen: the reference for that type, when there is
+    // one and it is not selected already, is selected and shown as a selection would be (an
+    // overlay on show is replaced by it). Otherwise the selection and the overlay stay.
+    void SpectralTypeChanged(const std::string& type);
 
     const ReferenceControls& Controls() const { return m_controls; }
+    const std::vector<ReferenceEntry>& Entries() const { return m_entries; }
 
 private:
+    // Selects list row `index`, scrolled into view, and shows it.
+    void SelectEntry(int index);
+
     CommandHost* m_host;
     ReferenceControls m_controls;
+    std::vector<ReferenceEntry> m_entries; // in list order
 };

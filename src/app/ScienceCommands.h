@@ -1,21 +1,35 @@
 #pragma once
 // The image panel's "Full depth" and "Stretch" switches and its "Straighten" and "Stack"
 // commands: reads the controls, hands them to the image panel, remembers the switches in the
-// settings and shows a refusal. The main window builds the controls in its band row.
+// settings, shows a refusal and says what a command did. The main window builds the controls in
+// its band row.
+#include "core/frames/SampleBand.h"
+#include "core/frames/Stack.h"
+
 #include <wx/event.h>
 
+#include <string>
 #include <vector>
 
 struct AppSettings;
 class ImageViewer;
+class ScienceHost;
 class wxButton;
 class wxCheckBox;
 class wxWindow;
 
+// What Straighten did: the turn of the loaded picture in the program's degrees (two decimals)
+// and the band's first and last rows, "Straightened by 0.60 degrees, band 180:191".
+std::string StraightenedText(double degrees, const SampleBand& band);
+// What Stack did: the number of frames and each frame's shift onto the first in pixels (two
+// decimals), frames counted from 1: "Stacked 2 frames; shifts in pixels (x, y): 1 (0.00, 0.00),
+// 2 (-0.60, 0.40)".
+std::string StackedText(const std::vector<FrameShift>& shifts);
+
 class ScienceCommands {
 public:
     // The switches start as the settings say; the controls belong to the window.
-    ScienceCommands(wxWindow* parent, ImageViewer* image, AppSettings* settings,
+    ScienceCommands(ScienceHost* host, ImageViewer* image, AppSettings* settings,
                     wxCheckBox* fullDepth, wxCheckBox* stretch, wxButton* straighten,
                     wxButton* stack);
 
@@ -33,7 +47,7 @@ public:
     wxButton* GetStackButton() const { return m_stack; }
 
 private:
-    wxWindow* m_parent;
+    ScienceHost* m_host;
     ImageViewer* m_image;
     AppSettings* m_settings;
     wxCheckBox* m_fullDepth;

@@ -14,8 +14,10 @@
 // after the base class it derives from
 #include <wx/generic/hyperlink.h>
 
+#include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/treelist.h>
+#include <wx/uiaction.h>
 
 #include <filesystem>
 #include <fstream>
@@ -38,13 +40,18 @@ const char* const kUserLines =
     "<line value=\"5000\"/><line name=\"Swan\" value=\"4700\" to=\"5165\"/>"
     "</group></wavelengths>";
 
-// "header" lines and points (x, 1 + x / 1000) from 4000 to 6000 A.
-std::string ReferenceText() {
+// "header" lines and points (x, 1 + x / 1000) from `from` (4000 by default) to 6000 A every
+// 100 A; the first point tells the files apart once shown.
+std::string ReferenceText(int from = 4000) {
     std::string text = "a\r\nb\r\nc\r\n";
-    for (int x = 4000; x <= 6000; x += 100)
+    for (int x = from; x <= 6000; x += 100)
         text += std::to_string(x) + " " + std::to_string(1.0 + x / 1000.0) + "\r\n";
     return text;
 }
+
+// The first wavelength of each reference file of the fixture, in list order: "A", "A0V",
+// "A0III", "F" (ref.dat), "F" (ukf.dat), "G2V", "K0III".
+constexpr int kFirstWavelength[] = {4100, 4200, 4300, 4400, 4500, 4000, 4000};
 
 class References : public MainFrameFixture {
 protected:
@@ -59,7 +66,12 @@ protected:
         std::filesystem::create_directories(install.Resources() + "/ReferenceSpectra/sub.dat");
         install.WriteResource("ReferenceSpectra/ukg2v.dat", ReferenceText());
         install.WriteResource("ReferenceSpectra/ukk0iii.dat", ReferenceText());
-        install.WriteResource("ReferenceSpectra/ref.dat", ReferenceText());
+        install.WriteResource("ReferenceSpectra/uka.dat", ReferenceText(kFirstWavelength[0]));
+        install.WriteResource("ReferenceSpectra/uka0v.dat", ReferenceText(kFirstWavelength[1]));
+        install.WriteResource("ReferenceSpectra/uka0iii.dat", ReferenceText(kFirstWavelength[2]));
+        // Two files of the same display name, "F".
+        install.WriteResource("ReferenceSpectra/ref.dat", ReferenceText(kFirstWavelength[3]));
+        install.WriteResource("ReferenceSpectra/ukf.dat", ReferenceText(kFirstWavelength[4]));
         install.WriteResource("ReferenceSpectra/notes.txt", "not a reference");
         StartWindow();
         tree = frame->GetElementTree();
@@ -138,6 +150,25 @@ protected:
                 guitest::SendCommand(b, b->GetId(), wxEVT_BUTTON);
     }
     const Spectrum& Reference() const { return *graph->GetSeries(SLOT_REFERENCE); }
+    // Empties the spectral type box, then types `text` into it with the keyboard.
+    void TypeSpectralType(const std::string& text) {
+        wxComboBox* box = frame->GetSpectralTypeBox();
+        box->SetValue(wxEmptyString);
+        frame->Raise();
+        box->SetFocus();
+        ASSERT_TRUE(guitest::WaitFor([&] {
+            const wxWindow* focus = wxWindow::FindFocus();
+            return focus == box || (focus != nullptr && focus->GetParent() == box);
+        }));
+        wxUIActionSimulator keys;
+        keys.Text(text.c_str());
+        ASSERT_TRUE(guitest::WaitFor([&] { return box->GetValue() == wxString(text); }))
+            << box->GetValue();
+    }
+    // The first wavelength of the reference on show, 0 without one.
+    int ShownFirstWavelength() const {
+        return Reference().HasData() ? static_cast<int>(Reference().points()[0].x) : 0;
+    }
 
     wxTreeListCtrl* tree = nullptr;
     wxListBox* list = nullptr;
@@ -179,25 +210,29 @@ TEST_F(References, TicksBeforeCalibrationAreDrawnAtTheNextToggleAfterIt) {
     EXPECT_EQ(MarkedLines(), (std::vector<std::string>{"|5000|0", "Swan|4700|5165"}));
 }
 
-TEST_F(References, ListedByDisplayNameAndPickedByLetter) {
-    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"F", "G2v", "K0iii"}));
+// Subtypes under their class, templates first; each letter selects the first of its class.
+TEST_F(References, ListedByClassAndPickedByLetter) {
+    EXPECT_EQ(ListTexts(),
+              (std::vector<std::string>{"A", "A0V", "A0III", "F", "F", "G2V", "K0III"}));
     LoadProfile(true);
 
     PressLetter('K');
-    EXPECT_EQ(list->GetStringSelection(), "K0iii");
+    EXPECT_EQ(list->GetSelection(), 6);
     EXPECT_FALSE(Reference().HasData()) << "the overlay box is not checked";
 
     SetOverlay(true);
     ASSERT_EQ(Reference().count(), 21);
     EXPECT_EQ(Reference().points()[0].x, 4000.0f);
 
-    // The reference of a class without entries: nothing happens.
-    PressLetter('O');
-    EXPECT_EQ(list->GetStringSelection(), "K0iii");
-    // "F" came from ref.dat and stands for ukf.dat, which does not exist: the reference stays.
-    PressLetter('F');
-    EXPECT_EQ(list->GetStringSelection(), "F");
-    EXPECT_EQ(Reference().count(), 21);
+    const struct {
+        char letter;
+        int index;
+    } kLetters[] = {{'A', 0}, {'G', 5}, {'F', 3}, {'O', 3} /* no entry: nothing happens */};
+    for (const auto& c : kLetters) {
+        PressLetter(c.letter);
+        EXPECT_EQ(list->GetSelection(), c.index) << c.letter;
+        EXPECT_EQ(ShownFirstWavelength(), kFirstWavelength[c.index]) << c.letter;
+    }
 
     // Selecting while the box is unchecked clears the reference.
     SetOverlay(false);
@@ -208,6 +243,51 @@ TEST_F(References, ListedByDisplayNameAndPickedByLetter) {
     EXPECT_EQ(Reference().count(), 21);
     list->SetSelection(wxNOT_FOUND);
     SetOverlay(true); // nothing selected
+    EXPECT_FALSE(Reference().HasData());
+}
+
+// Every row loads the file it was listed from, the two "F" rows included.
+TEST_F(References, EachRowLoadsItsOwnFile) {
+    LoadProfile(true);
+    SetOverlay(true);
+    for (int row = 0; row < 7; ++row) {
+        Select(row);
+        EXPECT_EQ(ShownFirstWavelength(), kFirstWavelength[row]) << ListTexts()[row] << " " << row;
+    }
+    Select(4);
+    Select(3);
+    EXPECT_EQ(ShownFirstWavelength(), kFirstWavelength[3]);
+}
+
+// A spectral type typed for the object selects its reference as a user's choice would, and an
+// overlay on show follows; a type without a reference leaves the choice alone.
+TEST_F(References, TypedSpectralTypeSelectsItsReference) {
+    LoadProfile(true);
+    SetOverlay(true);
+    PressLetter('K');
+    ASSERT_EQ(ShownFirstWavelength(), kFirstWavelength[6]);
+
+    const struct {
+        const char* typed;
+        int index; // the row selected afterwards
+        const char* why;
+    } kCases[] = {
+        {"A0v", 1, "the dwarf of the subtype"},
+        {"A0III", 2, "the giant, passing the dwarf at \"A0\" on the way"},
+        {"F5V", 2, "no F subtype: the choice stays"},
+        {"G2", 5, "no luminosity class: the first of the subtype"},
+        {"Vega", 5, "no spectral type: the choice stays"},
+    };
+    for (const auto& c : kCases) {
+        TypeSpectralType(c.typed);
+        EXPECT_EQ(list->GetSelection(), c.index) << c.typed << ": " << c.why;
+        EXPECT_EQ(ShownFirstWavelength(), kFirstWavelength[c.index]) << c.typed << ": " << c.why;
+    }
+
+    // Without the overlay box the row is selected and nothing is drawn.
+    SetOverlay(false);
+    TypeSpectralType("A0V");
+    EXPECT_EQ(list->GetStringSelection(), "A0V");
     EXPECT_FALSE(Reference().HasData());
 }
 

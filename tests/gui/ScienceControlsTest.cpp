@@ -14,8 +14,10 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/statusbr.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -59,8 +61,24 @@ protected:
             v.push_back(s.value);
         return v;
     }
+    // What the window said last: the status bar's text, also the log's last line.
+    std::string Said() const {
+        const std::string status = frame->GetStatusBar()->GetStatusText(0).utf8_string();
+        const std::string log = install.LogText();
+        EXPECT_NE(log.find(status + "\r\n"), std::string::npos) << status << " not in the log";
+        return status;
+    }
     ScienceCommands* science = nullptr;
 };
+
+// Two decimals, "0.00" for anything that rounds to zero.
+std::string Fixed2(double value) {
+    char text[32];
+    if (std::fabs(value) < 0.005)
+        value = 0.0;
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
 
 SampleFrame FitsSamples() {
     FitsImage fits;
@@ -145,6 +163,13 @@ TEST_F(ScienceControls, StraightenLevelsTheStreakAndCalibratesTheBalmerLines) {
     EXPECT_NEAR(image->GetRotation(), 0.25, 0.03);
     const SampleBand band = image->GetBand();
     EXPECT_LE(band.bottom - band.top, 12);
+    // The window says the angle and the band it chose.
+    EXPECT_EQ(Said(), "Straightened by " + Fixed2(image->GetRotation()) + " degrees, band " +
+                          std::to_string(band.top) + ":" + std::to_string(band.bottom));
+    EXPECT_EQ(Said().substr(0, 19), "Straightened by 0.2");
+    // Another file: the text about the last picture goes.
+    Open(kSer);
+    EXPECT_EQ(Said(), "");
     FrameTurn turn = TurnGeometry(1600, 400, image->GetRotation());
     double zx = 0, zy = 0;
     turn.Forward(150, 200, zx, zy);
@@ -169,6 +194,12 @@ TEST_F(ScienceControls, StackAlignsTheVideoAndShowsItLikeAFitsImage) {
         EXPECT_NEAR(shifts[k].dx, -truth[k][0], 0.15) << k;
         EXPECT_NEAR(shifts[k].dy, -truth[k][1], 0.15) << k;
     }
+    std::string said = "Stacked 5 frames; shifts in pixels (x, y): ";
+    for (int k = 0; k < 5; ++k)
+        said += std::string(k > 0 ? ", " : "") + std::to_string(k + 1) + " (" +
+                Fixed2(shifts[k].dx) + ", " + Fixed2(shifts[k].dy) + ")";
+    EXPECT_EQ(Said(), said);
+    EXPECT_EQ(said.substr(0, 59), "Stacked 5 frames; shifts in pixels (x, y): 1 (0.00, 0.00), ");
     EXPECT_FALSE(image->IsShowingSerFrame());
     EXPECT_FALSE(frame->GetPrevButton()->IsEnabled());
     EXPECT_EQ(image->GetPicture().GetWidth(), 1600);
