@@ -20,3 +20,4 @@ extern const CliCommand kProfileCommand;
 extern const CliCommand kFitCommand;
 extern const CliCommand kIrCommand;
 extern const CliCommand kMeasureCommand;
+extern const CliCommand kCalibrateCommand;

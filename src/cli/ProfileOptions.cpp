@@ -177,38 +177,25 @@ int ReadProfileValue(OptionReader& reader, ProfileRequest& r, CliOutput& io) {
     if (name == "--raw" || name == "--calibrated") {
         return reader.FileName(name == "--raw" ? r.rawPath : r.calibratedPath);
     }
-    const bool extraction = IsOneOf(name, {"--frame", "--band", "--fraction", "--rotate"});
     const bool linear = IsOneOf(name, {"--linear", "--two-point"});
-    if (!extraction && !linear && !IsOneOf(name, {"--poly", "--fit-order", "--pairs"})) {
+    if (!linear && !IsOneOf(name, {"--poly", "--fit-order", "--pairs"})) {
         return reader.Unknown();
     }
     std::string value;
     if (int status = reader.Value(value); status != kCliOk) {
         return status;
     }
-    return extraction ? ReadExtractionValue(name, value, r.extraction, io)
-           : linear   ? ReadLinearValue(name, value, r.calibration, io)
-                      : ReadPolynomialValue(name, value, r.calibration, io);
+    return linear ? ReadLinearValue(name, value, r.calibration, io)
+                  : ReadPolynomialValue(name, value, r.calibration, io);
 }
 
 // The last pass: the FILE, the flags and the options of extraction, calibration and output.
 int ReadProfileOptions(const std::vector<std::string>& args, ProfileRequest& r, CliOutput& io) {
-    ExtractionOptions& e = r.extraction;
     OptionReader reader(args, io);
     while (reader.Next()) {
-        const std::string& name = reader.Name();
-        bool* flag = name == "--subtract-background" ? &e.subtractBackground
-                     : name == "--full-depth"        ? &e.fullDepth
-                     : name == "--straighten"        ? &e.straighten
-                     : name == "--stack"             ? &e.stack
-                                                     : nullptr;
-        int status = kCliOk;
-        if (!reader.IsOption()) {
-            status = reader.File(e.file);
-        } else if (flag != nullptr) {
-            status = reader.Flag();
-            *flag = status == kCliOk;
-        } else {
+        bool taken = false;
+        int status = ReadExtractionArgument(reader, r.extraction, io, taken);
+        if (status == kCliOk && !taken) {
             status = ReadProfileValue(reader, r, io);
         }
         if (status != kCliOk) {
@@ -218,19 +205,26 @@ int ReadProfileOptions(const std::vector<std::string>& args, ProfileRequest& r, 
     return kCliOk;
 }
 
+// --auto-calibrate as the calibration, alone.
+int SetAutomaticCalibration(ProfileRequest& r, CliOutput& io) {
+    CalibrationOptions& c = r.calibration;
+    if (c.automatic.lines.empty()) {
+        return kCliOk;
+    }
+    if (c.kind != CalibrationOption::None) {
+        return io.Usage("give only one of --linear, --two-point, --poly, --fit-order and "
+                        "--auto-calibrate");
+    }
+    c.kind = CalibrationOption::Automatic;
+    return CheckLampOptions(c.automatic, r.extraction, io);
+}
+
 // What the options ask for together: a FILE, no contradiction, outputs that are no input.
 int CheckProfileOptions(const ProfileRequest& r, CliOutput& io) {
     const ExtractionOptions& e = r.extraction;
     const CalibrationOptions& c = r.calibration;
-    if (e.file.empty()) {
-        return io.Usage("profile needs a FILE");
-    }
-    if (e.straighten && (e.hasBand || e.rotation != 0.0)) {
-        return io.Usage(
-            "--straighten chooses the turn and the band: leave out --rotate and --band");
-    }
-    if (e.stack && e.frame != 0) {
-        return io.Usage("--stack takes every frame: leave out --frame");
+    if (int status = CheckExtractionOptions(e, "profile", io); status != kCliOk) {
+        return status;
     }
     if ((c.fitOrder != 0) != (c.kind == CalibrationOption::Fitted)) {
         return io.Usage("--fit-order and --pairs go together");
@@ -245,6 +239,10 @@ int CheckProfileOptions(const ProfileRequest& r, CliOutput& io) {
     for (const std::string* output : {&r.rawPath, &r.calibratedPath}) {
         if (!output->empty() && *output != kStandardOutput && SameFile(*output, e.file)) {
             return io.Usage("the output '" + *output + "' is the input FILE");
+        }
+        const std::string& lamp = c.automatic.lampPath;
+        if (!output->empty() && !lamp.empty() && SameFile(*output, lamp)) {
+            return io.Usage("the output '" + *output + "' is the lamp frame");
         }
     }
     return kCliOk;
@@ -309,17 +307,69 @@ int CheckFitsOptions(ProfileRequest& r, CliOutput& io) {
 
 } // namespace
 
+int ReadExtractionArgument(OptionReader& reader, ExtractionOptions& e, CliOutput& io,
+                           bool& taken) {
+    taken = true;
+    if (!reader.IsOption()) {
+        return reader.File(e.file);
+    }
+    const std::string& name = reader.Name();
+    bool* flag = name == "--subtract-background" ? &e.subtractBackground
+                 : name == "--full-depth"        ? &e.fullDepth
+                 : name == "--straighten"        ? &e.straighten
+                 : name == "--stack"             ? &e.stack
+                                                 : nullptr;
+    if (flag != nullptr) {
+        const int status = reader.Flag();
+        *flag = status == kCliOk;
+        return status;
+    }
+    if (!IsOneOf(name, {"--frame", "--band", "--fraction", "--rotate"})) {
+        taken = false;
+        return kCliOk;
+    }
+    std::string value;
+    if (int status = reader.Value(value); status != kCliOk) {
+        return status;
+    }
+    return ReadExtractionValue(name, value, e, io);
+}
+
+int CheckExtractionOptions(const ExtractionOptions& e, const char* command, CliOutput& io) {
+    if (e.file.empty()) {
+        return io.Usage(std::string(command) + " needs a FILE");
+    }
+    if (e.straighten && (e.hasBand || e.rotation != 0.0)) {
+        return io.Usage(
+            "--straighten chooses the turn and the band: leave out --rotate and --band");
+    }
+    if (e.stack && e.frame != 0) {
+        return io.Usage("--stack takes every frame: leave out --frame");
+    }
+    return kCliOk;
+}
+
 int ReadProfileRequest(const std::vector<std::string>& args, ProfileRequest& request,
                        CliOutput& io) {
+    std::vector<std::string> afterAutomatic;
     std::vector<std::string> rest;
     std::vector<std::string> profileArgs;
-    if (int status = TakeCorrectionOptions(args, request.correction, rest, io); status != kCliOk) {
+    if (int status = TakeAutoCalibrationOptions(args, "--auto-calibrate",
+                                                request.calibration.automatic, afterAutomatic, io);
+        status != kCliOk) {
+        return status;
+    }
+    if (int status = TakeCorrectionOptions(afterAutomatic, request.correction, rest, io);
+        status != kCliOk) {
         return status;
     }
     if (int status = TakeFitsOptions(rest, request.fits, profileArgs, io); status != kCliOk) {
         return status;
     }
     if (int status = ReadProfileOptions(profileArgs, request, io); status != kCliOk) {
+        return status;
+    }
+    if (int status = SetAutomaticCalibration(request, io); status != kCliOk) {
         return status;
     }
     if (int status = CheckProfileOptions(request, io); status != kCliOk) {

@@ -1,6 +1,7 @@
 #pragma once
 // The options of `profile`, read into one request: what to extract, how to calibrate it, what to
 // do with the spectra (smoothing, instrument response) and where to write them.
+#include "cli/AutoCalibrationRequest.h"
 #include "cli/CliOutput.h"
 
 #include "core/calibration/CalibrationDecision.h"
@@ -29,7 +30,7 @@ struct ExtractionOptions {
     bool NeedsSamples() const { return fullDepth || straighten || stack; }
 };
 
-enum class CalibrationOption { None, Linear, TwoPoint, Polynomial, Fitted };
+enum class CalibrationOption { None, Linear, TwoPoint, Polynomial, Fitted, Automatic };
 
 struct CalibrationOptions {
     CalibrationOption kind = CalibrationOption::None;
@@ -38,6 +39,7 @@ struct CalibrationOptions {
     int fitOrder = 0;                 // --fit-order, 0 when not given
     std::vector<double> fitPixels;    // --pairs
     std::vector<double> fitWavelengths;
+    AutoCalibrationRequest automatic; // --auto-calibrate LIST and its options
 };
 
 // The options that act on the extracted spectra: "Smooth curve" and "Load" of an
@@ -66,6 +68,16 @@ struct ProfileRequest {
     CorrectionOptions correction;
     FitsOptions fits;
 };
+
+class OptionReader;
+
+// One argument of the extraction: the FILE, --subtract-background, --full-depth, --straighten,
+// --stack, --frame, --band, --fraction or --rotate; `taken` is false (status kCliOk, nothing
+// read) for any other option.
+int ReadExtractionArgument(OptionReader& reader, ExtractionOptions& e, CliOutput& io,
+                           bool& taken);
+// The extraction options together: a FILE ("COMMAND needs a FILE"), no contradiction.
+int CheckExtractionOptions(const ExtractionOptions& e, const char* command, CliOutput& io);
 
 // Reads and checks the arguments after "profile", and the settings they name; kCliOk, or the
 // status of the problem already reported.

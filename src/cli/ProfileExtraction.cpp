@@ -1,0 +1,163 @@
+// The extraction of a picture's profile shared by `profile` and `calibrate`.
+#include "cli/ProfileExtraction.h"
+
+#include "core/frames/ImageViewGeometry.h"
+#include "pictures/ProfilePipeline.h"
+#include "pictures/SampleData.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Each way of extracting returns 0, 1 when the band holds no row of the picture (as
+// ExtractProfile), or -1 with `error` set when the file cannot be used.
+
+// Where the band lies and the height of the picture it lies on, for the refusal text.
+struct BandPlace {
+    SampleBand band;
+    int height = 0;
+};
+
+// The one turn of a picture: the profile of `picture` turned by `turn` (0: the picture itself).
+// With `bandFollows` the band, placed on the picture as loaded, moves with the picture's
+// content to the turned picture; otherwise it is already placed on the turned picture.
+int TurnedPictureProfile(const Picture& picture, double turn, bool bandFollows,
+                         const ExtractionOptions& o, BandPlace& place, SampleProfile& profile,
+                         std::string& error) {
+    if (turn == 0.0) {
+        return ExtractProfile(picture, place.band, o.subtractBackground, o.fraction, profile);
+    }
+    Picture turned;
+    int centreX = 0;
+    int centreY = 0;
+    if (TurnedPicture(picture, turn, turned, centreX, centreY, error) != 0) {
+        return -1;
+    }
+    if (bandFollows) {
+        place.band = ShiftBand(place.band, centreY - picture.Height() / 2);
+        place.height = turned.Height();
+    }
+    return ExtractProfile(turned, place.band, o.subtractBackground, o.fraction, profile);
+}
+
+// The 8-bit picture alone. Without a turn only the band's rows are read; a turn needs the
+// whole picture.
+int PictureProfile(const ExtractionOptions& o, double turn, BandPlace& place,
+                   SampleProfile& profile, std::string& error) {
+    if (turn == 0.0) {
+        PictureRows rows;
+        if (LoadBandRows(o.file, o.frame, o.hasBand ? &o.band : nullptr, o.subtractBackground, rows,
+                         place.band, error) != 0) {
+            return -1;
+        }
+        place.height = rows.height;
+        return ExtractProfile(rows, place.band, o.subtractBackground, o.fraction, profile);
+    }
+    Picture picture;
+    if (LoadPictureFile(o.file, o.frame, picture, error) != 0) {
+        return -1;
+    }
+    place.band = o.hasBand ? o.band : CentredBand(picture.Height());
+    return TurnedPictureProfile(picture, turn, true, o, place, profile, error);
+}
+
+// The frame's samples and their picture: the stacked frames of a video (each frame's shift
+// reported on `messages`) or the loaded frame.
+int LoadSamples(const ExtractionOptions& o, SampleFrame& samples, Picture& picture,
+                std::string& error, std::FILE* messages) {
+    if (!o.stack) {
+        return LoadSampleFrame(o.file, o.frame, samples, error) != 0 ||
+                       LoadPictureFile(o.file, o.frame, picture, error) != 0
+                   ? -1
+                   : 0;
+    }
+    std::vector<FrameShift> shifts;
+    int depth = 0;
+    if (StackSerVideo(o.file, samples, shifts, depth, error) != 0 ||
+        PictureOfSamples(samples, depth, picture, error) != 0) {
+        return -1;
+    }
+    for (std::size_t k = 0; k < shifts.size(); ++k) {
+        std::fprintf(messages, "frame %zu: shift %.2f %.2f\n", k, shifts[k].dx, shifts[k].dy);
+    }
+    return 0;
+}
+
+// The turn and the band: --rotate and --band, or the streak's tilt and band (reported on
+// `messages`), which already lies on the turned frame.
+int ChooseTurn(const ExtractionOptions& o, const SampleFrame& samples, double& turn,
+               BandPlace& place, bool& bandOnTurned, std::string& error, std::FILE* messages) {
+    turn = AddTurn(0.0, o.rotation);
+    place.band = o.hasBand ? o.band : CentredBand(samples.height);
+    bandOnTurned = false;
+    if (!o.straighten) {
+        return 0;
+    }
+    const StraightenResult found = Straighten(samples);
+    if (!found.found) {
+        error = kNoStreakMessage;
+        return -1;
+    }
+    turn = found.degrees;
+    place.band = found.band.band;
+    bandOnTurned = true;
+    std::fprintf(messages, "straightened by %.3f degrees\nband %d:%d\n", turn, place.band.top,
+                 place.band.bottom);
+    return 0;
+}
+
+// The profile from the frame's own samples (--full-depth, --straighten, --stack), turned by
+// --rotate or by the streak's tilt, summed from the samples or from their 8-bit picture. The
+// band follows the samples' turn, so the samples and the picture take the same band.
+int SamplesProfile(const ExtractionOptions& o, BandPlace& place, SampleProfile& profile,
+                   std::string& error, std::FILE* messages) {
+    SampleFrame samples;
+    Picture picture;
+    double turn = 0.0;
+    bool bandOnTurned = false;
+    if (LoadSamples(o, samples, picture, error, messages) != 0 ||
+        ChooseTurn(o, samples, turn, place, bandOnTurned, error, messages) != 0) {
+        return -1;
+    }
+    FrameTurn geometry;
+    const SampleFrame turnedSamples =
+        turn == 0.0 ? SampleFrame{} : TurnFrame(samples, turn, &geometry);
+    const SampleFrame& used = turn == 0.0 ? samples : turnedSamples;
+    if (used.IsEmpty()) {
+        error = "Out of memory!";
+        return -1;
+    }
+    if (turn != 0.0 && !bandOnTurned) {
+        double x = 0.0;
+        double y = 0.0;
+        geometry.Forward(samples.width / 2, samples.height / 2, x, y);
+        place.band = ShiftBand(place.band, static_cast<int>(y) - samples.height / 2);
+    }
+    place.height = used.height;
+    if (o.fullDepth) {
+        return profile.ExtractSamples(used.values.data(), used.width, used.height, place.band.top,
+                                      place.band.bottom, o.subtractBackground, o.fraction);
+    }
+    return TurnedPictureProfile(picture, turn, false, o, place, profile, error);
+}
+
+} // namespace
+
+int Extract(const ExtractionOptions& o, SampleProfile& profile, CliOutput& io) {
+    std::string error;
+    BandPlace place;
+    const int status = o.NeedsSamples()
+                           ? SamplesProfile(o, place, profile, error, io.Err())
+                           : PictureProfile(o, AddTurn(0.0, o.rotation), place, profile, error);
+    if (status < 0) {
+        return io.Fail(error);
+    }
+    if (status != 0) {
+        return io.Fail("The sample band " + std::to_string(place.band.top) + ":" +
+                       std::to_string(place.band.bottom) +
+                       " holds no row of the picture (rows 0 to " +
+                       std::to_string(place.height - 1) + ").");
+    }
+    return kCliOk;
+}
