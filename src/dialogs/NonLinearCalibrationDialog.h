@@ -11,10 +11,12 @@
 #include <vector>
 
 struct AppSettings;
+struct AutoCalibrationGrid;
 class wxButton;
 class wxComboBox;
 class wxGrid;
 class wxGridEvent;
+class wxStaticText;
 class wxTextCtrl;
 
 // What the dialog asks of the main window.
@@ -43,6 +45,10 @@ public:
     // The same with the pixel as text ("757.66": a line centre keeps its fraction).
     void InsertPixelText(const wxString& pixel);
 
+    // "Auto calibrate": the grid's rows, their residuals and the fit of every identified line as
+    // the last fit (Calibrate applies it), with the fit's summary under the buttons.
+    void ShowAutomaticFit(const AutoCalibrationGrid& fit);
+
     // The keyboard's Shift state when Reset is clicked; replaceable so tests can hold it.
     void SetShiftQuery(std::function<bool()> query) { m_shiftDown = std::move(query); }
 
@@ -52,6 +58,8 @@ public:
     wxButton* GetFitButton() const { return m_fitButton; }
     wxButton* GetCalibrateButton() const { return m_calibrateButton; }
     wxButton* GetResetButton() const { return m_resetButton; }
+    // The automatic calibration's summary line; empty until "Auto calibrate" filled the grid.
+    wxStaticText* GetSummaryText() const { return m_summary; }
     // Order of the last fit or of the stored coefficients; 0 when there is none.
     int GetFitOrder() const { return m_fitOrder; }
     const std::vector<double>& GetCoefficients() const { return m_coefficients; }
@@ -80,4 +88,5 @@ private:
     wxButton* m_fitButton = nullptr;
     wxButton* m_calibrateButton = nullptr;
     wxButton* m_resetButton = nullptr;
+    wxStaticText* m_summary = nullptr;
 };
