@@ -6,9 +6,11 @@
 #include "dialogs/NonLinearCalibrationDialog.h"
 #include "dialogs/SingleInstance.h"
 
+#include <string>
 #include <vector>
 
 class CalibrationHost;
+struct AutoCalibration;
 
 class CalibrationCommands : public NonLinearCalibrationHost {
 public:
@@ -18,6 +20,13 @@ public:
     void Reset();
     // Polynomial from the polynomial calibration dialog: c0 + c1*p + ... per sample pixel p.
     void ApplyPolynomial(const std::vector<double>& coefficients);
+    // "Auto calibrate": the profile's lines identified against the chosen list; the pairs go to
+    // the polynomial calibration dialog (opened when needed), a refusal to a message that
+    // changes nothing.
+    void AutoCalibrate();
+    // "Calibrate from lamp frame": asks for the lamp picture, takes its profile at the band
+    // rows and turn of the picture on show, and fills the dialog the same way.
+    void CalibrateFromLampFrame();
 
     // The polynomial calibration dialog while it is open, else nullptr.
     NonLinearCalibrationDialog* GetPolynomialDialog() const { return m_polynomialDialog.Get(); }
@@ -34,6 +43,8 @@ public:
 
 private:
     void OpenPolynomialDialog();
+    // The identification on `profile` (a lamp frame's without a zero order), shown.
+    void ShowAutomaticCalibration(const std::vector<float>& profile, bool lampFrame);
 
     CalibrationHost* m_host;
     SingleInstance<NonLinearCalibrationDialog> m_polynomialDialog;

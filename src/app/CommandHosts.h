@@ -4,6 +4,7 @@
 // the window's widgets. The viewers are created after the command objects, so the window looks
 // them up when asked.
 #include "core/calibration/CalibrationDecision.h"
+#include "core/catalogs/Catalogs.h"
 
 #include <string>
 
@@ -55,6 +56,8 @@ public:
     virtual void ClearCalibrationFromGraph() = 0;
     // Enables or disables the sample-band controls together.
     virtual void EnableBandControls(bool enable) = 0;
+    // The line list chosen beside "Auto calibrate".
+    virtual CalibrationListKind ChosenLineList() const = 0;
 };
 
 // The image panel's "Straighten" and "Stack": where their refusals are shown and where they say

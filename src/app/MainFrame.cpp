@@ -45,7 +45,13 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
+
+namespace {
+// Tools > "Calibrate from lamp frame" (a menu item: the left column has no row to spare).
+constexpr int kLampFrameId = wxID_HIGHEST + 100;
+} // namespace
 
 namespace {
 
@@ -252,6 +258,7 @@ void MainFrame::BuildMenus() {
     tools->AppendSubMenu(response, "Instrument response");
     tools->Append(ID_DOPPLER, "Calculate Doppler shift");
     tools->Append(ID_STELLAR_PROPERTIES, "Stellar properties calculator");
+    tools->Append(kLampFrameId, "Calibrate from lamp frame");
     auto* help = new wxMenu;
     help->Append(ID_ABOUT, "About");
     help->Append(ID_USERS_MANUAL, "User's manual");
@@ -333,6 +340,12 @@ StudyControls BuildStudySection(ColumnGrid& g) {
     return c;
 }
 
+// The automatic calibration's lists, in the order of CalibrationListKind.
+const char* const kLineListLabels[] = {"Stellar", "Neon", "Argon", "Mercury"};
+constexpr CalibrationListKind kLineLists[] = {CalibrationListKind::Stellar,
+                                              CalibrationListKind::Neon, CalibrationListKind::Argon,
+                                              CalibrationListKind::Mercury};
+
 // One calibration point: its pixel box (filled from the graph's menu) beside its wavelength box.
 void AddCalibrationPoint(ColumnGrid& g, const char* ordinal, wxTextCtrl*& pixel,
                          wxComboBox*& wavelength) {
@@ -371,6 +384,16 @@ CalibrationControls BuildCalibrationSection(ColumnGrid& g, float dispersion) {
     calibrateRow->Add(c.calibrate, 0, wxALL, kBorder);
     calibrateRow->Add(c.reset, 0, wxALL, kBorder);
     g.Both(calibrateRow, wxALIGN_CENTER, 0);
+
+    c.autoCalibrate = new wxButton(column, wxID_ANY, "Auto calibrate");
+    c.autoCalibrate->SetToolTip("Find the spectrum's lines, identify them against the chosen "
+                                "list and fill the non-linear calibration with the pairs");
+    c.lineList = g.Combo(wxCB_READONLY);
+    for (const char* list : kLineListLabels)
+        c.lineList->Append(list);
+    c.lineList->SetSelection(0);
+    c.lineList->SetToolTip("The lines the automatic calibration identifies");
+    g.Side(c.autoCalibrate, c.lineList, kLabelFlags);
     return c;
 }
 
@@ -596,6 +619,11 @@ void MainFrame::BindCommands() {
                                        [this](wxCommandEvent&) { m_calibration->Calibrate(); });
     m_calibrationBoxes.reset->Bind(wxEVT_BUTTON,
                                    [this](wxCommandEvent&) { m_calibration->Reset(); });
+    m_calibrationBoxes.autoCalibrate->Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { m_calibration->AutoCalibrate(); });
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_calibration->CalibrateFromLampFrame(); },
+        kLampFrameId);
 
     for (wxCheckBox* c : {m_showIR, m_showCalibrated, m_showCorrected, m_showLegend})
         c->Bind(wxEVT_CHECKBOX, &MainFrame::OnShowChecks, this);
@@ -660,6 +688,12 @@ CalibrationInputs MainFrame::CalibrationBoxValues() const {
     in.w2 = ReadDecimalText(c.wavelength[1]->GetValue().utf8_string());
     in.d = ReadDecimalText(c.dispersion->GetValue().utf8_string());
     return in;
+}
+
+CalibrationListKind MainFrame::ChosenLineList() const {
+    const int chosen = m_calibrationBoxes.lineList->GetSelection();
+    return chosen >= 0 && chosen < static_cast<int>(std::size(kLineLists)) ? kLineLists[chosen]
+                                                                           : kLineLists[0];
 }
 
 void MainFrame::ShowDispersionText(const std::string& text) {

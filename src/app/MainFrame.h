@@ -55,6 +55,11 @@ struct CalibrationControls {
     wxTextCtrl* dispersion = nullptr;
     wxButton* calibrate = nullptr;
     wxButton* reset = nullptr;
+    // The automatic calibration: the button, the line list it identifies against ("Stellar",
+    // "Neon", "Argon", "Mercury"), and the lamp frame's button.
+    wxButton* autoCalibrate = nullptr;
+    wxComboBox* lineList = nullptr;
+    wxButton* lampFrame = nullptr;
 };
 
 class MainFrame : public wxFrame,
@@ -137,6 +142,7 @@ public:
     void ClearCalibrationFromGraph() override;
     // The seven sample-band controls.
     void EnableBandControls(bool enable) override;
+    CalibrationListKind ChosenLineList() const override;
 
     // ScienceHost (DialogParent above serves both)
     void ShowOutcome(const std::string& text) override;
@@ -158,6 +164,10 @@ public:
     wxTextCtrl* GetDispersionBox() const { return m_calibrationBoxes.dispersion; }
     wxButton* GetCalibrateButton() const { return m_calibrationBoxes.calibrate; }
     wxButton* GetResetButton() const { return m_calibrationBoxes.reset; }
+    wxButton* GetAutoCalibrateButton() const { return m_calibrationBoxes.autoCalibrate; }
+    wxComboBox* GetLineListBox() const { return m_calibrationBoxes.lineList; }
+    wxButton* GetLampFrameButton() const { return m_calibrationBoxes.lampFrame; }
+    CalibrationCommands& GetCalibrationCommands() const { return *m_calibration; }
     wxTreeListCtrl* GetElementTree() const;
     wxCheckBox* GetOverlayCheckBox() const;
     wxGenericHyperlinkCtrl* GetBrowseLink() const;

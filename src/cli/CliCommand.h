@@ -21,3 +21,4 @@ extern const CliCommand kFitCommand;
 extern const CliCommand kIrCommand;
 extern const CliCommand kMeasureCommand;
 extern const CliCommand kCentresCommand;
+extern const CliCommand kCalibrateCommand;

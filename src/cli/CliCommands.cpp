@@ -10,12 +10,14 @@ namespace {
 
 // The commands, in the order of the "Usage:" lines.
 const CliCommand* const kCommands[] = {&kInfoCommand, &kProfileCommand, &kCentresCommand,
-                                       &kFitCommand,  &kIrCommand,      &kMeasureCommand};
+                                       &kFitCommand,  &kIrCommand,      &kMeasureCommand,
+                                       &kCalibrateCommand};
 
-// The order of the commands' paragraphs in --help: fit last, as profile's --fit-order points
-// down to it.
-const CliCommand* const kHelpOrder[] = {&kInfoCommand, &kProfileCommand, &kCentresCommand,
-                                        &kIrCommand,   &kMeasureCommand, &kFitCommand};
+// The order of the commands' paragraphs in --help: fit last, as profile's --fit-order and
+// calibrate's output point down to it; calibrate after profile, whose options it takes.
+const CliCommand* const kHelpOrder[] = {&kInfoCommand,      &kProfileCommand, &kCentresCommand,
+                                        &kIrCommand,        &kMeasureCommand, &kCalibrateCommand,
+                                        &kFitCommand};
 
 const char kFileHelp[] =
     R"(FILE is a FITS image (.fit, .fits), a monochrome SER video (.ser) or a JPEG, GIF, PNG, BMP or

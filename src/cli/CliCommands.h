@@ -5,6 +5,7 @@
 //   starlume-cli info FILE
 //   starlume-cli profile FILE [options]
 //   starlume-cli fit --order N P:W [P:W ...]
+//   starlume-cli calibrate FILE --lines LIST [options]
 //   starlume-cli --help
 //
 // FITS images and SER videos need nothing else; the other picture formats need a decoder

@@ -1,16 +1,19 @@
 // profile FILE [options]: a band of a picture summed into a profile, calibrated, corrected and
 // written as the window does it. The steps: read the request, extract, calibrate, write.
+#include "cli/AutoCalibrationRequest.h"
 #include "cli/CliCommand.h"
 #include "cli/OptionReader.h"
 #include "cli/ProfileExtraction.h"
 #include "cli/ProfileOptions.h"
 
 #include "core/base/TextFiles.h"
+#include "core/calibration/AutoCalibration.h"
 #include "core/calibration/PolynomialFit.h"
 #include "core/calibration/ProfileSeries.h"
 #include "core/spectrum/InstrumentResponse.h"
 #include "core/spectrum/Spectrum.h"
 
+#include <cstdio>
 #include <utility>
 
 namespace {
@@ -57,10 +60,15 @@ Options of profile:
   --fit-order N --pairs P:W,P:W,...
                         polynomial calibration fitted as by fit (below) through up to five
                         pixels P and their wavelengths W in angstrom
+  --auto-calibrate LIST polynomial calibration through the lines found and identified by
+                        calibrate (below), with its options --order, --dispersion and
+                        --lamp; the fit's summary goes to standard error, and a refusal
+                        fails as calibrate does
   --raw OUT.dat         write the raw profile (pixel, intensity) to OUT.dat ("-" is
                         standard output)
   --calibrated OUT.dat  write the calibrated spectrum (wavelength, intensity) to OUT.dat;
-                        needs one of --linear, --two-point, --poly, --fit-order
+                        needs one of --linear, --two-point, --poly, --fit-order,
+                        --auto-calibrate
   --from A --to B       keep only the wavelengths from A to B angstrom (A below B) in the
                         calibrated, corrected and FITS outputs; refused (status 1) when no
                         point lies between them
@@ -90,8 +98,32 @@ Options of profile:
 
 // ---- Calibration -------------------------------------------------------------------------
 
-int Calibrate(const CalibrationOptions& c, SampleProfile& profile, CliOutput& io) {
+// --auto-calibrate: the polynomial of the lines found, its summary on standard error.
+int CalibrateAutomatically(const ProfileRequest& r, SampleProfile& profile, CliOutput& io) {
+    std::vector<float> values;
+    for (const ProfileSample& sample : profile.Samples()) {
+        values.push_back(sample.value);
+    }
+    AutoCalibration result;
+    if (int status =
+            RunAutoCalibration(r.calibration.automatic, r.extraction, values, result, io);
+        status != kCliOk) {
+        return status;
+    }
+    if (!result.ok) {
+        return io.Fail(result.message);
+    }
+    std::fprintf(io.Err(), "%s\n", AutoCalibrationSummary(result).c_str());
+    profile.CalibratePolynomial(static_cast<int>(result.coefficients.size()),
+                                result.coefficients.data());
+    return kCliOk;
+}
+
+int Calibrate(const ProfileRequest& r, SampleProfile& profile, CliOutput& io) {
+    const CalibrationOptions& c = r.calibration;
     switch (c.kind) {
+    case CalibrationOption::Automatic:
+        return CalibrateAutomatically(r, profile, io);
     case CalibrationOption::None:
         break;
     case CalibrationOption::Linear:
@@ -235,7 +267,7 @@ int RunProfile(const std::vector<std::string>& args, CliOutput& io) {
     if (int status = ExtractRequestedProfile(request.extraction, profile, io); status != kCliOk) {
         return status;
     }
-    if (int status = Calibrate(request.calibration, profile, io); status != kCliOk) {
+    if (int status = Calibrate(request, profile, io); status != kCliOk) {
         return status;
     }
     return WriteOutputs(request, profile, io);

@@ -237,6 +237,20 @@ int CheckWavelengthRange(const ProfileRequest& r, CliOutput& io) {
     return kCliOk;
 }
 
+// --auto-calibrate as the calibration, alone.
+int SetAutomaticCalibration(ProfileRequest& r, CliOutput& io) {
+    CalibrationOptions& c = r.calibration;
+    if (c.automatic.lines.empty()) {
+        return kCliOk;
+    }
+    if (c.kind != CalibrationOption::None) {
+        return io.Usage("give only one of --linear, --two-point, --poly, --fit-order and "
+                        "--auto-calibrate");
+    }
+    c.kind = CalibrationOption::Automatic;
+    return CheckLampOptions(c.automatic, r.extraction, io);
+}
+
 // What the options ask for together: a FILE, no contradiction, outputs that are no input.
 int CheckProfileOptions(const ProfileRequest& r, CliOutput& io) {
     const ExtractionOptions& e = r.extraction;
@@ -260,6 +274,10 @@ int CheckProfileOptions(const ProfileRequest& r, CliOutput& io) {
     for (const std::string* output : {&r.rawPath, &r.calibratedPath}) {
         if (!output->empty() && *output != kStandardOutput && SameFile(*output, e.file)) {
             return io.Usage("the output '" + *output + "' is the input FILE");
+        }
+        const std::string& lamp = c.automatic.lampPath;
+        if (!output->empty() && !lamp.empty() && SameFile(*output, lamp)) {
+            return io.Usage("the output '" + *output + "' is the lamp frame");
         }
     }
     return kCliOk;
@@ -394,15 +412,25 @@ int CheckExtractionOptions(const ExtractionOptions& e, const char* command, CliO
 
 int ReadProfileRequest(const std::vector<std::string>& args, ProfileRequest& request,
                        CliOutput& io) {
+    std::vector<std::string> afterAutomatic;
     std::vector<std::string> rest;
     std::vector<std::string> profileArgs;
-    if (int status = TakeCorrectionOptions(args, request.correction, rest, io); status != kCliOk) {
+    if (int status = TakeAutoCalibrationOptions(args, "--auto-calibrate",
+                                                request.calibration.automatic, afterAutomatic, io);
+        status != kCliOk) {
+        return status;
+    }
+    if (int status = TakeCorrectionOptions(afterAutomatic, request.correction, rest, io);
+        status != kCliOk) {
         return status;
     }
     if (int status = TakeFitsOptions(rest, request.fits, profileArgs, io); status != kCliOk) {
         return status;
     }
     if (int status = ReadProfileOptions(profileArgs, request, io); status != kCliOk) {
+        return status;
+    }
+    if (int status = SetAutomaticCalibration(request, io); status != kCliOk) {
         return status;
     }
     if (int status = CheckProfileOptions(request, io); status != kCliOk) {

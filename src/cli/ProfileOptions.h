@@ -1,6 +1,7 @@
 #pragma once
 // The options of `profile`, read into one request: what to extract, how to calibrate it, what to
 // do with the spectra (smoothing, instrument response) and where to write them.
+#include "cli/AutoCalibrationRequest.h"
 #include "cli/CliOutput.h"
 
 #include "core/calibration/CalibrationDecision.h"
@@ -26,7 +27,7 @@ struct ExtractionOptions {
     bool stack = false;      // align and average the frames of a SER video
 };
 
-enum class CalibrationOption { None, Linear, TwoPoint, Polynomial, Fitted };
+enum class CalibrationOption { None, Linear, TwoPoint, Polynomial, Fitted, Automatic };
 
 struct CalibrationOptions {
     CalibrationOption kind = CalibrationOption::None;
@@ -35,6 +36,7 @@ struct CalibrationOptions {
     int fitOrder = 0;                 // --fit-order, 0 when not given
     std::vector<double> fitPixels;    // --pairs
     std::vector<double> fitWavelengths;
+    AutoCalibrationRequest automatic; // --auto-calibrate LIST and its options
 };
 
 // The options that act on the extracted spectra: "Smooth curve" and "Load" of an

@@ -1,7 +1,8 @@
-#include "dialogs/DialogLook.h"
 #include "dialogs/NonLinearCalibrationDialog.h"
+#include "dialogs/DialogLook.h"
 
 #include "core/base/FixedText.h"
+#include "core/calibration/AutoCalibrationGrid.h"
 #include "core/calibration/PolynomialFit.h"
 #include "core/catalogs/Catalogs.h"
 #include "core/settings/AppSettings.h"
@@ -91,6 +92,7 @@ NonLinearCalibrationDialog::NonLinearCalibrationDialog(
     m_rmsText->SetForegroundColour(kWhite);
     m_resetButton->SetToolTip("Clear the current calibration. If you press the SHIFT key, then "
                               "the pixel and wavelength values will also be cleared.");
+    m_summary = label("");
 
     auto* layout = new wxGridBagSizer();
     const int flags = wxALL | wxALIGN_CENTER_VERTICAL;
@@ -104,6 +106,7 @@ NonLinearCalibrationDialog::NonLinearCalibrationDialog(
     layout->Add(m_calibrateButton, wxGBPosition(3, 2), wxDefaultSpan, flags, kBorder);
     layout->Add(m_resetButton, wxGBPosition(3, 3), wxDefaultSpan, flags, kBorder);
     layout->Add(m_closeButton, wxGBPosition(4, 3), wxDefaultSpan, flags, kBorder);
+    layout->Add(m_summary, wxGBPosition(5, 0), wxGBSpan(1, 4), flags | wxEXPAND, kBorder);
     SetSizerAndFit(layout);
     PlaceAtParentsCorner();
 
@@ -236,6 +239,23 @@ void NonLinearCalibrationDialog::OnReset(wxCommandEvent&) {
             }
         }
     }
+}
+
+void NonLinearCalibrationDialog::ShowAutomaticFit(const AutoCalibrationGrid& fit) {
+    CommitCellEdit();
+    for (int r = 0; r < kCalibrationRows; ++r) {
+        const CalibrationRowText& row = fit.rows[static_cast<std::size_t>(r)];
+        m_grid->SetCellValue(r, COL_USE, FromUtf8(row.use));
+        m_grid->SetCellValue(r, COL_PIXEL, FromUtf8(row.pixel));
+        m_grid->SetCellValue(r, COL_WAVELENGTH, FromUtf8(row.wavelength));
+        m_grid->SetCellValue(r, COL_RESIDUAL, FromUtf8(fit.residuals[static_cast<std::size_t>(r)]));
+    }
+    m_fitOrder = fit.order;
+    m_coefficients = fit.coefficients;
+    m_coefficientText->ChangeValue(FromUtf8(fit.coefficientText));
+    m_orderChoice->SetSelection(fit.order - 1);
+    m_summary->SetLabel(FromUtf8(fit.summary));
+    GetSizer()->SetSizeHints(this);
 }
 
 void NonLinearCalibrationDialog::InsertPixel(int pixel) {

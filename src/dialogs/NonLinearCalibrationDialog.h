@@ -12,6 +12,7 @@
 #include <vector>
 
 struct AppSettings;
+struct AutoCalibrationGrid;
 class wxButton;
 class wxComboBox;
 class wxGrid;
@@ -49,6 +50,9 @@ public:
     // points) so that it covers none of it: left of it, right of it, below it or above it, the
     // first that fits on the display; it stays where it is when none does.
     void KeepClearOf(const wxRect& screenRect);
+    // "Auto calibrate": the grid's rows, their residuals and the fit of every identified line as
+    // the last fit (Calibrate applies it), with the fit's summary under the buttons.
+    void ShowAutomaticFit(const AutoCalibrationGrid& fit);
 
     // The keyboard's Shift state when Reset is clicked; replaceable so tests can hold it.
     void SetShiftQuery(std::function<bool()> query) { m_shiftDown = std::move(query); }
@@ -62,6 +66,8 @@ public:
     wxButton* GetCloseButton() const { return m_closeButton; }
     // "RMS residual: 0.042 A" after a fit, empty before.
     wxString GetRmsText() const;
+    // The automatic calibration's summary line; empty until "Auto calibrate" filled the grid.
+    wxStaticText* GetSummaryText() const { return m_summary; }
     // Order of the last fit or of the stored coefficients; 0 when there is none.
     int GetFitOrder() const { return m_fitOrder; }
     const std::vector<double>& GetCoefficients() const { return m_coefficients; }
@@ -93,4 +99,5 @@ private:
     wxButton* m_resetButton = nullptr;
     wxButton* m_closeButton = nullptr;
     wxStaticText* m_rmsText = nullptr;
+    wxStaticText* m_summary = nullptr;
 };

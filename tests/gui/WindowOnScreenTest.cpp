@@ -52,6 +52,8 @@ protected:
                                     frame->GetDispersionBox(),
                                     frame->GetCalibrateButton(),
                                     frame->GetResetButton(),
+                                    frame->GetAutoCalibrateButton(),
+                                    frame->GetLineListBox(),
                                     frame->GetElementTree(),
                                     frame->GetOverlayCheckBox(),
                                     frame->GetBrowseLink(),

@@ -1,5 +1,6 @@
 // starlume-cli end to end: the program is run on FITS files and SER videos written here, and
 // its standard output, standard error, exit status and output files are checked.
+#include "support/CliRun.h"
 #include "support/FitsFixture.h"
 #include "support/LeastSquaresReference.h"
 #include "support/SerWriter.h"
@@ -24,37 +25,9 @@ namespace {
 
 std::string BmpBytes(int width, int height);
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
-
 class Cli : public ::testing::Test {
 protected:
-    CliRun Run(const std::vector<std::string>& args) {
-        std::string command = Quote(STARLUME_CLI_PATH);
-        for (const std::string& a : args) {
-            command += " " + Quote(a);
-        }
-        const std::string out = dir.file("stdout.txt");
-        const std::string err = dir.file("stderr.txt");
-        command += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
-        CliRun run;
-        const int raw = std::system(command.c_str());
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        run.out = TempDir::read(out);
-        run.err = TempDir::read(err);
-        return run;
-    }
+    CliRun Run(const std::vector<std::string>& args) { return RunCli(dir, args); }
 
     // 100 x 50 unsigned 16-bit image: row r holds sample (10 + r) x 256, so grey 10 + r.
     std::string GradientFits(const std::string& name = "gradient.fits") {
