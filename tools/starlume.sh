@@ -31,14 +31,11 @@ case "${1:-test}" in
     ;;
   run)
     shift || true
+    # The program finds its resources next to its executable and keeps settings and log in the
+    # user's XDG folders. Settings an earlier version of this command kept in its own working
+    # folder stay in use by starting there.
     work="${XDG_DATA_HOME:-$HOME/.local/share}/Starlume"
-    mkdir -p "$work"
-    # The program finds its resources next to its executable; a few paths (the About box's
-    # logo) are relative to the working folder, so that folder gets a link to them as well.
-    # A real folder of that name, made by the user, is left alone.
-    if [ -L "$work/Resources" ] || [ ! -e "$work/Resources" ]; then
-      ln -sfn "$here/Resources" "$work/Resources"
-    fi
+    [ -f "$work/Starlume.ini" ] || work="$HOME"
     sample="${1:-$here/Resources/Samples/sample_a0v.fits}"
     cd "$work"
     exec "$build/starlume" "$sample"

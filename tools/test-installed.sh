@@ -4,7 +4,8 @@
 #   - every file the install step is meant to lay down is there;
 #   - the window starts under Xvfb and loads the bundled sample (its temporary picture appears
 #     in the user's runtime folder), the command line decodes the PNG sample through the module;
-#   - nothing under the prefix changed, and every file written is under the XDG folders;
+#   - nothing under the prefix changed, and every file written (settings and log included) is
+#     under the XDG folders;
 #   - a working folder that already holds "Starlume.ini" keeps its settings and gets the log.
 # Usage: tools/test-installed.sh BUILD_FOLDER
 set -uo pipefail
@@ -86,9 +87,11 @@ fi
 snapshot "$prefix" >"$scratch/prefix.after"
 diff "$scratch/prefix.before" "$scratch/prefix.after" >&2 || fail "files under the prefix changed"
 
-# Settings and log: the window still keeps them in the working folder it starts in; these are
-# the only names allowed outside the XDG folders until it asks UserFiles for them.
-still_in_working_folder=" Starlume.ini Starlume.log "
+# Settings and log of a new user go to the config and state folders: nothing in the working
+# folder.
+[ -f "$XDG_CONFIG_HOME/starlume/Starlume.ini" ] || fail "no settings in the config folder"
+[ -s "$XDG_STATE_HOME/starlume/Starlume.log" ] || fail "no log in the state folder"
+still_in_working_folder=""
 while IFS= read -r path; do
   case "$path" in
     "$scratch/fresh/"@(config|state|data|cache|runtime)/*) ;;

@@ -20,7 +20,7 @@ PreferencesTabbedDialog* CreatePreferencesDialog(CommandHost* host) {
     return new PreferencesTabbedDialog(host->DialogParent(), &session->GetSettings(), context);
 }
 
-void ShowAboutBox(wxWindow* frame) {
-    AboutDialog dialog(frame);
+void ShowAboutBox(wxWindow* frame, const std::string& resourcesFolder) {
+    AboutDialog dialog(frame, wxString::FromUTF8(resourcesFolder + "/Logo.png"));
     dialog.ShowModal();
 }

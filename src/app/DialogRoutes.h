@@ -1,5 +1,7 @@
 #pragma once
 // How the main window builds the Preferences and About dialogs from what the application owns.
+#include <string>
+
 class CommandHost;
 class PreferencesTabbedDialog;
 class wxWindow;
@@ -8,5 +10,5 @@ class wxWindow;
 // catalogs and button pictures; its Apply runs the main window's profile-changed operation.
 PreferencesTabbedDialog* CreatePreferencesDialog(CommandHost* host);
 
-// Shows the About box modally over the main window.
-void ShowAboutBox(wxWindow* frame);
+// Shows the About box modally over the main window, its logo from the shipped resources.
+void ShowAboutBox(wxWindow* frame, const std::string& resourcesFolder);

@@ -4,6 +4,7 @@
 #include "app/CalibrationCommands.h"
 #include "app/DialogRoutes.h"
 #include "app/ExportCommands.h"
+#include "app/FileCommands.h"
 #include "app/MainIcon.h"
 #include "app/MeasurementCommands.h"
 #include "app/ReferenceCommands.h"
@@ -242,6 +243,12 @@ void MainFrame::FitToScreen() {
 
 void MainFrame::BuildMenus() {
     auto* file = new wxMenu;
+    file->Append(ID_OPEN, wxString::FromUTF8("Open\u2026\tCtrl+O"));
+    auto* recent = new wxMenu;
+    file->AppendSubMenu(recent, "Open recent");
+    m_files = std::make_unique<FileCommands>(
+        this, recent, ID_RECENT_FIRST,
+        [this](const std::string& path) { m_image->OpenFile(wxString::FromUTF8(path)); });
     file->Append(ID_PREFERENCES, "Preferences");
     file->Append(ID_SAVE, "Save");
     file->Append(ID_EXPORT_FITS, wxString::FromUTF8("Export FITS\u2026"));
@@ -587,6 +594,12 @@ void MainFrame::FillWavelengthBoxes() {
 }
 
 void MainFrame::BindCommands() {
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_files->ChooseAndOpen(); }, ID_OPEN);
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent& event) { m_files->OpenRecent(event.GetId() - ID_RECENT_FIRST); },
+        ID_RECENT_FIRST, ID_RECENT_LAST);
     Bind(wxEVT_MENU, &MainFrame::OnPreferences, this, ID_PREFERENCES);
     Bind(wxEVT_MENU, &MainFrame::OnSave, this, ID_SAVE);
     Bind(wxEVT_MENU, &MainFrame::OnExit, this, ID_EXIT);
@@ -638,7 +651,7 @@ void MainFrame::BindCommands() {
 // ---- Public operations -------------------------------------------------------------------
 
 void MainFrame::OpenFile(const std::string& path) {
-    m_image->OpenFile(wxString::FromUTF8(path));
+    m_files->Open(path);
 }
 
 void MainFrame::EnableBandControls(bool enable) {
@@ -832,7 +845,7 @@ void MainFrame::OnStellarProperties(wxCommandEvent&) {
     m_analysis->OpenStellarProperties();
 }
 void MainFrame::OnAbout(wxCommandEvent&) {
-    ShowAboutBox(this);
+    ShowAboutBox(this, m_session->GetUserFiles().resourcesFolder);
 }
 void MainFrame::OnUsersManual(wxCommandEvent&) {
     m_spectrum->OpenUsersManual();

@@ -17,6 +17,7 @@
 class StarlumeSession;
 class AnalysisCommands;
 class ExportCommands;
+class FileCommands;
 class MeasurementCommands;
 class CalibrationCommands;
 class GraphViewer;
@@ -85,12 +86,16 @@ public:
         ID_ONLINE_REFERENCE,
         ID_EXPORT_FITS,
         ID_EXPORT_GRAPH,
+        ID_OPEN,
+        ID_RECENT_FIRST, // File > Open recent: kRecentFilesLimit identifiers from here
+        ID_RECENT_LAST = ID_RECENT_FIRST + 7,
     };
 
     explicit MainFrame(StarlumeSession* session);
     ~MainFrame() override;
 
-    // Opens a picture as if it had been dropped on the image panel ("starlume FILE").
+    // Opens a picture as if it had been dropped on the image panel ("starlume FILE", File >
+    // Open...), and lists it first in File > Open recent.
     void OpenFile(const std::string& path);
 
     // The keyboard's Shift state at the moment of a click; replaceable so tests can hold it.
@@ -249,6 +254,7 @@ private:
     std::unique_ptr<ScienceCommands> m_science;   // full depth, stretch, straighten, stack
     std::unique_ptr<ExportCommands> m_export;     // FITS spectrum and graph pictures
     std::unique_ptr<MeasurementCommands> m_measurement;
+    std::unique_ptr<FileCommands> m_files; // Open... and Open recent
 
     // Modeless tool dialogs (each is at most one window; the IR dialog is kept by the spectrum
     // commands, the polynomial calibration and Doppler dialogs by m_calibration and m_analysis).

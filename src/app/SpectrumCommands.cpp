@@ -4,6 +4,7 @@
 #include "app/StarlumeApp.h"
 #include "core/base/FileNames.h"
 #include "core/base/FixedText.h"
+#include "core/base/UserFiles.h"
 #include "core/spectrum/InstrumentResponse.h"
 #include "core/spectrum/SavedSpectra.h"
 #include "dialogs/FileListDialog.h"
@@ -28,8 +29,6 @@ std::string ChooseFolderWithDialog(wxWindow* parent) {
 bool LaunchWithDesktop(const std::string& address) {
     return wxLaunchDefaultBrowser(wxString::FromUTF8(address), 0);
 }
-
-constexpr const char* kManualFileName = "Starlume.pdf";
 
 } // namespace
 
@@ -132,12 +131,12 @@ void SpectrumCommands::LoadIRCurve() {
         ShowWarning(m_host->DialogParent(), "You must first load and calibrate a raw spectrum!");
         return;
     }
-    const std::string folder = IRCurveFolder(m_host->Session().GetApplicationFolder());
-    FileListDialog chooser(m_host->DialogParent(), "Choose an IR curve", folder, kIRCurveExtension);
+    const UserFiles& files = m_host->Session().GetUserFiles();
+    FileListDialog chooser(m_host->DialogParent(), "Choose an IR curve", ListIRCurves(files));
     if (chooser.ShowModal() != wxID_OK)
         return;
     Spectrum curve;
-    if (ReadIRCurve(folder + "/" + chooser.GetSelectedName(), curve) != 0) {
+    if (ReadIRCurve(IRCurveReadPath(files, chooser.GetSelectedName()), curve) != 0) {
         ShowWarning(m_host->DialogParent(), "Unable to load IR curve!");
         return;
     }
@@ -164,7 +163,7 @@ void SpectrumCommands::CreateIRCurve() {
     }
     m_irDialog.ShowOrRaise([&] {
         CreateInstrumentResponseDialog::Services services;
-        services.applicationFolder = session->GetApplicationFolder();
+        services.curveFolder = session->GetUserFiles().CurveFolder();
         services.log = [session](const std::string& line) {
             session->LogMessage("%s", line.c_str());
         };
@@ -185,7 +184,7 @@ void SpectrumCommands::SetIRStopWavelength(float wavelength) {
 }
 
 void SpectrumCommands::OpenUsersManual() {
-    const std::string path = m_host->Session().GetApplicationFolder() + "/" + kManualFileName;
+    const std::string path = ShippedManualPath(m_host->Session().GetApplicationFolder());
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         ShowWarning(m_host->DialogParent(),

@@ -4,6 +4,7 @@
 #include "core/base/ApplicationFolder.h"
 #include "core/base/FixedText.h"
 #include "core/base/TextFiles.h"
+#include "core/base/UserFiles.h"
 #include "core/base/Version.h"
 #include "views/Messages.h"
 
@@ -24,13 +25,17 @@ StarlumeSession::~StarlumeSession() {
 
 bool StarlumeSession::Start(const std::string& workingFolder, const std::string& executablePath) {
     m_workingFolder = workingFolder;
-    if (!m_log.Open(workingFolder + "/Starlume.log")) {
+    m_applicationFolder = ApplicationFolderFromExecutable(executablePath);
+    m_files = FindUserFiles(ReadXdgEnvironment(), workingFolder,
+                            ShippedResourcesFolder(m_applicationFolder));
+    // A folder that cannot be made shows as the log failing to open, just below.
+    MakeUserFolder(std::filesystem::path(m_files.logFile).parent_path().string());
+    if (!m_log.Open(m_files.logFile)) {
         wxMessageBox("Unable to open log file!", "Starlume", wxOK | wxICON_WARNING, nullptr);
         return false;
     }
     LogMessage("%s version %s starting...", starlume::kProgramName, starlume::kVersion);
 
-    m_applicationFolder = ApplicationFolderFromExecutable(executablePath);
     CopyText(m_settings.applicationFolder, m_applicationFolder);
     LogMessage("Application folder is '%s'.", m_applicationFolder.c_str());
 
@@ -55,7 +60,7 @@ void StarlumeSession::LogMessage(const char* format, ...) {
 }
 
 bool StarlumeSession::LoadCatalogs() {
-    const std::string resources = ResourcesFolder(m_applicationFolder);
+    const std::string& resources = m_files.resourcesFolder;
     {
         // The failure is reported once, below, instead of by the toolkit's own log boxes.
         wxLogNull quiet;
@@ -66,36 +71,51 @@ bool StarlumeSession::LoadCatalogs() {
             return false;
         }
     }
-    const CatalogLoadReport report = ::LoadCatalogs(m_applicationFolder, m_catalogs);
+    const CatalogLoadReport report = ::LoadCatalogs(m_files, m_catalogs);
     for (const std::string& line : report.logLines)
         LogMessage("%s", line.c_str());
     return report.ok;
 }
 
 void StarlumeSession::LoadSettings() {
-    m_settingsPath = m_workingFolder + "/Starlume.ini";
-    std::string readFrom = m_settingsPath;
-    std::error_code ec;
-    if (!std::filesystem::exists(m_settingsPath, ec)) {
-        // A first start in this folder (a desktop launcher starts in the home folder): begin
-        // from the shipped settings, which hold the read-only keys such as the reference
-        // cut-offs, rather than from an empty file.
-        const std::string shipped = ResourcesFolder(m_applicationFolder) + "/Starlume.ini";
-        std::string bytes;
-        if (std::filesystem::is_regular_file(shipped, ec) && ReadWholeFile(shipped, bytes) == 0) {
-            LogMessage("Settings start from '%s'.", shipped.c_str());
-            if (WriteFileAtomically(m_settingsPath, bytes) != 0)
-                readFrom = shipped; // the exit still tries the working folder
+    m_settingsPath = m_files.settingsFile;
+    std::string reason;
+    const std::string folder = std::filesystem::path(m_settingsPath).parent_path().string();
+    if (!MakeUserFolder(folder, &reason))
+        LogMessage("Unable to make the folder '%s': %s", folder.c_str(), reason.c_str());
+    // The shipped settings are the defaults under the user's file: they hold the keys the
+    // program reads but never writes (the reference cut-offs), and are never copied.
+    // A file kept in the working folder is read alone, as it always was (it began as a copy of
+    // the shipped one).
+    const bool kept = m_settingsPath == m_workingFolder + "/" + kSettingsFileName;
+    const std::string shipped = kept ? std::string() : m_files.ShippedPath(kSettingsFileName);
+    LogMessage("Settings are read from '%s'.", m_settingsPath.c_str());
+    std::string problem;
+    if (m_settings.Load(m_settingsPath, shipped) != 0) {
+        problem = "Unable to read the settings file '" + m_settingsPath +
+                  "': the defaults apply and changes to the settings will not be kept.";
+    } else {
+        // Tried now rather than at exit, when nobody could be told and the run's changes
+        // would be lost silently. The probe leaves nothing behind.
+        OutputFile probe(m_settingsPath);
+        if (probe.Prepare("", &reason) != 0) {
+            LogMessage("%s", reason.c_str());
+            problem = "Unable to write the settings file '" + m_settingsPath +
+                      "': changes to the settings will not be kept.";
         }
     }
-    m_settings.Load(readFrom);
+    if (!problem.empty()) {
+        LogMessage("%s", problem.c_str());
+        wxMessageBox(wxString::FromUTF8(problem), "Starlume", wxOK | wxICON_WARNING, nullptr);
+    }
     m_settingsLoaded = true;
 }
 
 void StarlumeSession::SaveSettings() {
-    // The program is ending: a failure to write cannot be reported any more, and the file
-    // keeps its old content.
-    m_settings.Save(m_settingsPath);
+    // The program is ending: nobody can be told any more (an unwritable file was told at
+    // start-up), so the failure goes to the log and the file keeps its old content.
+    if (m_settings.Save(m_settingsPath) != 0)
+        LogMessage("Unable to write the settings file '%s'.", m_settingsPath.c_str());
 }
 
 void StarlumeApp::OnInitCmdLine(wxCmdLineParser& parser) {

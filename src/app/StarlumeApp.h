@@ -2,6 +2,7 @@
 // The application object and the state that outlives every window: log, application folder,
 // settings, catalogs, button pictures and the profile of the current picture.
 #include "core/base/Log.h"
+#include "core/base/UserFiles.h"
 #include "core/calibration/SampleProfile.h"
 #include "core/catalogs/Catalogs.h"
 #include "core/settings/AppSettings.h"
@@ -23,10 +24,11 @@ public:
     // Saves the settings when they were loaded, then closes the log.
     ~StarlumeSession();
 
-    // Start-up from the log on: opens "Starlume.log" in `workingFolder` (message box and false
-    // when it cannot), logs the start, derives the application folder from `executablePath`,
-    // loads the button pictures and the catalogs, then the settings file
-    // "<workingFolder>/Starlume.ini". True when the main window may be created.
+    // Start-up from the log on: finds the user's files (FindUserFiles: the settings and log of
+    // `workingFolder` when it holds "Starlume.ini", else those of the user's XDG folders), opens
+    // the log (message box and false when it cannot), logs the start, loads the button pictures
+    // and the catalogs, then the settings over the shipped ones; a settings file that cannot be
+    // read or written is told in a message box. True when the main window may be created.
     bool Start(const std::string& workingFolder, const std::string& executablePath);
 
     // Saves the settings (only when they were loaded, and only once) and closes the log.
@@ -37,6 +39,8 @@ public:
 
     const std::string& GetApplicationFolder() const { return m_applicationFolder; }
     const std::string& GetWorkingFolder() const { return m_workingFolder; }
+    // Where this run reads and writes the user's files and finds the shipped resources.
+    const UserFiles& GetUserFiles() const { return m_files; }
     bool SettingsLoaded() const { return m_settingsLoaded; }
 
     // Character cell of the main window's font, measured by the main window.
@@ -73,6 +77,7 @@ private:
     int m_charHeight = 0;
     std::string m_workingFolder;
     std::string m_applicationFolder;
+    UserFiles m_files;
     AppSettings m_settings;
     std::string m_settingsPath;
     bool m_settingsLoaded = false;

@@ -6,7 +6,14 @@
 
 struct AppSettings;
 
-// The given settings file, or ./Starlume.ini when it exists. The file is only read (never
-// created or written). Without one, the settings' defaults hold and a reference is read whole.
+// The settings file a command reads without --settings: the user's, as the window finds it
+// (FindUserFiles: "./Starlume.ini" when the working folder holds one, else
+// "$XDG_CONFIG_HOME/starlume/Starlume.ini"), when it exists; empty otherwise. The shipped
+// settings are never read.
+std::string DefaultCliSettingsPath();
+
+// The given settings file, or DefaultCliSettingsPath(). The file is only read (never created
+// or written). Without one, the settings' defaults hold and a reference is read whole; a
+// cut-off key the file lacks leaves the reference whole on that side.
 // Status 1 when a given file cannot be read.
 int LoadCliSettings(const std::string& path, AppSettings& settings, CliOutput& io);

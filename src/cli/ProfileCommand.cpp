@@ -79,7 +79,8 @@ Options of profile:
   --ir CURVE.dat        apply an instrument-response curve as "Load" does (its first 4196
                         points); needs a calibration
   --corrected OUT.dat   write the calibrated spectrum divided by the --ir curve to OUT.dat
-  --settings INI        the settings file (default ./Starlume.ini when it exists)
+  --settings INI        the settings file (default: the user's, ./Starlume.ini when it exists,
+                        else $XDG_CONFIG_HOME/starlume/Starlume.ini)
   --fits OUT.fits       write the calibrated spectrum (the corrected one with --ir) as a
                         1-D FITS spectrum: 32-bit values on a linear wavelength grid (CRVAL1,
                         CDELT1, CRPIX1 = 1, CTYPE1 'Wavelength', CUNIT1 'Angstrom'); a

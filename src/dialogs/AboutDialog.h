@@ -5,8 +5,6 @@
 
 class AboutDialog : public wxDialog {
 public:
-    // Relative to the working folder, as the program has always looked for it.
-    static constexpr const char* kLogoPath = "./Resources/Logo.png";
-
-    explicit AboutDialog(wxWindow* parent, const wxString& logoPath = kLogoPath);
+    // logoPath: "Logo.png" of the shipped resources.
+    AboutDialog(wxWindow* parent, const wxString& logoPath);
 };

@@ -19,7 +19,6 @@ public:
         // The folder Ok saves into, made when missing; when empty, the user's curve folder of
         // this process's environment (UserFiles::CurveFolder()). Never the shipped resources.
         std::string curveFolder;
-        std::string applicationFolder; // not used any more: curves are the user's files
         std::function<void(const std::string&)> log;     // one line in the program's log
         std::function<void(const Spectrum&)> applyCurve; // apply a curve as "Load" does
     };

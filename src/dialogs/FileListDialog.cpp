@@ -10,6 +10,18 @@
 FileListDialog::FileListDialog(wxWindow* parent, const wxString& title, const std::string& folder,
                                const std::string& extension)
     : wxDialog(parent, wxID_ANY, title) {
+    Build();
+    FillList(folder, extension);
+}
+
+FileListDialog::FileListDialog(wxWindow* parent, const wxString& title,
+                               const std::vector<std::string>& names)
+    : wxDialog(parent, wxID_ANY, title) {
+    Build();
+    FillNames(names);
+}
+
+void FileListDialog::Build() {
     SetBackgroundColour(wxColour(80, 80, 80));
     SetForegroundColour(*wxWHITE);
     const wxSize w = GetTextExtent("W");
@@ -31,12 +43,15 @@ FileListDialog::FileListDialog(wxWindow* parent, const wxString& title, const st
     Centre();
 
     Bind(wxEVT_BUTTON, &FileListDialog::OnOk, this, wxID_OK);
-    FillList(folder, extension);
 }
 
 void FileListDialog::FillList(const std::string& folder, const std::string& extension) {
+    FillNames(ListFilesWithExtension(folder, extension));
+}
+
+void FileListDialog::FillNames(const std::vector<std::string>& names) {
     m_list->DeleteAllItems();
-    for (const std::string& name : ListFilesWithExtension(folder, extension))
+    for (const std::string& name : names)
         m_list->InsertItem(m_list->GetItemCount(), wxString::FromUTF8(name));
 }
 

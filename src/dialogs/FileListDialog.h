@@ -8,6 +8,7 @@
 #include <wx/dialog.h>
 
 #include <string>
+#include <vector>
 
 class wxListCtrl;
 
@@ -16,10 +17,13 @@ public:
     // extension without the dot.
     FileListDialog(wxWindow* parent, const wxString& title, const std::string& folder,
                    const std::string& extension);
+    // The same over a list of names gathered by the caller (from several folders).
+    FileListDialog(wxWindow* parent, const wxString& title, const std::vector<std::string>& names);
 
     // Replaces the list with the folder's matching names (no path); a missing folder gives an
     // empty list.
     void FillList(const std::string& folder, const std::string& extension);
+    void FillNames(const std::vector<std::string>& names);
 
     // What Ok does before it ends the dialog: takes the first selected item as the chosen name
     // and returns true, or shows "You must select an IR curve!" and returns false.
@@ -30,6 +34,7 @@ public:
     wxListCtrl* GetList() const { return m_list; }
 
 private:
+    void Build();
     void OnOk(wxCommandEvent& event);
 
     wxListCtrl* m_list = nullptr;

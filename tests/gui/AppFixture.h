@@ -1,8 +1,9 @@
 #pragma once
 // A scratch installation for window tests: an application folder with a Resources folder
-// (button pictures, catalogs written by the test), a separate working folder for the log and
-// the settings file, and the user's data and runtime folders, which the process's environment
-// points at while the installation lives.
+// (button pictures, catalogs written by the test), a separate working folder, and the user's
+// config, state, data and runtime folders, which the process's environment points at while the
+// installation lives. Settings and log go to the user's folders, or stay in the working folder
+// when a test puts "Starlume.ini" there first.
 #include "app/MainFrame.h"
 #include "app/StarlumeApp.h"
 #include "gui/GuiTest.h"
@@ -20,10 +21,14 @@ public:
     ScratchInstall() {
         std::filesystem::create_directories(dir.path() / "app" / "Resources");
         std::filesystem::create_directories(dir.path() / "work");
+        Point("XDG_CONFIG_HOME", dir.file("config"), oldConfigHome_);
+        Point("XDG_STATE_HOME", dir.file("state"), oldStateHome_);
         Point("XDG_DATA_HOME", dir.file("data"), oldDataHome_);
         Point("XDG_RUNTIME_DIR", dir.file("runtime"), oldRuntimeDir_);
     }
     ~ScratchInstall() {
+        Restore("XDG_CONFIG_HOME", oldConfigHome_);
+        Restore("XDG_STATE_HOME", oldStateHome_);
         Restore("XDG_DATA_HOME", oldDataHome_);
         Restore("XDG_RUNTIME_DIR", oldRuntimeDir_);
     }
@@ -34,7 +39,19 @@ public:
     std::string Resources() const { return dir.file("app/Resources"); }
     std::string WorkFolder() const { return dir.file("work"); }
     std::string Executable() const { return AppFolder() + "/starlume"; }
-    std::string LogText() const { return TempDir::read(WorkFolder() + "/Starlume.log"); }
+    bool KeepsWorkingFolderSettings() const {
+        return std::filesystem::exists(WorkFolder() + "/Starlume.ini");
+    }
+    // Where the session reads and writes its settings and log.
+    std::string SettingsPath() const {
+        return KeepsWorkingFolderSettings() ? WorkFolder() + "/Starlume.ini"
+                                            : dir.file("config/starlume/Starlume.ini");
+    }
+    std::string LogPath() const {
+        return KeepsWorkingFolderSettings() ? WorkFolder() + "/Starlume.log"
+                                            : dir.file("state/starlume/Starlume.log");
+    }
+    std::string LogText() const { return TempDir::read(LogPath()); }
 
     void WriteButtonPictures() const {
         wxImage image(8, 8);
@@ -54,7 +71,7 @@ public:
         return TempDir::read(std::filesystem::exists(own) ? own : Resources() + "/" + name);
     }
     void WriteSettings(const std::string& text) const { dir.write("work/Starlume.ini", text); }
-    std::string SettingsText() const { return TempDir::read(WorkFolder() + "/Starlume.ini"); }
+    std::string SettingsText() const { return TempDir::read(SettingsPath()); }
 
     TempDir dir;
 
@@ -70,6 +87,8 @@ private:
         else
             setenv(variable, old.c_str(), 1);
     }
+    std::string oldConfigHome_;
+    std::string oldStateHome_;
     std::string oldDataHome_;
     std::string oldRuntimeDir_;
 };

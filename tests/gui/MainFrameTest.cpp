@@ -45,8 +45,8 @@ TEST_F(MainWindow, TitleMenusAndStatusBar) {
     ASSERT_EQ(bar->GetMenuCount(), 4u);
     const char* const titles[] = {"File", "Edit", "Tools", "Help"};
     const std::vector<std::vector<wxString>> items = {
-        {"Preferences", "Save", wxString::FromUTF8("Export FITS\u2026"),
-         wxString::FromUTF8("Export graph\u2026"), "Exit"},
+        {wxString::FromUTF8("Open\u2026"), "Open recent", "Preferences", "Save",
+         wxString::FromUTF8("Export FITS\u2026"), wxString::FromUTF8("Export graph\u2026"), "Exit"},
         {"Screen capture", "Smooth curve", "Flatten curves"},
         {"Instrument response", "Calculate Doppler shift", "Stellar properties calculator",
          "Calibrate from lamp frame"},

@@ -26,14 +26,14 @@ struct Result {
 
 class CliCorrection : public ::testing::Test {
 protected:
-    Result Run(const std::vector<std::string>& args) {
+    Result Run(const std::vector<std::string>& args, const std::string& prefix = "") {
         auto quote = [](const std::string& s) {
             std::string q = "'";
             for (char c : s)
                 q += c == '\'' ? std::string("'\\''") : std::string(1, c);
             return q + "'";
         };
-        std::string command = quote(STARLUME_CLI_PATH);
+        std::string command = prefix + quote(STARLUME_CLI_PATH);
         for (const std::string& a : args)
             command += " " + quote(a);
         command += " >/dev/null 2>" + quote(dir.file("err.txt")) + " </dev/null";
@@ -100,6 +100,51 @@ TEST_F(CliCorrection, IrMakesTheCurveOfTheChosenRange) {
     Read(out).GetXRange(lo, hi);
     EXPECT_EQ(lo, 5000.0f);
     EXPECT_EQ(hi, 7000.0f);
+}
+
+TEST_F(CliCorrection, WithoutSettingsOptionTheUsersSettingsFileApplies) {
+    const std::string c = DataFile("c.dat", 3800, 7200, 10, "6.0000");
+    const std::string r = Reference(3500, 9000);
+    const std::string out = dir.file("out.dat");
+    fs::create_directories(dir.file("work"));
+    fs::create_directories(dir.file("config/starlume"));
+    const std::string prefix = "cd '" + dir.file("work") + "' && HOME='" + dir.file("home") +
+                               "' XDG_CONFIG_HOME='" + dir.file("config") + "' ";
+    const auto lowest = [&] {
+        const Result run = Run({"ir", "--calibrated", c, "--reference", r, "--start", "4000",
+                                "--stop", "7000", "--out", out},
+                               prefix);
+        EXPECT_EQ(run.status, 0) << run.err;
+        float lo = 0, hi = 0;
+        Read(out).GetXRange(lo, hi);
+        EXPECT_EQ(hi, 7000.0f);
+        return lo;
+    };
+    const struct {
+        const char* label;
+        const char* userFile;    // "$XDG_CONFIG_HOME/starlume/Starlume.ini", none when null
+        const char* workingFile; // "./Starlume.ini", none when null
+        float lowest;
+    } cases[] = {
+        {"no settings at all: the whole reference", nullptr, nullptr, 4000.0f},
+        {"the user's file", "[GENERAL]\r\nreferenceSpectrumLowerCutoff=5000\r\n", nullptr, 5000.0f},
+        {"a user's file without cut-offs: still whole", "[GENERAL]\r\nsmoothingWindowSize=3\r\n",
+         nullptr, 4000.0f},
+        {"the working folder's file wins", "[GENERAL]\r\nreferenceSpectrumLowerCutoff=5000\r\n",
+         "[GENERAL]\r\nreferenceSpectrumLowerCutoff=4500\r\n", 4500.0f},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.label);
+        fs::remove(dir.file("config/starlume/Starlume.ini"));
+        fs::remove(dir.file("work/Starlume.ini"));
+        if (k.userFile)
+            dir.write("config/starlume/Starlume.ini", k.userFile);
+        if (k.workingFile)
+            dir.write("work/Starlume.ini", k.workingFile);
+        EXPECT_EQ(lowest(), k.lowest);
+    }
+    // Only read: nothing is created.
+    EXPECT_FALSE(fs::exists(dir.file("home")));
 }
 
 TEST_F(CliCorrection, IrRefusesWhatTheDialogRefuses) {

@@ -144,11 +144,6 @@ CatalogLoadReport LoadFrom(const CatalogPlaces& places, CatalogSet& catalogs) {
 
 } // namespace
 
-CatalogLoadReport LoadCatalogs(const std::string& applicationFolder, CatalogSet& catalogs) {
-    return LoadCatalogs(FindUserFiles(ReadXdgEnvironment(), "", ResourcesFolder(applicationFolder)),
-                        catalogs);
-}
-
 CatalogLoadReport LoadCatalogs(const UserFiles& files, CatalogSet& catalogs) {
     CatalogPlaces places;
     places.gear = files.ReadPath(kGearFileName);

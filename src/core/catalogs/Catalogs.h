@@ -61,9 +61,6 @@ struct CatalogLoadReport {
 // The gear and the user lines are written back only to the user's data folder, never into the
 // shipped resources; a user's copy that exists but was not read is never replaced.
 CatalogLoadReport LoadCatalogs(const UserFiles& files, CatalogSet& catalogs);
-// The same with the user's folders of this process's environment and the shipped resources
-// beside the program in `applicationFolder`.
-CatalogLoadReport LoadCatalogs(const std::string& applicationFolder, CatalogSet& catalogs);
 
 // ---------------------------------------------------------------------------------------------
 // Readers

@@ -3,9 +3,13 @@
 #include "core/base/FixedText.h"
 #include "core/base/IniFile.h"
 #include "core/base/TextFiles.h"
+#include "core/settings/RecentFiles.h"
 
 #include <cfloat>
 #include <cmath>
+#include <filesystem>
+#include <memory>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -13,22 +17,59 @@ namespace {
 constexpr const char* kGeneral = "GENERAL";
 constexpr const char* kDisplay = "DISPLAY";
 constexpr const char* kColourBand = "COLOR_BAND";
+constexpr const char* kRecent = "RECENT";
+constexpr const char* kAbsent = "\x01"; // no stored value holds a control character
+
+std::string RecentKey(int index) {
+    return "file" + std::to_string(index + 1);
+}
+
+// The user's file over an optional file of defaults: a key the user's file lacks takes the
+// defaults' value, then the built-in fallback.
+class LayeredSettings {
+public:
+    LayeredSettings(const std::string& path, const std::string& defaultsPath) : user_(path) {
+        std::error_code ec;
+        // Only an existing regular file is read: loading a missing one would create it, and
+        // the defaults are shipped resources that are never written.
+        if (!defaultsPath.empty() && std::filesystem::is_regular_file(defaultsPath, ec)) {
+            defaults_ = std::make_unique<IniFile>(defaultsPath);
+            defaults_->Load();
+        }
+    }
+    int Load() { return user_.Load(); }
+    const std::string& error() const { return user_.error(); }
+    std::string GetString(const char* section, const char* key, const char* fallback) {
+        if (!defaults_)
+            return user_.GetString(section, key, fallback);
+        const std::string shipped = defaults_->GetString(section, key, fallback);
+        return user_.GetString(section, key, shipped.c_str());
+    }
+    int GetInt(const char* section, const char* key, int fallback) {
+        return user_.GetInt(section, key,
+                            defaults_ ? defaults_->GetInt(section, key, fallback) : fallback);
+    }
+
+private:
+    IniFile user_;
+    std::unique_ptr<IniFile> defaults_;
+};
 
 template <std::size_t N>
-void LoadText(IniFile& ini, const char* section, const char* key, const char* fallback,
+void LoadText(LayeredSettings& ini, const char* section, const char* key, const char* fallback,
               char (&field)[N]) {
     CopyText(field, ini.GetString(section, key, fallback));
 }
 
-float LoadFloat(IniFile& ini, const char* section, const char* key, const char* fallback) {
+float LoadFloat(LayeredSettings& ini, const char* section, const char* key, const char* fallback) {
     return ParseLeadingFloat(ini.GetString(section, key, fallback).c_str());
 }
 
-int LoadInt(IniFile& ini, const char* section, const char* key, const char* fallback) {
+int LoadInt(LayeredSettings& ini, const char* section, const char* key, const char* fallback) {
     return ParseLeadingInt(ini.GetString(section, key, fallback).c_str());
 }
 
-ColourBytes LoadColour(IniFile& ini, const char* key, const char* fallback) {
+ColourBytes LoadColour(LayeredSettings& ini, const char* key, const char* fallback) {
     return ParseColourBytes(ini.GetString(kDisplay, key, fallback).c_str());
 }
 
@@ -40,7 +81,12 @@ template <std::size_t N> std::string Text(const char (&field)[N]) {
 } // namespace
 
 int AppSettings::Load(const std::string& path, std::string* error) {
-    IniFile ini(path);
+    return Load(path, "", error);
+}
+
+int AppSettings::Load(const std::string& path, const std::string& defaultsPath,
+                      std::string* error) {
+    LayeredSettings ini(path, defaultsPath);
     const int status = ini.Load();
     if (status != 0 && error != nullptr) {
         *error = ini.error();
@@ -78,6 +124,13 @@ int AppSettings::Load(const std::string& path, std::string* error) {
 
     colorBandWindow = ini.GetInt(kColourBand, "referenceLineDisplay", 50);
     yMaxReduction = LoadFloat(ini, kColourBand, "yMaxReduction", "0.75");
+
+    recentFiles.clear();
+    for (int i = 0; i < kRecentFilesLimit; ++i) {
+        const std::string path = ini.GetString(kRecent, RecentKey(i).c_str(), "");
+        if (!path.empty())
+            recentFiles.push_back(path);
+    }
     return status;
 }
 
@@ -97,7 +150,6 @@ int AppSettings::Save(const std::string& path, std::string* error) const {
     ini.SetString(kGeneral, "yourName", Text(yourName).c_str());
     for (const auto& [key, on] : {std::pair<const char*, bool>{"fullDepth", fullDepth},
                                   std::pair<const char*, bool>{"stretchPicture", stretchPicture}}) {
-        constexpr const char* kAbsent = "\x01"; // no stored value holds a control character
         if (on || ini.GetString(kGeneral, key, kAbsent) != kAbsent) {
             ini.SetInt(kGeneral, key, on ? 1 : 0);
         }
@@ -123,6 +175,13 @@ int AppSettings::Save(const std::string& path, std::string* error) const {
     }
     ini.SetInt(kDisplay, "spectrumLineWidth", spectrumLineWidth);
     ini.SetString(kDisplay, "referenceLineDisplay", Text(referenceLineDisplay).c_str());
+    for (int i = 0; i < kRecentFilesLimit; ++i) {
+        const std::string key = RecentKey(i);
+        const bool listed = i < static_cast<int>(recentFiles.size());
+        // An emptied place is blanked, not removed: the file keeps its other lines as they were.
+        if (listed || ini.GetString(kRecent, key.c_str(), kAbsent) != kAbsent)
+            ini.SetString(kRecent, key.c_str(), listed ? recentFiles[i].c_str() : "");
+    }
     if (ini.WriteFile() != 0) {
         if (error != nullptr) {
             *error = ini.error();

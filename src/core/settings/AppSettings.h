@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The settings file, relative to the working folder (not the application folder).
 constexpr const char* kSettingsFilePath = "./Starlume.ini";
@@ -47,12 +48,19 @@ struct AppSettings {
     // had them stays as it was.
     bool fullDepth = false;
     bool stretchPicture = false;
+    // File > Open recent, newest first (at most kRecentFilesLimit): "[RECENT]" "file1"...
+    // Stored only once a file was opened, so a file that never had them stays as it was.
+    std::vector<std::string> recentFiles;
 
     // Fills every field from the settings file, a missing key taking its default. A missing
     // file is created (one empty line). Returns 0 when the file was read, 1 when it could not
     // be (the fields then hold the defaults, and `error`, when given, the reason for the user
     // or the log). The application folder is left as it is.
     int Load(const std::string& path, std::string* error = nullptr);
+    // The same, a key missing from `path` taking its value from `defaultsPath` (the shipped
+    // settings) when that file exists; the defaults file is only read.
+    int Load(const std::string& path, const std::string& defaultsPath,
+             std::string* error = nullptr);
 
     // Re-reads the file and sets the keys the program owns, keeping every other line, then
     // rewrites it atomically. Returns 0, or 1 when the file could not be written (it then keeps

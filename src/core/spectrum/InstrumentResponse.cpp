@@ -4,6 +4,7 @@
 #include "core/base/TextFiles.h"
 #include "core/base/UserFiles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -13,6 +14,20 @@ std::string IRCurveFolder(const std::string& applicationFolder) {
 
 std::string IRCurveFile(const std::string& applicationFolder, const std::string& name) {
     return IRCurveFolder(applicationFolder) + "/" + name + "." + kIRCurveExtension;
+}
+
+std::vector<std::string> ListIRCurves(const UserFiles& files) {
+    std::vector<std::string> names = ListFilesWithExtension(files.CurveFolder(), kIRCurveExtension);
+    for (std::string& name :
+         ListFilesWithExtension(files.ShippedPath(kCurveFolderName), kIRCurveExtension))
+        names.push_back(std::move(name));
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+std::string IRCurveReadPath(const UserFiles& files, const std::string& fileName) {
+    return files.ReadPath(std::string(kCurveFolderName) + "/" + fileName);
 }
 
 std::string CheckIRCurveRequest(const std::string& name, const std::string& startText,

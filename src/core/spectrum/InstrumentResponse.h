@@ -6,6 +6,9 @@
 #include "core/spectrum/Spectrum.h"
 
 #include <string>
+#include <vector>
+
+struct UserFiles;
 
 // Points on either side of each point in the two fixed smoothing passes of MakeIRCurve (the
 // "Smooth curve" setting does not apply here).
@@ -20,6 +23,12 @@ constexpr const char* kIRCurveExtension = "dat";
 std::string IRCurveFolder(const std::string& applicationFolder);
 // The file of a curve named `name` (what the user typed, without extension): "<folder>/<name>.dat".
 std::string IRCurveFile(const std::string& applicationFolder, const std::string& name);
+// The curves the user may load: the ".dat" file names (extension kept) of the user's curve
+// folder and of the shipped one, sorted, each name once.
+std::vector<std::string> ListIRCurves(const UserFiles& files);
+// The file of a listed curve: the user's copy when there is one (it wins over a shipped curve
+// of the same name), else the shipped one.
+std::string IRCurveReadPath(const UserFiles& files, const std::string& fileName);
 
 // What the creation dialog's Ok checks before anything is computed, with the texts of the
 // three fields. On success `start` and `stop` hold the range in angstrom and the message is

@@ -254,3 +254,28 @@ TEST(AppSettings, FailuresSayWhy) {
     }
     EXPECT_EQ(std::filesystem::file_size(huge), IniFile::kMaxFileBytes + 1);
 }
+
+namespace {
+
+TEST(AppSettings, TheShippedSettingsFillWhatTheUsersFileLacks) {
+    TempDir dir;
+    const std::string shipped = dir.write(
+        "shipped.ini", "[GENERAL]\r\nreferenceSpectrumLowerCutoff=3800\r\nsmoothingWindowSize=4\r\n"
+                       "[DISPLAY]\r\nspectrumLineWidth=3\r\naxisColor=1 2 3 255\r\n");
+    const std::string own = dir.write("own.ini", "[GENERAL]\r\nsmoothingWindowSize=6\r\n");
+    AppSettings settings;
+    ASSERT_EQ(settings.Load(own, shipped), 0);
+    EXPECT_EQ(settings.smoothingWindowSize, 6);                // the user's value wins
+    EXPECT_EQ(settings.referenceSpectrumLowerCutoff, 3800.0f); // the shipped one fills in
+    EXPECT_EQ(settings.spectrumLineWidth, 3);
+    EXPECT_EQ(settings.axisColor, (ColourBytes{1, 2, 3, 255}));
+    EXPECT_EQ(settings.flatteningWindowSize, 50); // neither has it: the built-in default
+
+    // A missing defaults file is neither created nor needed.
+    AppSettings alone;
+    ASSERT_EQ(alone.Load(own, dir.file("none/Starlume.ini")), 0);
+    EXPECT_EQ(alone.referenceSpectrumLowerCutoff, 0.0f);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("none")));
+}
+
+} // namespace

@@ -1,10 +1,14 @@
 #include "core/spectrum/InstrumentResponse.h"
 
+#include "core/base/UserFiles.h"
+
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -132,6 +136,29 @@ TEST(InstrumentResponse, CurveFilesLiveInTheResourcesFolder) {
     EXPECT_EQ(IRCurveFolder("/opt/Star"), "/opt/Star/Resources/InstrumentResponse");
     EXPECT_EQ(IRCurveFile("/opt/Star", "Vega C8"),
               "/opt/Star/Resources/InstrumentResponse/Vega C8.dat");
+}
+
+TEST(InstrumentResponse, LoadListsTheUsersAndTheShippedCurvesTheUsersCopyWinning) {
+    TempDir dir;
+    UserFiles files;
+    files.dataFolder = dir.file("data");
+    files.resourcesFolder = dir.file("shipped");
+    std::filesystem::create_directories(dir.file("shipped/InstrumentResponse"));
+    std::filesystem::create_directories(dir.file("data/InstrumentResponse"));
+    dir.write("shipped/InstrumentResponse/Vega.dat", "shipped vega");
+    dir.write("shipped/InstrumentResponse/Altair.DAT", "shipped altair");
+    dir.write("shipped/InstrumentResponse/notes.txt", "not a curve");
+    dir.write("data/InstrumentResponse/Vega.dat", "own vega");
+    dir.write("data/InstrumentResponse/Deneb.dat", "own deneb");
+    EXPECT_EQ(ListIRCurves(files),
+              (std::vector<std::string>{"Altair.DAT", "Deneb.dat", "Vega.dat"}));
+    EXPECT_EQ(TempDir::read(IRCurveReadPath(files, "Vega.dat")), "own vega");
+    EXPECT_EQ(TempDir::read(IRCurveReadPath(files, "Altair.DAT")), "shipped altair");
+    EXPECT_EQ(TempDir::read(IRCurveReadPath(files, "Deneb.dat")), "own deneb");
+
+    // Without a user's folder the shipped curves are listed alone.
+    files.dataFolder = dir.file("nobody");
+    EXPECT_EQ(ListIRCurves(files), (std::vector<std::string>{"Altair.DAT", "Vega.dat"}));
 }
 
 // A curve file beyond the capacity would be cut without a word: it is refused, and a curve that
