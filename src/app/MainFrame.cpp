@@ -620,6 +620,19 @@ void MainFrame::OpenFile(const std::string& path) {
     m_image->OpenFile(wxString::FromUTF8(path));
 }
 
+void MainFrame::OpenCommandLineFile(const std::string& name) {
+    if (name.empty())
+        return;
+    if (!wxString::FromUTF8(name).empty()) {
+        OpenFile(name);
+        return;
+    }
+    const char* const why = "The file named on the command line cannot be opened because its "
+                            "name is not valid UTF-8: rename the file and open it again.";
+    LogMessage(why);
+    ShowWarning(this, why);
+}
+
 void MainFrame::EnableBandControls(bool enable) {
     EnableButton(m_backgroundCheck, enable);
     for (wxButton* b : m_bandButtons)
