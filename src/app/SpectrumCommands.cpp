@@ -137,8 +137,9 @@ void SpectrumCommands::LoadIRCurve() {
     if (chooser.ShowModal() != wxID_OK)
         return;
     Spectrum curve;
-    if (ReadIRCurve(folder + "/" + chooser.GetSelectedName(), curve) != 0) {
-        ShowWarning(m_host->DialogParent(), "Unable to load IR curve!");
+    std::string why;
+    if (ReadIRCurve(folder + "/" + chooser.GetSelectedName(), curve, &why) != 0) {
+        ShowWarning(m_host->DialogParent(), wxString::FromUTF8("Unable to load IR curve!\n" + why));
         return;
     }
     ApplyIRCurve(curve);
@@ -146,9 +147,15 @@ void SpectrumCommands::LoadIRCurve() {
 
 void SpectrumCommands::ApplyIRCurve(const Spectrum& curve) {
     GraphViewer* graph = &m_host->Graph();
-    graph->SetIRCurve(curve);
     Spectrum corrected;
-    CorrectForInstrument(*graph->GetSeries(SLOT_CALIBRATED), curve, corrected);
+    std::string why;
+    // A curve that cannot correct the spectrum (it lies outside its wavelengths) is refused
+    // with its reason; the graph keeps what it showed.
+    if (CorrectForInstrument(*graph->GetSeries(SLOT_CALIBRATED), curve, corrected, &why) != 0) {
+        ShowWarning(m_host->DialogParent(), wxString::FromUTF8(why));
+        return;
+    }
+    graph->SetIRCurve(curve);
     graph->SetCorrectedSpectrum(corrected);
 }
 

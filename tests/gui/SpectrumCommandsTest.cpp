@@ -257,6 +257,8 @@ TEST_F(SpectrumCommandsTest, LoadAppliesTheChosenCurve) {
     install.dir.write("app/Resources/InstrumentResponse/b.DAT", "3000\t4\r\n5000\t4\r\n");
     install.dir.write("app/Resources/InstrumentResponse/c.txt", "4000 2\r\n");
     install.dir.write("app/Resources/InstrumentResponse/bad.dat", "4000 2\r\n4500\r\n");
+    // Beyond the calibrated spectrum's -1000 ... 6990 A.
+    install.dir.write("app/Resources/InstrumentResponse/far.dat", "8000 2\r\n9000 2\r\n");
 
     std::vector<std::string> listed;
     auto choose = [&](const char* name) {
@@ -274,7 +276,7 @@ TEST_F(SpectrumCommandsTest, LoadAppliesTheChosenCurve) {
     };
     const Spectrum calibrated = Series(SLOT_CALIBRATED);
     wxTEST_DIALOG(Menu(MainFrame::ID_IR_LOAD), ExpectDialog<FileListDialog>(choose("b.DAT")));
-    EXPECT_EQ(listed, (std::vector<std::string>{"a.dat", "b.DAT", "bad.dat"}));
+    EXPECT_EQ(listed, (std::vector<std::string>{"a.dat", "b.DAT", "bad.dat", "far.dat"}));
     // The graph shows the curve times IRCurveScaleFactor ...
     const Spectrum ir = Series(SLOT_IR_CURVE);
     ASSERT_EQ(ir.count(), 2);
@@ -289,9 +291,24 @@ TEST_F(SpectrumCommandsTest, LoadAppliesTheChosenCurve) {
         ASSERT_FLOAT_EQ(corrected.points()[i].y * 4.0f,
                         Spectrum::NearestY(calibrated, corrected.points()[i].x));
 
-    wxTEST_DIALOG(Menu(MainFrame::ID_IR_LOAD), ExpectDialog<FileListDialog>(choose("bad.dat")),
-                  ExpectMessage("Unable to load IR curve!"));
-    EXPECT_EQ(Ys(Series(SLOT_IR_CURVE)), Ys(ir)); // unchanged
+    // Each refusal says why; the graph keeps the curve and the corrected spectrum it showed.
+    const std::vector<float> correctedYs = Ys(corrected);
+    const struct {
+        const char* file;
+        std::string message;
+    } refusals[] = {
+        {"bad.dat", "Unable to load IR curve!\nLine 2 of '" + CurveFolder() +
+                        "/bad.dat' holds one number where a wavelength and a value are expected."},
+        {"far.dat", "The IR curve shares no wavelength with the spectrum: apply a curve made for "
+                    "this spectrum's range."},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.file);
+        wxTEST_DIALOG(Menu(MainFrame::ID_IR_LOAD), ExpectDialog<FileListDialog>(choose(r.file)),
+                      ExpectMessage(wxString::FromUTF8(r.message)));
+        EXPECT_EQ(Ys(Series(SLOT_IR_CURVE)), Ys(ir));
+        EXPECT_EQ(Ys(Series(SLOT_CORRECTED)), correctedYs);
+    }
 
     // Ok without a selection refuses and keeps the chooser; Cancel changes nothing.
     wxTEST_DIALOG(Menu(MainFrame::ID_IR_LOAD), ExpectDialog<FileListDialog>(choose("none")),
