@@ -14,6 +14,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dcmemory.h>
 #include <wx/dirdlg.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 
 #include <filesystem>
@@ -25,16 +26,19 @@ std::string ChooseFolderWithDialog(wxWindow* parent) {
     return dialog.ShowModal() == wxID_OK ? dialog.GetPath().utf8_string() : std::string();
 }
 
-bool LaunchWithDesktop(const std::string& address) {
-    return wxLaunchDefaultBrowser(wxString::FromUTF8(address), 0);
-}
-
 constexpr const char* kManualFileName = "Starlume.pdf";
 
 } // namespace
 
 SpectrumCommands::SpectrumCommands(CommandHost* host)
     : m_host(host), m_chooseFolder(ChooseFolderWithDialog), m_launch(LaunchWithDesktop) {}
+
+bool SpectrumCommands::LaunchWithDesktop(const std::string& address) {
+    // The toolkit reports a failed launch in an error box of its own; the commands say it
+    // once, in their own words.
+    wxLogNull quiet;
+    return wxLaunchDefaultBrowser(wxString::FromUTF8(address), 0);
+}
 
 void SpectrumCommands::Save() {
     GraphViewer* graph = &m_host->Graph();
@@ -211,7 +215,11 @@ void SpectrumCommands::OpenUsersManual() {
 void SpectrumCommands::OpenOnlineReference() {
     const std::string address(FieldText(m_host->Session().GetSettings().ReferenceURL));
     // Only a web address goes to the browser: the settings file sits in the working folder,
-    // and another kind of address could start any program. A failure is not reported.
-    if (IsWebAddress(address))
-        m_launch(address);
+    // and another kind of address could start any program.
+    if (IsWebAddress(address) && !m_launch(address)) {
+        ShowWarning(m_host->DialogParent(),
+                    wxString::Format("No web browser could be started for the online reference: "
+                                     "open %s in your browser.",
+                                     wxString::FromUTF8(address)));
+    }
 }

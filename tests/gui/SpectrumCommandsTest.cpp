@@ -5,6 +5,7 @@
 #include "gui/Expectations.h"
 
 #include "app/SpectrumCommands.h"
+#include "core/base/FileNames.h"
 #include "core/base/TextFiles.h"
 #include "core/graph/GraphGeometry.h"
 #include "core/spectrum/InstrumentResponse.h"
@@ -18,9 +19,11 @@
 #include <wx/combobox.h>
 #include <wx/dirdlg.h>
 #include <wx/listctrl.h>
+#include <wx/log.h>
 #include <wx/textctrl.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -505,12 +508,42 @@ TEST_F(SpectrumCommandsTest, UsersManualOpensThePdfOfTheApplicationFolder) {
 
 TEST_F(SpectrumCommandsTest, OnlineReferenceOpensTheWebAddressOfTheSettings) {
     Menu(MainFrame::ID_ONLINE_REFERENCE);
-    launcherWorks = false; // a failure is not reported
-    Menu(MainFrame::ID_ONLINE_REFERENCE);
+    launcherWorks = false;
+    wxTEST_DIALOG(Menu(MainFrame::ID_ONLINE_REFERENCE),
+                  ExpectMessage("No web browser could be started for the online reference: open "
+                                "http://www.astrosurf.com/aras/ in your browser."));
     EXPECT_EQ(launched, (std::vector<std::string>(2, "http://www.astrosurf.com/aras/")));
     std::strcpy(session->GetSettings().ReferenceURL, "file:///usr/bin/xterm");
     Menu(MainFrame::ID_ONLINE_REFERENCE);
     EXPECT_EQ(launched.size(), 2u);
+}
+
+// The program's launcher keeps the toolkit's own error box (its log) quiet when a launch
+// fails, so the commands' message is the only one. Nothing opens a file that does not exist,
+// and no helper program is found on an empty PATH.
+TEST_F(SpectrumCommandsTest, AFailedLaunchLeavesTheToolkitQuiet) {
+    class Recording : public wxLog {
+    public:
+        std::vector<std::string> lines;
+
+    protected:
+        void DoLogTextAtLevel(wxLogLevel, const wxString& text) override {
+            lines.push_back(text.utf8_string());
+        }
+    };
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    TempDir empty;
+    setenv("PATH", empty.path().c_str(), 1);
+    auto* recording = new Recording;
+    wxLog* previous = wxLog::SetActiveTarget(recording);
+    const bool launched =
+        SpectrumCommands::LaunchWithDesktop(FileUrl(empty.file("missing/Starlume.pdf")));
+    wxLog::FlushActive();
+    const std::vector<std::string> lines = recording->lines;
+    delete wxLog::SetActiveTarget(previous);
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_FALSE(launched);
+    EXPECT_EQ(lines, std::vector<std::string>{});
 }
 
 } // namespace
