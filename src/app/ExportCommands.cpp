@@ -2,6 +2,8 @@
 
 #include "app/CommandHosts.h"
 #include "app/StarlumeApp.h"
+#include "core/base/EscapedText.h"
+#include "core/base/FixedText.h"
 #include "core/base/TextFiles.h"
 #include "core/calibration/SampleProfile.h"
 #include "core/graph/GraphGeometry.h"
@@ -73,7 +75,8 @@ void ExportCommands::ExportFits() {
     request.linearCalibration = session->GetProfile().Dispersion() != 0.0f;
     request.keywords.object = object;
     request.keywords.date = study.date;
-    request.keywords.observer = session->GetSettings().yourName;
+    // The settings keep the name escaped; the file carries it as typed.
+    request.keywords.observer = UnescapeText(FieldText(session->GetSettings().yourName));
     request.keywords.instrument = Instrument(study);
     request.picturePath = m_host->Image().GetFitsPath();
     std::string bytes;

@@ -12,6 +12,7 @@
 #include "app/SpectrumCommands.h"
 #include "app/StarlumeApp.h"
 #include "controls/wxDateEditCtrl.h"
+#include "core/base/EscapedText.h"
 #include "core/base/FixedText.h"
 #include "core/base/Version.h"
 #include "core/calibration/CalibrationDecision.h"
@@ -556,11 +557,16 @@ void AppendAll(wxComboBox* box, const std::vector<std::string>& entries) {
         box->Append(wxString::FromUTF8(entry));
 }
 
-// Selects the settings' default, or the first entry when it is empty or not in the list.
+// Selects the settings' default, or the first entry when it is empty or not in the list. An
+// older settings file holds the default in its escaped form ("Bob\'s cam"): when the stored
+// text is not an entry as it stands, its plain form is looked for.
 void SelectDefault(wxComboBox* box, const std::vector<std::string>& entries,
                    std::string_view wanted) {
     AppendAll(box, entries);
-    const int index = ChooseDefaultEntry(entries, std::string(wanted));
+    std::string stored(wanted);
+    if (std::find(entries.begin(), entries.end(), stored) == entries.end())
+        stored = UnescapeText(stored);
+    const int index = ChooseDefaultEntry(entries, stored);
     if (index >= 0)
         box->SetSelection(index);
 }
@@ -652,6 +658,19 @@ void MainFrame::BindCommands() {
 
 void MainFrame::OpenFile(const std::string& path) {
     m_files->Open(path);
+}
+
+void MainFrame::OpenCommandLineFile(const std::string& name) {
+    if (name.empty())
+        return;
+    if (!wxString::FromUTF8(name).empty()) {
+        OpenFile(name);
+        return;
+    }
+    const char* const why = "The file named on the command line cannot be opened because its "
+                            "name is not valid UTF-8: rename the file and open it again.";
+    LogMessage(why);
+    ShowWarning(this, why);
 }
 
 void MainFrame::EnableBandControls(bool enable) {

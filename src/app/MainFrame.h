@@ -97,6 +97,9 @@ public:
     // Opens a picture as if it had been dropped on the image panel ("starlume FILE", File >
     // Open...), and lists it first in File > Open recent.
     void OpenFile(const std::string& path);
+    // The file named on the command line, as its bytes: opened when the name is UTF-8 text;
+    // otherwise (the program cannot name such a file) a message and a log line say why not.
+    void OpenCommandLineFile(const std::string& name);
 
     // The keyboard's Shift state at the moment of a click; replaceable so tests can hold it.
     void SetShiftQuery(std::function<bool()> query) { m_shiftDown = std::move(query); }

@@ -15,6 +15,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dcmemory.h>
 #include <wx/dirdlg.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 
 #include <filesystem>
@@ -26,14 +27,18 @@ std::string ChooseFolderWithDialog(wxWindow* parent) {
     return dialog.ShowModal() == wxID_OK ? dialog.GetPath().utf8_string() : std::string();
 }
 
-bool LaunchWithDesktop(const std::string& address) {
-    return wxLaunchDefaultBrowser(wxString::FromUTF8(address), 0);
-}
 
 } // namespace
 
 SpectrumCommands::SpectrumCommands(CommandHost* host)
     : m_host(host), m_chooseFolder(ChooseFolderWithDialog), m_launch(LaunchWithDesktop) {}
+
+bool SpectrumCommands::LaunchWithDesktop(const std::string& address) {
+    // The toolkit reports a failed launch in an error box of its own; the commands say it
+    // once, in their own words.
+    wxLogNull quiet;
+    return wxLaunchDefaultBrowser(wxString::FromUTF8(address), 0);
+}
 
 void SpectrumCommands::Save() {
     GraphViewer* graph = &m_host->Graph();
@@ -136,8 +141,9 @@ void SpectrumCommands::LoadIRCurve() {
     if (chooser.ShowModal() != wxID_OK)
         return;
     Spectrum curve;
-    if (ReadIRCurve(IRCurveReadPath(files, chooser.GetSelectedName()), curve) != 0) {
-        ShowWarning(m_host->DialogParent(), "Unable to load IR curve!");
+    std::string why;
+    if (ReadIRCurve(IRCurveReadPath(files, chooser.GetSelectedName()), curve, &why) != 0) {
+        ShowWarning(m_host->DialogParent(), wxString::FromUTF8("Unable to load IR curve!\n" + why));
         return;
     }
     ApplyIRCurve(curve);
@@ -145,9 +151,15 @@ void SpectrumCommands::LoadIRCurve() {
 
 void SpectrumCommands::ApplyIRCurve(const Spectrum& curve) {
     GraphViewer* graph = &m_host->Graph();
-    graph->SetIRCurve(curve);
     Spectrum corrected;
-    CorrectForInstrument(*graph->GetSeries(SLOT_CALIBRATED), curve, corrected);
+    std::string why;
+    // A curve that cannot correct the spectrum (it lies outside its wavelengths) is refused
+    // with its reason; the graph keeps what it showed.
+    if (CorrectForInstrument(*graph->GetSeries(SLOT_CALIBRATED), curve, corrected, &why) != 0) {
+        ShowWarning(m_host->DialogParent(), wxString::FromUTF8(why));
+        return;
+    }
+    graph->SetIRCurve(curve);
     graph->SetCorrectedSpectrum(corrected);
 }
 
@@ -203,7 +215,11 @@ void SpectrumCommands::OpenUsersManual() {
 void SpectrumCommands::OpenOnlineReference() {
     const std::string address(FieldText(m_host->Session().GetSettings().ReferenceURL));
     // Only a web address goes to the browser: the settings file sits in the working folder,
-    // and another kind of address could start any program. A failure is not reported.
-    if (IsWebAddress(address))
-        m_launch(address);
+    // and another kind of address could start any program.
+    if (IsWebAddress(address) && !m_launch(address)) {
+        ShowWarning(m_host->DialogParent(),
+                    wxString::Format("No web browser could be started for the online reference: "
+                                     "open %s in your browser.",
+                                     wxString::FromUTF8(address)));
+    }
 }

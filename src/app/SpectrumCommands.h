@@ -52,6 +52,9 @@ public:
     // online reference.
     void SetFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
     void SetLauncher(Launcher launcher) { m_launch = std::move(launcher); }
+    // The program's launcher: the desktop's default application or browser, its failure left
+    // to the caller to report (the toolkit's own error box is kept quiet).
+    static bool LaunchWithDesktop(const std::string& address);
 
 private:
     CommandHost* m_host;

@@ -15,6 +15,7 @@
 #include <wx/log.h>
 #include <wx/stdpaths.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <filesystem>
 #include <system_error>
@@ -142,9 +143,23 @@ bool StarlumeApp::OnInit() {
     auto* frame = new MainFrame(&m_session);
     frame->Show();
     SetTopWindow(frame);
-    if (!m_fileToOpen.empty())
+    if (!m_fileToOpen.empty()) {
         frame->OpenFile(m_fileToOpen.utf8_string());
+    } else {
+        // A name the toolkit dropped is answered rather than ignored.
+        for (const std::string& word : s_rawArguments)
+            if (wxString::FromUTF8(word).empty() && !word.empty()) {
+                frame->OpenCommandLineFile(word);
+                break;
+            }
+    }
     return true;
+}
+
+std::vector<std::string> StarlumeApp::s_rawArguments;
+
+void StarlumeApp::KeepRawArguments(int argc, char** argv) {
+    s_rawArguments.assign(argv + (argc > 0 ? 1 : 0), argv + std::max(argc, 0));
 }
 
 void StarlumeApp::ProfileChanged() {

@@ -11,6 +11,7 @@
 #include <wx/bitmap.h>
 
 #include <string>
+#include <vector>
 
 class MainFrame;
 
@@ -92,6 +93,11 @@ public:
 
     StarlumeSession& GetSession() { return m_session; }
 
+    // The command line's words as bytes, kept before the toolkit reads them: it drops a word
+    // that is not UTF-8 text with only a line on the terminal, and a file name among them must
+    // still be answered.
+    static void KeepRawArguments(int argc, char** argv);
+
     // The main window's profile-changed operation, for windows that only know the application
     // (the preferences after Apply).
     void ProfileChanged();
@@ -99,4 +105,5 @@ public:
 private:
     StarlumeSession m_session;
     wxString m_fileToOpen; // "starlume FILE": opened as if dropped on the image panel
+    static std::vector<std::string> s_rawArguments;
 };

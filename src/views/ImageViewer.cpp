@@ -405,7 +405,15 @@ void ImageViewer::FitToPanel() {
 }
 
 void ImageViewer::WriteTemporaryPicture(const char* fileName, const wxImage& picture) {
-    tempWriter_.Write(TemporaryPictureFolder() + "/" + fileName, picture);
+    // Without a folder of the user's own the picture is skipped (only other programs read it):
+    // a shared folder would let another user plant a link under the fixed name.
+    const std::string folder = TemporaryPictureFolder();
+    if (folder.empty()) {
+        host_->LogMessage(std::string("The temporary picture '") + fileName +
+                          "' was not written: no folder private to this user was found.");
+        return;
+    }
+    tempWriter_.Write(folder + "/" + fileName, picture);
 }
 
 void ImageViewer::ExportImage() {

@@ -71,6 +71,22 @@ TEST_F(CatalogStartup, BoxesFilledWithDefaultSelections) {
               std::string::npos);
 }
 
+// Gear names are kept escaped in the catalog and shown as typed. A default written by an older
+// version in its escaped form is still chosen, as is one written as typed.
+TEST_F(CatalogStartup, EscapedAndPlainGearDefaultsAreChosen) {
+    install.WriteButtonPictures();
+    install.WriteResource("Gear.xml", "<gear><optics><optics name=\"SA100\"/>"
+                                      "<optics name=\"Bob\\'s grating\"/></optics>"
+                                      "<cameras><item name=\"ASI120\"/>"
+                                      "<item name=\"Jo\\'s cam\"/></cameras></gear>");
+    install.WriteSettings("[GENERAL]\r\ndefaultOptics=Bob\\'s grating\r\n"
+                          "defaultCamera=Jo's cam\r\n");
+    StartWindow();
+    EXPECT_EQ(Entries(frame->GetOpticsBox()), (std::vector<std::string>{"SA100", "Bob's grating"}));
+    EXPECT_EQ(frame->GetOpticsBox()->GetValue(), "Bob's grating");
+    EXPECT_EQ(frame->GetCameraBox()->GetValue(), "Jo's cam");
+}
+
 TEST_F(CatalogStartup, MissingWavelengthsLeavesLaterCatalogsEmpty) {
     install.WriteButtonPictures();
     install.WriteResource("Gear.xml", kGear);

@@ -364,6 +364,37 @@ TEST_F(ImageViewerTest, TemporaryPicturesGoToTheUserRuntimeFolderOrElseTheTempFo
     EXPECT_EQ(viewer->TemporaryPictureFolder(), std::string(wxFileName::GetTempDir().utf8_str()));
 }
 
+// Without a folder private to the user the picture still shows, its temporary copy is skipped
+// (never written to a shared place) and the log says so.
+TEST_F(ImageViewerTest, WithoutAPrivateFolderTheTemporaryPictureIsSkippedAndLogged) {
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool set;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"XDG_CACHE_HOME", "HOME"}) {
+        const char* value = std::getenv(name);
+        saved.push_back({name, value ? value : "", value != nullptr});
+        unsetenv(name);
+    }
+    setenv("XDG_RUNTIME_DIR", appFolder.write("file", "x").c_str(), 1);
+    const std::string folder = viewer->TemporaryPictureFolder();
+    const std::string fits = FitsFixture::Unsigned16(6, 4, std::vector<std::uint16_t>(24, 9000))
+                                 .Write(files.file("p.fits"));
+    Drop({fits});
+    viewer->WaitForTemporaryPictures();
+    for (const Saved& s : saved)
+        if (s.set)
+            setenv(s.name, s.value.c_str(), 1);
+    EXPECT_EQ(folder, "");
+    EXPECT_TRUE(viewer->HasPicture());
+    EXPECT_EQ(host.log, std::vector<std::string>{"The temporary picture 'temp_fits.png' was not "
+                                                 "written: no folder private to this user was "
+                                                 "found."});
+    EXPECT_FALSE(std::filesystem::exists("/temp_fits.png"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // SER videos
 

@@ -20,6 +20,9 @@
 #include <wx/tooltip.h>
 #include <wx/treelist.h>
 
+#include <filesystem>
+#include <string>
+
 namespace {
 
 class MainWindow : public MainFrameFixture {
@@ -206,6 +209,25 @@ TEST_F(MainWindow, FrameNavigationAndBandControls) {
     frame->NewPictureLoaded();
     for (wxButton* b : frame->GetBandButtons())
         EXPECT_TRUE(b->IsEnabled());
+}
+
+// "starlume FILE": a name that is UTF-8 text opens the picture; one that is not (the program
+// cannot name that file) is answered with a message and a log line, not ignored.
+TEST_F(MainWindow, TheFileNamedOnTheCommandLineOpensOrIsRefusedAloud) {
+    const char* const why = "The file named on the command line cannot be opened because its "
+                            "name is not valid UTF-8: rename the file and open it again.";
+    const std::string latin1 = install.dir.file("Wega\xe9.png");
+    ASSERT_TRUE(wxImage(16, 8).SaveFile(install.dir.file("plain.png"), wxBITMAP_TYPE_PNG));
+    std::filesystem::rename(install.dir.file("plain.png"), latin1); // the bytes as they are
+    wxTEST_DIALOG(frame->OpenCommandLineFile(latin1), ExpectMessage(why));
+    EXPECT_FALSE(frame->GetImage()->HasPicture());
+    EXPECT_NE(install.LogText().find(std::string(" : ") + why + "\r\n"), std::string::npos);
+
+    const std::string utf8 = install.dir.file("Wega \xc3\xa9.png");
+    ASSERT_TRUE(wxImage(16, 8).SaveFile(wxString::FromUTF8(utf8), wxBITMAP_TYPE_PNG));
+    frame->OpenCommandLineFile(utf8);
+    EXPECT_TRUE(frame->GetImage()->HasPicture());
+    EXPECT_EQ(frame->GetImage()->GetFileLabel().utf8_string(), utf8);
 }
 
 TEST_F(MainWindow, ExitClosesTheWindow) {

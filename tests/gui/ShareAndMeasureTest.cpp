@@ -7,6 +7,8 @@
 
 #include "app/MeasurementCommands.h"
 #include "controls/wxDateEditCtrl.h"
+#include "core/base/EscapedText.h"
+#include "core/base/FixedText.h"
 #include "core/base/TextFiles.h"
 #include "core/graph/GraphGeometry.h"
 #include "core/settings/AppSettings.h"
@@ -178,6 +180,21 @@ TEST_F(ShareAndMeasure, ExportFitsWritesTheCalibratedSpectrum) {
         ASSERT_NEAR(back.points()[i].x, shown.points()[first + i].x, 1e-3) << i;
         ASSERT_EQ(back.points()[i].y, shown.points()[first + i].y) << i;
     }
+}
+
+// The settings keep the observer's name escaped (as Preferences stores it); the file carries
+// it as it was typed.
+TEST_F(ShareAndMeasure, ExportFitsWritesTheObserverAsTyped) {
+    const std::string typed = "Jo O'Brien <obs\\1>";
+    CopyText(session->GetSettings().yourName, EscapeText(typed));
+    ASSERT_NE(std::string(FieldText(session->GetSettings().yourName)), typed);
+    LoadProfile();
+    Calibrate();
+    frame->GetObjectBox()->SetValue("Vega");
+    const std::string path = install.dir.file("vega.fits");
+    wxTEST_DIALOG(Menu(MainFrame::ID_EXPORT_FITS), ChooseFile(path, "Export FITS", "Vega.fits"),
+                  ExpectMessage("Your spectrum was exported successfully", wxICON_INFORMATION));
+    EXPECT_EQ(Card(path, "OBSERVER"), typed);
 }
 
 // A FITS picture's own header adds the exposure, the coordinates and the time of the

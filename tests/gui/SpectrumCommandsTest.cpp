@@ -5,6 +5,7 @@
 #include "gui/Expectations.h"
 
 #include "app/SpectrumCommands.h"
+#include "core/base/FileNames.h"
 #include "core/base/TextFiles.h"
 #include "core/graph/GraphGeometry.h"
 #include "core/spectrum/InstrumentResponse.h"
@@ -18,9 +19,11 @@
 #include <wx/combobox.h>
 #include <wx/dirdlg.h>
 #include <wx/listctrl.h>
+#include <wx/log.h>
 #include <wx/textctrl.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -257,6 +260,8 @@ TEST_F(SpectrumCommandsTest, LoadAppliesTheChosenCurve) {
     install.dir.write("app/Resources/InstrumentResponse/b.DAT", "3000\t4\r\n5000\t4\r\n");
     install.dir.write("app/Resources/InstrumentResponse/c.txt", "4000 2\r\n");
     install.dir.write("app/Resources/InstrumentResponse/bad.dat", "4000 2\r\n4500\r\n");
+    // Beyond the calibrated spectrum's -1000 ... 6990 A.
+    install.dir.write("app/Resources/InstrumentResponse/far.dat", "8000 2\r\n9000 2\r\n");
 
     std::vector<std::string> listed;
     auto choose = [&](const char* name) {
@@ -274,7 +279,7 @@ TEST_F(SpectrumCommandsTest, LoadAppliesTheChosenCurve) {
     };
     const Spectrum calibrated = Series(SLOT_CALIBRATED);
     wxTEST_DIALOG(Menu(MainFrame::ID_IR_LOAD), ExpectDialog<FileListDialog>(choose("b.DAT")));
-    EXPECT_EQ(listed, (std::vector<std::string>{"a.dat", "b.DAT", "bad.dat"}));
+    EXPECT_EQ(listed, (std::vector<std::string>{"a.dat", "b.DAT", "bad.dat", "far.dat"}));
     // The graph shows the curve times IRCurveScaleFactor ...
     const Spectrum ir = Series(SLOT_IR_CURVE);
     ASSERT_EQ(ir.count(), 2);
@@ -289,9 +294,24 @@ TEST_F(SpectrumCommandsTest, LoadAppliesTheChosenCurve) {
         ASSERT_FLOAT_EQ(corrected.points()[i].y * 4.0f,
                         Spectrum::NearestY(calibrated, corrected.points()[i].x));
 
-    wxTEST_DIALOG(Menu(MainFrame::ID_IR_LOAD), ExpectDialog<FileListDialog>(choose("bad.dat")),
-                  ExpectMessage("Unable to load IR curve!"));
-    EXPECT_EQ(Ys(Series(SLOT_IR_CURVE)), Ys(ir)); // unchanged
+    // Each refusal says why; the graph keeps the curve and the corrected spectrum it showed.
+    const std::vector<float> correctedYs = Ys(corrected);
+    const struct {
+        const char* file;
+        std::string message;
+    } refusals[] = {
+        {"bad.dat", "Unable to load IR curve!\nLine 2 of '" + CurveFolder() +
+                        "/bad.dat' holds one number where a wavelength and a value are expected."},
+        {"far.dat", "The IR curve shares no wavelength with the spectrum: apply a curve made for "
+                    "this spectrum's range."},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.file);
+        wxTEST_DIALOG(Menu(MainFrame::ID_IR_LOAD), ExpectDialog<FileListDialog>(choose(r.file)),
+                      ExpectMessage(wxString::FromUTF8(r.message)));
+        EXPECT_EQ(Ys(Series(SLOT_IR_CURVE)), Ys(ir));
+        EXPECT_EQ(Ys(Series(SLOT_CORRECTED)), correctedYs);
+    }
 
     // Ok without a selection refuses and keeps the chooser; Cancel changes nothing.
     wxTEST_DIALOG(Menu(MainFrame::ID_IR_LOAD), ExpectDialog<FileListDialog>(choose("none")),
@@ -488,12 +508,42 @@ TEST_F(SpectrumCommandsTest, UsersManualOpensThePdfOfTheApplicationFolder) {
 
 TEST_F(SpectrumCommandsTest, OnlineReferenceOpensTheWebAddressOfTheSettings) {
     Menu(MainFrame::ID_ONLINE_REFERENCE);
-    launcherWorks = false; // a failure is not reported
-    Menu(MainFrame::ID_ONLINE_REFERENCE);
+    launcherWorks = false;
+    wxTEST_DIALOG(Menu(MainFrame::ID_ONLINE_REFERENCE),
+                  ExpectMessage("No web browser could be started for the online reference: open "
+                                "http://www.astrosurf.com/aras/ in your browser."));
     EXPECT_EQ(launched, (std::vector<std::string>(2, "http://www.astrosurf.com/aras/")));
     std::strcpy(session->GetSettings().ReferenceURL, "file:///usr/bin/xterm");
     Menu(MainFrame::ID_ONLINE_REFERENCE);
     EXPECT_EQ(launched.size(), 2u);
+}
+
+// The program's launcher keeps the toolkit's own error box (its log) quiet when a launch
+// fails, so the commands' message is the only one. Nothing opens a file that does not exist,
+// and no helper program is found on an empty PATH.
+TEST_F(SpectrumCommandsTest, AFailedLaunchLeavesTheToolkitQuiet) {
+    class Recording : public wxLog {
+    public:
+        std::vector<std::string> lines;
+
+    protected:
+        void DoLogTextAtLevel(wxLogLevel, const wxString& text) override {
+            lines.push_back(text.utf8_string());
+        }
+    };
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    TempDir empty;
+    setenv("PATH", empty.path().c_str(), 1);
+    auto* recording = new Recording;
+    wxLog* previous = wxLog::SetActiveTarget(recording);
+    const bool launched =
+        SpectrumCommands::LaunchWithDesktop(FileUrl(empty.file("missing/Starlume.pdf")));
+    wxLog::FlushActive();
+    const std::vector<std::string> lines = recording->lines;
+    delete wxLog::SetActiveTarget(previous);
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_FALSE(launched);
+    EXPECT_EQ(lines, std::vector<std::string>{});
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // The main window on the screen the tests run on: the whole window fits, and every control
-// either lies inside the window's client area or can be scrolled into view in the left column.
+// either lies inside the window's client area or can be scrolled into view in the left column;
+// then it lies whole on the display, inside the visible area of every window it sits in, and
+// nothing covers it.
 // ctest runs this also on 1366 x 768 and 1280 x 720 screens (STARLUME_TEST_SCREEN, read by
 // tools/run-gui-tests.sh); STARLUME_SCREENSHOT_DIR, when set, receives a picture of the window.
 #include "gui/AppFixture.h"
@@ -22,7 +24,9 @@
 #include <wx/scrolwin.h>
 #include <wx/textctrl.h>
 #include <wx/treelist.h>
+#include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -94,6 +98,72 @@ bool InColumn(wxWindow* w, wxWindow* column) {
     return false;
 }
 
+bool IsOrHolds(wxWindow* outer, wxWindow* w) {
+    for (; w != nullptr; w = w->GetParent())
+        if (w == outer)
+            return true;
+    return false;
+}
+
+// The part of a window's client area on the screen.
+wxRect ClientOnScreen(wxWindow* w) {
+    return wxRect(w->ClientToScreen(wxPoint(0, 0)), w->GetClientSize());
+}
+
+// What the column's scroll bar sends when the user clicks one of its arrows or drags it to
+// the top.
+void ScrollColumn(wxScrolledWindow* column, wxEventType type) {
+    wxScrollWinEvent event(type, 0, wxVERTICAL);
+    event.SetEventObject(column);
+    column->GetEventHandler()->ProcessEvent(event);
+    guitest::Pump();
+}
+
+// Scrolls the column as a user would, from the top a line at a time, until the control lies
+// whole in its visible area or the column scrolls no further.
+void ScrollIntoView(wxScrolledWindow* column, wxWindow* w) {
+    ScrollColumn(column, wxEVT_SCROLLWIN_TOP);
+    for (;;) {
+        if (w->GetScreenRect().GetBottom() <= ClientOnScreen(column).GetBottom())
+            return;
+        const int before = column->GetViewStart().y;
+        ScrollColumn(column, wxEVT_SCROLLWIN_LINEDOWN);
+        if (column->GetViewStart().y == before)
+            return;
+    }
+}
+
+// Where the control is not as the user sees it: off the display, cut by the visible area of a
+// window it lies in, or covered (at its middle or near a corner the window under the pointer
+// would be another one). Empty when it is whole in view.
+std::string NotInView(wxWindow* w, const wxRect& display) {
+    const wxRect r = w->GetScreenRect();
+    if (!Inside(r, display))
+        return "off the display";
+    for (wxWindow* p = w->GetParent(); p != nullptr; p = p->GetParent()) {
+        const wxRect visible = ClientOnScreen(p);
+        if (!Inside(r, visible))
+            return "cut by " + Describe(p) + " showing " + std::to_string(visible.x) + "," +
+                   std::to_string(visible.y) + " " + std::to_string(visible.width) + "x" +
+                   std::to_string(visible.height);
+        if (p->IsTopLevel())
+            break;
+    }
+    const int inset = std::min({3, r.width / 2, r.height / 2});
+    const wxPoint points[] = {{r.x + r.width / 2, r.y + r.height / 2},
+                              {r.x + inset, r.y + inset},
+                              {r.GetRight() - inset, r.y + inset},
+                              {r.x + inset, r.GetBottom() - inset},
+                              {r.GetRight() - inset, r.GetBottom() - inset}};
+    for (const wxPoint& at : points) {
+        wxWindow* found = wxFindWindowAtPoint(at);
+        if (!IsOrHolds(w, found))
+            return "covered at " + std::to_string(at.x) + "," + std::to_string(at.y) + " by " +
+                   (found ? Describe(found) : std::string("nothing"));
+    }
+    return "";
+}
+
 TEST_F(WindowOnScreen, EveryControlVisibleOrReachable) {
     const wxRect screen = wxDisplay(0u).GetGeometry();
     if (const char* wanted = std::getenv("STARLUME_TEST_SCREEN")) {
@@ -107,30 +177,18 @@ TEST_F(WindowOnScreen, EveryControlVisibleOrReachable) {
     wxScrolledWindow* column = frame->GetLeftColumn();
     ASSERT_NE(column, nullptr);
     ASSERT_TRUE(Inside(column->GetScreenRect(), client)) << Describe(column);
-    int rateX = 0;
-    int rateY = 0;
-    column->GetScrollPixelsPerUnit(&rateX, &rateY);
 
     for (wxWindow* w : Controls()) {
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->IsShownOnScreen()) << Describe(w);
         EXPECT_GT(w->GetSize().x, 0) << Describe(w);
         EXPECT_GT(w->GetSize().y, 0) << Describe(w);
-        if (!InColumn(w, column)) {
-            EXPECT_TRUE(Inside(w->GetScreenRect(), client)) << Describe(w);
-            continue;
-        }
-        // Scroll the control to the top of the column (or as far as the column scrolls) and
-        // look: it must then lie inside the column's visible area.
-        const wxRect view(column->ClientToScreen(wxPoint(0, 0)), column->GetClientSize());
-        const int top = column->CalcUnscrolledPosition(w->GetPosition()).y;
-        column->Scroll(0, rateY > 0 ? top / rateY : 0);
-        const bool shown = guitest::WaitFor([&] { return Inside(w->GetScreenRect(), view); },
-                                            std::chrono::milliseconds(1000));
-        EXPECT_TRUE(shown) << Describe(w) << " in column " << view.x << "," << view.y << " "
-                           << view.width << "x" << view.height;
+        if (InColumn(w, column))
+            ScrollIntoView(column, w);
+        const std::string problem = NotInView(w, screen);
+        EXPECT_EQ(problem, "") << Describe(w);
     }
-    column->Scroll(0, 0);
+    ScrollColumn(column, wxEVT_SCROLLWIN_TOP);
 
     // The graph and the picture keep a usable size.
     EXPECT_GE(frame->GetGraph()->GetClientSize().x, 600);
