@@ -27,7 +27,6 @@ std::string ChooseFolderWithDialog(wxWindow* parent) {
     return dialog.ShowModal() == wxID_OK ? dialog.GetPath().utf8_string() : std::string();
 }
 
-
 } // namespace
 
 SpectrumCommands::SpectrumCommands(CommandHost* host)
