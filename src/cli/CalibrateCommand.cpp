@@ -64,7 +64,7 @@ int RunCalibrate(const std::vector<std::string>& args, CliOutput& io) {
     if (IsProfileDataName(extraction.file) &&
         (extraction.hasBand || extraction.frame != 0 || extraction.subtractBackground ||
          extraction.fraction != plain.fraction || extraction.rotation != 0.0 ||
-         extraction.NeedsSamples())) {
+         extraction.fullDepth || extraction.straighten || extraction.stack)) {
         return io.Usage("'" + extraction.file +
                         "' is read as a profile data file: leave out the picture's options");
     }
