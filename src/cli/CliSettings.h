@@ -7,6 +7,7 @@
 struct AppSettings;
 
 // The given settings file, or ./Starlume.ini when it exists. The file is only read (never
-// created or written). Without one, the settings' defaults hold and a reference is read whole.
-// Status 1 when a given file cannot be read.
+// created or written). Without one, the settings' defaults hold and a reference is read whole;
+// a file that leaves out a reference cut-off (or leaves it blank) keeps the whole range at that
+// end. Status 1 when a given file, or ./Starlume.ini, cannot be read.
 int LoadCliSettings(const std::string& path, AppSettings& settings, CliOutput& io);
