@@ -22,7 +22,7 @@ int CliOutput::Fail(const std::string& message) {
 
 int CliOutput::Help() {
     std::fputs(help_.c_str(), out_);
-    return kCliOk;
+    return Flush();
 }
 
 int CliOutput::Print(const std::string& text) {

@@ -26,7 +26,8 @@ public:
     int Usage(const std::string& problem);
     // The file, the band or the calibration was refused: the message alone (status 1).
     int Fail(const std::string& message);
-    // The --help text on standard output.
+    // The --help text on standard output; status 1 with the system's reason when it cannot be
+    // written there.
     int Help();
 
     // `text` on standard output, flushed.

@@ -13,7 +13,7 @@ struct AppSettings;
 std::string DefaultCliSettingsPath();
 
 // The given settings file, or DefaultCliSettingsPath(). The file is only read (never created
-// or written). Without one, the settings' defaults hold and a reference is read whole; a
-// cut-off key the file lacks leaves the reference whole on that side.
-// Status 1 when a given file cannot be read.
+// or written). Without one, the settings' defaults hold and a reference is read whole; a file
+// that leaves out a reference cut-off (or leaves it blank) keeps the whole range at that end.
+// Status 1 when the file cannot be read.
 int LoadCliSettings(const std::string& path, AppSettings& settings, CliOutput& io);

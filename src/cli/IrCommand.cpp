@@ -10,6 +10,9 @@
 #include "core/spectrum/InstrumentResponse.h"
 #include "core/spectrum/ReferenceSpectrum.h"
 #include "core/spectrum/Spectrum.h"
+#include "sources/FitsSpectrum.h"
+
+#include <cfloat>
 
 #include <utility>
 
@@ -81,18 +84,37 @@ int CheckIrRequest(const IrRequest& r, float& start, float& stop, CliOutput& io)
     return kCliOk;
 }
 
-// A spectrum data file of any length.
-int ReadDataFile(const std::string& path, Spectrum& series, CliOutput& io) {
-    std::string bytes;
+// The calibrated spectrum: a data file of any length (its reader names the line at fault) or a
+// 1-D FITS spectrum.
+int ReadCalibratedFile(const std::string& path, Spectrum& series, CliOutput& io) {
     std::string error;
-    if (ReadWholeFile(path, bytes, &error) != 0) {
+    if (ReadSpectrumFile(path, series, error) != 0) {
         return io.Fail(error);
     }
-    const int lines = static_cast<int>(SplitLines(bytes).size());
-    if (series.Init("Calibrated", lines) != 0 || series.ReadFile(path) != 0) {
-        return io.Fail("Unable to read the spectrum data file '" + path + "'.");
-    }
     return kCliOk;
+}
+
+// A cut-off as the message gives it: "none" for the open end of a settings file without it.
+std::string CutoffText(float cutoff) {
+    return cutoff >= FLT_MAX ? "none" : FormatFixed(cutoff, 1) + " A";
+}
+
+// Why the reference read from `path` left no point to divide by: none with a value above zero
+// in the whole file, or none between the settings' cut-offs.
+std::string EmptyReferenceMessage(const std::string& path, const AppSettings& settings) {
+    Spectrum whole;
+    if (LoadReferenceSeries(path, -FLT_MAX, FLT_MAX, 1.0f, whole) == 0 && whole.HasData()) {
+        return "The reference spectrum '" + path +
+               "' has no point with a value above zero between the settings' cut-offs "
+               "(referenceSpectrumLowerCutoff " +
+               CutoffText(settings.referenceSpectrumLowerCutoff) +
+               ", referenceSpectrumUpperCutoff " +
+               CutoffText(settings.referenceSpectrumUpperCutoff) +
+               "): widen them or give a reference that covers them.";
+    }
+    return "The reference spectrum '" + path +
+           "' holds no point with a value above zero: give a reference data file (three header "
+           "lines, then wavelength and value per line).";
 }
 
 // Makes the curve from the files and writes it.
@@ -102,7 +124,7 @@ int MakeCurve(const IrRequest& r, float start, float stop, CliOutput& io) {
         return status;
     }
     Spectrum calibrated;
-    if (int status = ReadDataFile(r.calibratedPath, calibrated, io); status != kCliOk) {
+    if (int status = ReadCalibratedFile(r.calibratedPath, calibrated, io); status != kCliOk) {
         return status;
     }
     // The reference as the graph shows it: cut to the settings' range, scaled to C.
@@ -111,6 +133,9 @@ int MakeCurve(const IrRequest& r, float start, float stop, CliOutput& io) {
                             settings.referenceSpectrumUpperCutoff, ReferenceTargetLevel(calibrated),
                             reference) != 0) {
         return io.Fail("Unable to read the reference spectrum '" + r.referencePath + "'.");
+    }
+    if (!reference.HasData()) {
+        return io.Fail(EmptyReferenceMessage(r.referencePath, settings));
     }
     Spectrum curve;
     std::string message;

@@ -171,12 +171,13 @@ int ApplyCorrection(const CorrectionOptions& c, bool isCalibrated, ProfileSpectr
     if (c.curvePath.empty()) {
         return kCliOk;
     }
+    // The readers' sentences say what is wrong: a curve that cannot be read or would be cut,
+    // or one that shares no wavelength with the spectrum (nothing would be left to write).
     Spectrum curve;
-    if (ReadIRCurve(c.curvePath, curve) != 0) {
-        return io.Fail("Unable to load IR curve! ('" + c.curvePath + "')");
-    }
-    if (CorrectForInstrument(s.calibrated, curve, s.corrected) != 0) {
-        return io.Fail("Out of memory!");
+    std::string error;
+    if (ReadIRCurve(c.curvePath, curve, &error) != 0 ||
+        CorrectForInstrument(s.calibrated, curve, s.corrected, &error) != 0) {
+        return io.Fail(error);
     }
     return kCliOk;
 }

@@ -200,8 +200,8 @@ int LoadBandRows(const std::string& path, int frame, const SampleBand* band,
         }
         if (frame >= ser.FramesInFile()) {
             // Refused as a whole-frame read refuses it, even if the band's rows are there.
-            error = "Unable to read frame " + std::to_string(frame + 1) + " of " +
-                    std::to_string(ser.FrameCount()) + ": the file ends early.";
+            error = "Unable to read frame " + std::to_string(frame) + " (frames 0 to " +
+                    std::to_string(ser.FrameCount() - 1) + "): the file ends early.";
             return 1;
         }
     } else if (ReadFitsHeader(path, fits, found, error) != 0) {

@@ -152,8 +152,8 @@ public:
         }
         if (frame >= ser_.FramesInFile()) {
             // Refused as a whole-frame read refuses it, even if the band's rows are there.
-            error = "Unable to read frame " + std::to_string(frame + 1) + " of " +
-                    std::to_string(ser_.FrameCount()) + ": the file ends early.";
+            error = "Unable to read frame " + std::to_string(frame) + " (frames 0 to " +
+                    std::to_string(ser_.FrameCount() - 1) + "): the file ends early.";
             return 1;
         }
         width = ser_.Width();
@@ -325,7 +325,9 @@ int StackSerVideo(const std::string& path, SampleFrame& stacked, std::vector<Fra
         error = ser.error;
         return 1;
     }
-    const int frameCount = ser.FrameCount();
+    // The frames the file holds, as info reports them: a header may promise more (up to 2^31 - 1)
+    // than were ever written.
+    const int frameCount = ser.FramesInFile();
     FrameStacker stacker;
     std::vector<float> frame;
     std::vector<std::uint8_t> raw;

@@ -307,13 +307,13 @@ int SerFile::ReadFrameBytes(int frame, std::int64_t offsetInFrame, std::uint8_t*
                                 std::int64_t{frame} * frameBytes_ + offsetInFrame;
     const std::int64_t got = ReadAt(fd_, data, size, offset);
     if (got < 0) {
-        SetError("Unable to read frame %d of %d: %s.", frame + 1, header.frameCount,
+        SetError("Unable to read frame %d (frames 0 to %d): %s.", frame, header.frameCount - 1,
                  std::strerror(errno));
         return 1;
     }
     if (got != static_cast<std::int64_t>(size)) {
-        SetError("Unable to read frame %d of %d: the file ends early.", frame + 1,
-                 header.frameCount);
+        SetError("Unable to read frame %d (frames 0 to %d): the file ends early.", frame,
+                 header.frameCount - 1);
         return 1;
     }
     return 0;

@@ -1,6 +1,6 @@
 // Stacking a video frame by frame: the mean of the aligned frames as the whole-video arithmetic
-// gives it, with progress after every frame, a cancel that leaves the outputs alone, and the
-// reader's refusal of a video that ends early.
+// gives it, with progress after every frame, a cancel that leaves the outputs alone, and a video
+// whose header promises more frames than it holds stacked from the frames it holds.
 #include "core/frames/Stack.h"
 #include "pictures/SampleData.h"
 #include "support/SerWriter.h"
@@ -80,7 +80,7 @@ TEST(StackVideo, FrameByFrameGivesTheMeanOfTheWholeVideo) {
               (std::vector<std::pair<int, int>>{{1, 6}, {2, 6}, {3, 6}, {4, 6}, {5, 6}, {6, 6}}));
 }
 
-TEST(StackVideo, CancelLeavesTheOutputsAndAShortVideoIsRefused) {
+TEST(StackVideo, CancelLeavesTheOutputsAndAShortVideoStacksWhatItHolds) {
     TempDir dir;
     SerWriter video = JitteredVideo(5);
     const std::string path = dir.file("jitter.ser");
@@ -104,8 +104,17 @@ TEST(StackVideo, CancelLeavesTheOutputsAndAShortVideoIsRefused) {
     EXPECT_EQ(shifts[0].dx, 4.0);
     EXPECT_EQ(depth, 3);
 
-    video.frameCount = 6; // the header promises a frame the file lacks
+    // A header that promises frames the file lacks: the frames it holds are stacked.
+    video.frameCount = 2147483647;
     video.Write(path);
-    EXPECT_EQ(StackSerVideo(path, stacked, shifts, depth, error), 1);
-    EXPECT_EQ(error, "Unable to read frame 6 of 6: the file ends early.");
+    std::vector<std::pair<int, int>> calls;
+    EXPECT_EQ(StackSerVideo(path, stacked, shifts, depth, error,
+                            [&](int done, int count) {
+                                calls.emplace_back(done, count);
+                                return true;
+                            }),
+              0)
+        << error;
+    EXPECT_EQ(shifts.size(), 5u);
+    EXPECT_EQ(calls.back(), (std::pair<int, int>{5, 5}));
 }

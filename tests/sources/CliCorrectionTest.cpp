@@ -206,7 +206,8 @@ TEST_F(CliCorrection, ProfileAppliesACurveAsLoadDoes) {
     run = Run({"profile", pic, "--linear", "1:10", "--ir", dir.file("bad.dat"), "--corrected",
                dir.file("new.dat")});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("Unable to load IR curve!"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "Line 2 of '" + dir.file("bad.dat") +
+                           "' holds one number where a wavelength and a value are expected.\n");
     EXPECT_FALSE(fs::exists(dir.file("new.dat")));
 }
 

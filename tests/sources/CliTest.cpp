@@ -15,11 +15,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -105,12 +106,20 @@ TEST_F(Cli, OutputsBehaveAsStandardToolsDo) {
     EXPECT_EQ(run.out, Lines(100, "660.0000"));
     EXPECT_TRUE(std::filesystem::is_symlink("/dev/stdout"));
 
+    // The FIFO's read end is opened first without waiting, so the program finds its reader and
+    // nothing here can block: the 1.6 kB profile fits the pipe's buffer, and a program that
+    // never wrote to the FIFO (replaced it, say) leaves it empty and the test fails, not hangs.
     const std::string fifo = dir.file("pipe.dat");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::string received;
-    std::thread reader([&] { received = TempDir::read(fifo); });
+    const int readEnd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(readEnd, 0);
     run = Run({"profile", fits, "--raw", fifo});
-    reader.join();
+    std::string received;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(readEnd, chunk, sizeof chunk)) > 0;) {
+        received.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(readEnd);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(received, Lines(100, "660.0000"));
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));

@@ -132,7 +132,7 @@ TEST(SerFile, TruncatedFrameFailsWithTextAndKeepsThePicture) {
     ASSERT_EQ(reader.ReadNextFrame(rgb), 0);
     ASSERT_EQ(reader.ReadNextFrame(rgb), 0);
     EXPECT_EQ(reader.ReadNextFrame(rgb), 1);
-    EXPECT_STREQ(reader.error, "Unable to read frame 3 of 3: the file ends early.");
+    EXPECT_STREQ(reader.error, "Unable to read frame 2 (frames 0 to 2): the file ends early.");
     EXPECT_EQ(reader.frameIndex, 1);
     EXPECT_EQ(GreyPixels(rgb), std::vector<int>(12, 1));
 }

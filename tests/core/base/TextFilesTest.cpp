@@ -133,12 +133,20 @@ TEST(TextFiles, OutputsAreWrittenAsStandardToolsWriteThem) {
     EXPECT_EQ(received, "through the pipe\r\n");
     EXPECT_TRUE(fs::is_fifo(fifo));
 
-    // A dangling link creates its target; the link stays.
+    // A dangling link creates its target, which a relative link names from the link's folder;
+    // the link stays. The working folder is a scratch folder meanwhile, so a writer that took
+    // the target from the working folder fails here and writes nowhere else.
     const std::string link = dir.file("link.dat");
     fs::create_symlink("target.dat", link);
+    fs::create_directory(dir.path() / "elsewhere");
+    const fs::path saved = fs::current_path();
+    fs::current_path(dir.path() / "elsewhere");
     EXPECT_EQ(WriteFileAtomically(link, "new\r\n"), 0);
+    fs::current_path(saved);
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(TempDir::read(dir.file("target.dat")), "new\r\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "elsewhere" / "target.dat"));
+    fs::remove(dir.path() / "elsewhere");
 
     // A read-only file is refused with the system's reason, as a plain open would be.
     fs::permissions(dir.path(), fs::perms::all); // the folder is writable for everybody
