@@ -14,9 +14,13 @@
 //                     (the whole-frame way), against the 11-row floor. Goal <= 3x.
 //   RotateBandRows4096  the same from only the rows the turned band reads
 //                     (LoadTurnedSampleBandRows).
-//   Straighten4096    --straighten: samples read, streak found and fitted, frame turned, band
-//                     found (today's way), against a plain peer: the brightest row per column,
-//                     a least-squares line and a bilinear turn of the whole frame.
+//   Straighten4096    --straighten --full-depth as the command line does it: the rows read once
+//                     keeping 512 spread columns (StraightenFile), the tilt and band found from
+//                     them, then only the turned band's rows made (LoadTurnedSampleBandRows),
+//                     against a naive peer: the whole image read as floats, the brightest row
+//                     per column, a least-squares line and a bilinear turn of the whole frame.
+//                     Goal <= 0.3x. StraightenWhole4096 is the whole-frame way (Straighten on
+//                     the frame, whole frame turned) against the same peer.
 #include "core/calibration/SampleProfile.h"
 #include "core/frames/SampleBand.h"
 #include "core/frames/SampleFrame.h"
@@ -386,6 +390,23 @@ int StraightenWhole(const std::string& path) {
                                   found.band.band.top, found.band.band.bottom, false);
 }
 
+int StraightenBandRows(const std::string& path) {
+    StraightenResult found;
+    std::string error;
+    if (StraightenFile(path, 0, found, error) != 0 || !found.found) {
+        return 1;
+    }
+    SampleRows rows;
+    SampleBand band;
+    SampleProfile profile;
+    if (LoadTurnedSampleBandRows(path, 0, found.degrees, &found.band.band, true, false, rows, band,
+                                 error) != 0) {
+        return 1;
+    }
+    return ExtractSampleProfile(rows, band, false, SampleProfile::kDefaultBackgroundFraction,
+                                profile);
+}
+
 // ---- Benchmarks -------------------------------------------------------------------------------
 
 void BM_StackVideo(benchmark::State& state) {
@@ -452,8 +473,15 @@ BENCHMARK(BM_RotateBandRows4096)->Unit(benchmark::kMillisecond)->UseManualTime()
 void BM_Straighten4096(benchmark::State& state) {
     const std::string& path = Fits(4096);
     Compare(
-        state, [&] { return StraightenWhole(path); }, [&] { return NaiveStraighten(path); }, 3);
+        state, [&] { return StraightenBandRows(path); }, [&] { return NaiveStraighten(path); }, 5);
 }
 BENCHMARK(BM_Straighten4096)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_StraightenWhole4096(benchmark::State& state) {
+    const std::string& path = Fits(4096);
+    Compare(
+        state, [&] { return StraightenWhole(path); }, [&] { return NaiveStraighten(path); }, 3);
+}
+BENCHMARK(BM_StraightenWhole4096)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace

@@ -62,16 +62,50 @@ int PictureProfile(const ExtractionOptions& o, double turn, BandPlace& place,
     return TurnedPictureProfile(picture, turn, true, o, place, profile, error);
 }
 
-// The frame's samples and their picture: the stacked frames of a video (each frame's shift
-// reported on `messages`) or the loaded frame.
-int LoadSamples(const ExtractionOptions& o, SampleFrame& samples, Picture& picture,
-                std::string& error, std::FILE* messages) {
-    if (!o.stack) {
-        return LoadSampleFrame(o.file, o.frame, samples, error) != 0 ||
-                       LoadPictureFile(o.file, o.frame, picture, error) != 0
-                   ? -1
-                   : 0;
+// The profile summed from a file's own samples (no stack): only the rows the band and sky need
+// are read, and only those turned. A --rotate band (`band`, null for the centred one) follows
+// the content; a straightened band (`bandOnTurned`) already lies on the turned frame.
+int FileSamplesProfile(const ExtractionOptions& o, double turn, const SampleBand* band,
+                       bool bandOnTurned, BandPlace& place, SampleProfile& profile,
+                       std::string& error) {
+    SampleRows rows;
+    if (LoadTurnedSampleBandRows(o.file, o.frame, turn, band, bandOnTurned, o.subtractBackground,
+                                 rows, place.band, error) != 0) {
+        return -1;
     }
+    place.height = rows.height;
+    return ExtractSampleProfile(rows, place.band, o.subtractBackground, o.fraction, profile);
+}
+
+// --straighten on a file: the tilt and band found from columns of its rows read once (reported
+// on `messages`), then the band of the turned samples or of the turned 8-bit picture.
+int StraightenedProfile(const ExtractionOptions& o, bool sumsSamples, BandPlace& place,
+                        SampleProfile& profile, std::string& error, std::FILE* messages) {
+    StraightenResult found;
+    if (StraightenFile(o.file, o.frame, found, error) != 0) {
+        return -1;
+    }
+    if (!found.found) {
+        error = kNoStreakMessage;
+        return -1;
+    }
+    std::fprintf(messages, "straightened by %.3f degrees\nband %d:%d\n", found.degrees,
+                 found.band.band.top, found.band.band.bottom);
+    if (sumsSamples) {
+        return FileSamplesProfile(o, found.degrees, &found.band.band, true, place, profile, error);
+    }
+    Picture picture;
+    if (LoadPictureFile(o.file, o.frame, picture, error) != 0) {
+        return -1;
+    }
+    place.band = found.band.band;
+    place.height = TurnGeometry(picture.Width(), picture.Height(), found.degrees).height;
+    return TurnedPictureProfile(picture, found.degrees, false, o, place, profile, error);
+}
+
+// The stacked frames of a video (each frame's shift reported on `messages`) and their picture.
+int StackSamples(const ExtractionOptions& o, SampleFrame& samples, Picture& picture,
+                 std::string& error, std::FILE* messages) {
     std::vector<FrameShift> shifts;
     int depth = 0;
     if (StackSerVideo(o.file, samples, shifts, depth, error) != 0 ||
@@ -107,17 +141,16 @@ int ChooseTurn(const ExtractionOptions& o, const SampleFrame& samples, double& t
     return 0;
 }
 
-// The profile from the frame's own samples (--full-depth, FITS images of other depths than 16
-// bits, --straighten, --stack), turned by --rotate or by the streak's tilt, summed from the
-// samples (`sumsSamples`) or from their 8-bit picture. The
-// band follows the samples' turn, so the samples and the picture take the same band.
-int SamplesProfile(const ExtractionOptions& o, bool sumsSamples, BandPlace& place,
+// The profile of a stacked video, turned by --rotate or by the streak's tilt, summed from the
+// stacked samples (`sumsSamples`) or from their 8-bit picture. The band follows the samples'
+// turn, so the samples and the picture take the same band.
+int StackedProfile(const ExtractionOptions& o, bool sumsSamples, BandPlace& place,
                    SampleProfile& profile, std::string& error, std::FILE* messages) {
     SampleFrame samples;
     Picture picture;
     double turn = 0.0;
     bool bandOnTurned = false;
-    if (LoadSamples(o, samples, picture, error, messages) != 0 ||
+    if (StackSamples(o, samples, picture, error, messages) != 0 ||
         ChooseTurn(o, samples, turn, place, bandOnTurned, error, messages) != 0) {
         return -1;
     }
@@ -162,9 +195,13 @@ int ExtractRequestedProfile(const ExtractionOptions& o, SampleProfile& profile, 
     std::string error;
     BandPlace place;
     const bool sumsSamples = SumsSamples(o);
-    const int status = sumsSamples || o.straighten || o.stack
-                           ? SamplesProfile(o, sumsSamples, place, profile, error, io.Err())
-                           : PictureProfile(o, AddTurn(0.0, o.rotation), place, profile, error);
+    const double turn = AddTurn(0.0, o.rotation);
+    const int status = o.stack ? StackedProfile(o, sumsSamples, place, profile, error, io.Err())
+                       : o.straighten
+                           ? StraightenedProfile(o, sumsSamples, place, profile, error, io.Err())
+                       : sumsSamples ? FileSamplesProfile(o, turn, o.hasBand ? &o.band : nullptr,
+                                                          false, place, profile, error)
+                                     : PictureProfile(o, turn, place, profile, error);
     if (status < 0) {
         return io.Fail(error);
     }

@@ -282,6 +282,33 @@ int LoadTurnedSampleBandRows(const std::string& path, int frame, double degrees,
     return 0;
 }
 
+int StraightenFile(const std::string& path, int frame, StraightenResult& result,
+                   std::string& error) {
+    SampleRowReader reader;
+    if (reader.Open(path, frame, error) != 0) {
+        return 1;
+    }
+    // Blocks of rows of about a megabyte: few reads, little memory.
+    const int block = std::max(1, std::min(reader.height, (1 << 18) / std::max(1, reader.width)));
+    StreakColumns columns;
+    std::vector<float> rows;
+    try {
+        columns = ChooseStreakColumns(reader.width, reader.height);
+    } catch (const std::bad_alloc&) {
+        error = kOutOfMemory;
+        return 1;
+    }
+    for (int first = 0; first < reader.height; first += block) {
+        const int count = std::min(block, reader.height - first);
+        if (reader.Read(first, count, rows, error) != 0) {
+            return 1;
+        }
+        GatherStreakColumns(rows.data(), first, count, columns);
+    }
+    result = Straighten(columns);
+    return 0;
+}
+
 int ExtractSampleProfile(const SampleRows& rows, SampleBand band, bool subtractBackground,
                          float backgroundFraction, SampleProfile& profile) {
     if (rows.values.empty()) {

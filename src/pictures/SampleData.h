@@ -58,6 +58,12 @@ int LoadSampleBandRows(const std::string& path, int frame, const SampleBand* ban
 int LoadTurnedSampleBandRows(const std::string& path, int frame, double degrees,
                              const SampleBand* band, bool bandOnTurned, bool subtractBackground,
                              SampleRows& rows, SampleBand& usedBand, std::string& error);
+// The streak's tilt and band of frame `frame` of a file (Straighten over gathered columns): its
+// rows read once, a block at a time, keeping only ChooseStreakColumns' columns. 0 (with
+// `result.found` false when no streak stands out), or 1 with the text for the user; the same
+// refusals as LoadSampleBandRows.
+int StraightenFile(const std::string& path, int frame, StraightenResult& result,
+                   std::string& error);
 // The full-depth profile (SampleProfile::ExtractSamples) from such a window; 1 when the band
 // leaves no rows of the frame, the profile then unchanged.
 int ExtractSampleProfile(const SampleRows& rows, SampleBand band, bool subtractBackground,

@@ -29,6 +29,17 @@ double Finite(float v) {
 // data a gap far below its noise.
 constexpr int kStepColumns = 64;
 
+// Lowers `step` to the smallest gap between two different values of `column` (sorted here).
+void NarrowStep(std::vector<double>& column, double& step) {
+    std::sort(column.begin(), column.end());
+    for (std::size_t i = 1; i < column.size(); ++i) {
+        const double gap = column[i] - column[i - 1];
+        if (gap > 0.0 && (step == 0.0 || gap < step)) {
+            step = gap;
+        }
+    }
+}
+
 double QuantisationStep(const SampleFrame& frame) {
     double step = 0.0;
     std::vector<double> column(static_cast<std::size_t>(frame.height));
@@ -37,27 +48,37 @@ double QuantisationStep(const SampleFrame& frame) {
         for (int y = 0; y < frame.height; ++y) {
             column[static_cast<std::size_t>(y)] = Finite(frame.At(x, y));
         }
-        std::sort(column.begin(), column.end());
-        for (std::size_t i = 1; i < column.size(); ++i) {
-            const double gap = column[i] - column[i - 1];
-            if (gap > 0.0 && (step == 0.0 || gap < step)) {
-                step = gap;
-            }
+        NarrowStep(column, step);
+    }
+    return step;
+}
+
+// The same over the gathered columns (all of a narrow frame's, so then the same step).
+double QuantisationStep(const StreakColumns& columns) {
+    double step = 0.0;
+    const std::size_t height = static_cast<std::size_t>(columns.height);
+    std::vector<double> column(height);
+    const std::size_t count = columns.columns.size();
+    const std::size_t stride = std::max<std::size_t>(1, count / kStepColumns);
+    for (std::size_t k = 0; k < count; k += stride) {
+        const float* values = columns.Column(k);
+        for (std::size_t y = 0; y < height; ++y) {
+            column[y] = Finite(values[y]);
         }
+        NarrowStep(column, step);
     }
     return step;
 }
 
 // Centroid of the samples above `sky` in rows around `about`; false when there is none.
-bool ColumnCentroid(const SampleFrame& frame, int column, double sky, double about,
-                    double& centre) {
+bool ColumnCentroid(const std::vector<double>& column, double sky, double about, double& centre) {
+    const int height = static_cast<int>(column.size());
     const int first = std::max(0, static_cast<int>(std::lround(about)) - kCentroidReach);
-    const int last =
-        std::min(frame.height - 1, static_cast<int>(std::lround(about)) + kCentroidReach);
+    const int last = std::min(height - 1, static_cast<int>(std::lround(about)) + kCentroidReach);
     double weight = 0.0;
     double moment = 0.0;
     for (int row = first; row <= last; ++row) {
-        const double above = Finite(frame.At(column, row)) - sky;
+        const double above = column[static_cast<std::size_t>(row)] - sky;
         if (above > 0.0) {
             weight += above;
             moment += above * row;
@@ -72,42 +93,101 @@ bool ColumnCentroid(const SampleFrame& frame, int column, double sky, double abo
 
 } // namespace
 
+namespace {
+
+// The streak in one column (`column`, its samples made finite, top to bottom): false when its
+// brightest row does not stand out of the sky; else `point` (column left to the caller) and the
+// column's sky. `sorted` and `deviations` are scratch space of the column's size.
+bool StreakInColumn(const std::vector<double>& column, double step, std::vector<double>& sorted,
+                    std::vector<double>& deviations, StreakPoint& point, double& sky) {
+    const std::size_t brightest =
+        static_cast<std::size_t>(std::max_element(column.begin(), column.end()) - column.begin());
+    const double peak = column[brightest];
+    sorted = column;
+    sky = MedianOf(sorted);
+    for (std::size_t i = 0; i < column.size(); ++i) {
+        deviations[i] = std::fabs(column[i] - sky);
+    }
+    // Quantised or very clean data can have no spread at all: when most of the sky sits on
+    // one level the deviations' median is 0, and one quantisation step (one grey level of
+    // a picture) stands in for the noise; a millionth of the sky for data without steps.
+    const double noise =
+        std::max({kMadToSigma * MedianOf(deviations), step, 1e-6 * std::fabs(sky)});
+    if (!(peak - sky > kStreakSignificance * std::max(noise, 1e-12))) {
+        return false;
+    }
+    double centre = static_cast<double>(brightest);
+    if (!ColumnCentroid(column, sky, centre, centre) ||
+        !ColumnCentroid(column, sky, centre, centre)) {
+        return false;
+    }
+    point.row = centre;
+    point.signal = peak - sky;
+    return true;
+}
+
+// A streak point with the column's sky and where the column lies among those searched.
+struct ColumnStreak {
+    StreakPoint point;
+    std::size_t index = 0;
+    double sky = 0.0;
+};
+
+std::vector<ColumnStreak> StreakOfColumns(const StreakColumns& columns) {
+    std::vector<ColumnStreak> found;
+    if (columns.columns.empty() || columns.height < 3) {
+        return found;
+    }
+    const std::size_t height = static_cast<std::size_t>(columns.height);
+    std::vector<double> column(height);
+    std::vector<double> sorted(height);
+    std::vector<double> deviations(height);
+    const double step = QuantisationStep(columns);
+    for (std::size_t k = 0; k < columns.columns.size(); ++k) {
+        const float* values = columns.Column(k);
+        for (std::size_t y = 0; y < height; ++y) {
+            column[y] = Finite(values[y]);
+        }
+        ColumnStreak streak;
+        if (StreakInColumn(column, step, sorted, deviations, streak.point, streak.sky)) {
+            streak.point.column = columns.columns[k];
+            streak.index = k;
+            found.push_back(streak);
+        }
+    }
+    return found;
+}
+
+} // namespace
+
 std::vector<StreakPoint> FindStreak(const SampleFrame& frame) {
     std::vector<StreakPoint> points;
     if (frame.IsEmpty() || frame.height < 3) {
         return points;
     }
-    std::vector<double> column(static_cast<std::size_t>(frame.height));
-    std::vector<double> deviations(column.size());
+    const std::size_t height = static_cast<std::size_t>(frame.height);
+    std::vector<double> column(height);
+    std::vector<double> sorted(height);
+    std::vector<double> deviations(height);
     const double step = QuantisationStep(frame);
     for (int x = 0; x < frame.width; ++x) {
-        int brightest = 0;
         for (int y = 0; y < frame.height; ++y) {
             column[static_cast<std::size_t>(y)] = Finite(frame.At(x, y));
-            if (column[static_cast<std::size_t>(y)] > column[static_cast<std::size_t>(brightest)]) {
-                brightest = y;
-            }
         }
-        const double peak = column[static_cast<std::size_t>(brightest)];
-        std::vector<double> sorted = column;
-        const double sky = MedianOf(sorted);
-        for (std::size_t i = 0; i < column.size(); ++i) {
-            deviations[i] = std::fabs(column[i] - sky);
+        StreakPoint point;
+        double sky = 0.0;
+        if (StreakInColumn(column, step, sorted, deviations, point, sky)) {
+            point.column = x;
+            points.push_back(point);
         }
-        // Quantised or very clean data can have no spread at all: when most of the sky sits on
-        // one level the deviations' median is 0, and one quantisation step (one grey level of
-        // a picture) stands in for the noise; a millionth of the sky for data without steps.
-        const double noise =
-            std::max({kMadToSigma * MedianOf(deviations), step, 1e-6 * std::fabs(sky)});
-        if (!(peak - sky > kStreakSignificance * std::max(noise, 1e-12))) {
-            continue;
-        }
-        double centre = brightest;
-        if (!ColumnCentroid(frame, x, sky, centre, centre) ||
-            !ColumnCentroid(frame, x, sky, centre, centre)) {
-            continue;
-        }
-        points.push_back({x, centre, peak - sky});
+    }
+    return points;
+}
+
+std::vector<StreakPoint> FindStreak(const StreakColumns& columns) {
+    std::vector<StreakPoint> points;
+    for (const ColumnStreak& s : StreakOfColumns(columns)) {
+        points.push_back(s.point);
     }
     return points;
 }
@@ -177,32 +257,20 @@ StreakLine FitStreak(const std::vector<StreakPoint>& points) {
     return line;
 }
 
-StreakBand BandAcrossStreak(const SampleFrame& frame) {
+namespace {
+
+// The band over the rows' profile across a level streak (sky removed): its centroid and second
+// moment within four sigmas of the centre, refined three times from the brightest row.
+StreakBand BandOfProfile(const std::vector<double>& profile) {
     StreakBand result;
-    const std::vector<StreakPoint> points = FindStreak(frame);
-    if (points.empty()) {
-        return result;
-    }
-    // Rows' profile over the streak's columns, each column's sky (its median) removed.
-    std::vector<double> profile(static_cast<std::size_t>(frame.height), 0.0);
-    std::vector<double> column(profile.size());
-    for (const StreakPoint& p : points) {
-        for (int y = 0; y < frame.height; ++y) {
-            column[static_cast<std::size_t>(y)] = Finite(frame.At(p.column, y));
-        }
-        std::vector<double> sorted = column;
-        const double sky = MedianOf(sorted);
-        for (std::size_t y = 0; y < column.size(); ++y) {
-            profile[y] += column[y] - sky;
-        }
-    }
     double centre =
         static_cast<double>(std::max_element(profile.begin(), profile.end()) - profile.begin());
     double sigma = 3.0;
     for (int round = 0; round < 4; ++round) {
         const double reach = round == 0 ? 10.0 : std::max(4.0 * sigma, 2.0);
         const int first = std::max(0, static_cast<int>(std::floor(centre - reach)));
-        const int last = std::min(frame.height - 1, static_cast<int>(std::ceil(centre + reach)));
+        const int last = std::min(static_cast<int>(profile.size()) - 1,
+                                  static_cast<int>(std::ceil(centre + reach)));
         double w = 0.0;
         double m1 = 0.0;
         for (int y = first; y <= last; ++y) {
@@ -227,8 +295,32 @@ StreakBand BandAcrossStreak(const SampleFrame& frame) {
     result.sigma = sigma;
     const double reach = kStreakBandSigmas * sigma;
     result.band.top = std::max(0, static_cast<int>(std::floor(centre - reach)));
-    result.band.bottom = std::min(frame.height - 1, static_cast<int>(std::ceil(centre + reach)));
+    result.band.bottom =
+        std::min(static_cast<int>(profile.size()) - 1, static_cast<int>(std::ceil(centre + reach)));
     return result;
+}
+
+} // namespace
+
+StreakBand BandAcrossStreak(const SampleFrame& frame) {
+    const std::vector<StreakPoint> points = FindStreak(frame);
+    if (points.empty()) {
+        return StreakBand{};
+    }
+    // Rows' profile over the streak's columns, each column's sky (its median) removed.
+    std::vector<double> profile(static_cast<std::size_t>(frame.height), 0.0);
+    std::vector<double> column(profile.size());
+    for (const StreakPoint& p : points) {
+        for (int y = 0; y < frame.height; ++y) {
+            column[static_cast<std::size_t>(y)] = Finite(frame.At(p.column, y));
+        }
+        std::vector<double> sorted = column;
+        const double sky = MedianOf(sorted);
+        for (std::size_t y = 0; y < column.size(); ++y) {
+            profile[y] += column[y] - sky;
+        }
+    }
+    return BandOfProfile(profile);
 }
 
 StraightenResult Straighten(const SampleFrame& frame) {
@@ -239,6 +331,83 @@ StraightenResult Straighten(const SampleFrame& frame) {
     }
     result.degrees = result.line.degrees;
     result.band = BandAcrossStreak(TurnFrame(frame, result.degrees));
+    result.found = result.band.found;
+    return result;
+}
+
+const float* StreakColumns::Column(std::size_t k) const {
+    return values.data() + k * static_cast<std::size_t>(height);
+}
+
+StreakColumns ChooseStreakColumns(int width, int height) {
+    StreakColumns chosen;
+    if (width <= 0 || height <= 0) {
+        return chosen;
+    }
+    chosen.width = width;
+    chosen.height = height;
+    const int count = std::min(width, kStreakColumnLimit);
+    chosen.columns.resize(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        // Evenly spread, first and last column included.
+        chosen.columns[static_cast<std::size_t>(k)] =
+            count == 1 ? 0
+                       : static_cast<int>(static_cast<long long>(k) * (width - 1) / (count - 1));
+    }
+    chosen.values.assign(static_cast<std::size_t>(count) * static_cast<std::size_t>(height), 0.f);
+    return chosen;
+}
+
+void GatherStreakColumns(const float* rows, int firstRow, int rowCount, StreakColumns& columns) {
+    const std::size_t width = static_cast<std::size_t>(columns.width);
+    const std::size_t height = static_cast<std::size_t>(columns.height);
+    for (int r = 0; r < rowCount; ++r) {
+        const float* row = rows + static_cast<std::size_t>(r) * width;
+        float* out = columns.values.data() + static_cast<std::size_t>(firstRow + r);
+        for (const int x : columns.columns) {
+            *out = row[x];
+            out += height;
+        }
+    }
+}
+
+StraightenResult Straighten(const StreakColumns& columns) {
+    StraightenResult result;
+    const std::vector<ColumnStreak> streak = StreakOfColumns(columns);
+    std::vector<StreakPoint> points;
+    for (const ColumnStreak& s : streak) {
+        points.push_back(s.point);
+    }
+    result.line = FitStreak(points);
+    if (!result.line.found || streak.empty()) {
+        return result;
+    }
+    result.degrees = result.line.degrees;
+    // Each streak column's samples, sky removed, laid on the rows of the turned frame they turn
+    // to (linear between samples; 0, the turned frame's fill, beyond the frame): the cross
+    // profile of the level streak, without turning the frame.
+    const FrameTurn turn = TurnGeometry(columns.width, columns.height, result.degrees);
+    std::vector<double> profile(static_cast<std::size_t>(turn.height), 0.0);
+    const double lastRow = columns.height - 1;
+    for (const ColumnStreak& s : streak) {
+        const float* values = columns.Column(s.index);
+        const double dx = s.point.column - turn.centreX;
+        for (int ty = 0; ty < turn.height; ++ty) {
+            const double y =
+                turn.centreY + (ty + turn.originY - turn.centreY + dx * turn.sine) / turn.cosine;
+            double v = 0.0;
+            if (y >= -0.5 && y <= lastRow + 0.5) {
+                const double at = std::clamp(y, 0.0, lastRow);
+                const int y0 = std::min(static_cast<int>(at), std::max(columns.height - 2, 0));
+                const int y1 = std::min(y0 + 1, columns.height - 1);
+                const double f = at - y0;
+                v = (1.0 - f) * Finite(values[static_cast<std::size_t>(y0)]) +
+                    f * Finite(values[static_cast<std::size_t>(y1)]);
+            }
+            profile[static_cast<std::size_t>(ty)] += v - s.sky;
+        }
+    }
+    result.band = BandOfProfile(profile);
     result.found = result.band.found;
     return result;
 }

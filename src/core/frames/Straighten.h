@@ -59,3 +59,31 @@ struct StraightenResult {
 
 // Both steps: the line on `frame`, then the band on the frame turned by its angle.
 StraightenResult Straighten(const SampleFrame& frame);
+
+// Some columns of a frame, each whole and contiguous, gathered while its rows are read once:
+// enough to find the streak's tilt and band without holding or turning the whole frame.
+struct StreakColumns {
+    int width = 0; // of the frame
+    int height = 0;
+    std::vector<int> columns;  // the frame's columns held, left to right
+    std::vector<float> values; // column k's `height` samples from row 0 down, column after column
+
+    const float* Column(std::size_t k) const;
+};
+
+// Frames up to this wide keep every column; wider ones this many, spread evenly.
+inline constexpr int kStreakColumnLimit = 512;
+
+// The columns to gather from a width x height frame, values zeroed. May throw std::bad_alloc.
+StreakColumns ChooseStreakColumns(int width, int height);
+// Copies the chosen columns of rows firstRow ... firstRow + rowCount - 1 (each `width` floats).
+void GatherStreakColumns(const float* rows, int firstRow, int rowCount, StreakColumns& columns);
+// FindStreak over the gathered columns; the same points as on the whole frame when every column
+// is held. The quantisation step comes from up to 64 of the held columns.
+std::vector<StreakPoint> FindStreak(const StreakColumns& columns);
+// Straighten from gathered columns: the line through their streak points, and the band across
+// the streak of the frame turned by its angle, its cross profile made from the same columns'
+// samples laid onto the turned frame's rows (each column's sky, its median, removed) instead of
+// turning the frame. The band found so can differ from the whole frame's by a row where its
+// edge falls near a whole row; the angle is the whole frame's when every column is held.
+StraightenResult Straighten(const StreakColumns& columns);

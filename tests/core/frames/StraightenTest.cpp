@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -160,3 +161,70 @@ TEST(Straighten, EightBitPictureWithSkyOnOneLevel) {
     EXPECT_GE(r.band.band.bottom, ty + 3);
     EXPECT_LE(r.band.band.bottom - r.band.band.top, 14);
 }
+
+namespace {
+
+// The frame's chosen columns gathered as a reader does: blocks of 7 rows, the last one shorter.
+StreakColumns GatheredColumns(const SampleFrame& f) {
+    StreakColumns columns = ChooseStreakColumns(f.width, f.height);
+    for (int first = 0; first < f.height; first += 7) {
+        GatherStreakColumns(f.Row(first), first, std::min(7, f.height - first), columns);
+    }
+    return columns;
+}
+
+struct GatheredCase {
+    const char* label;
+    SampleFrame (*frame)();
+    double degrees;   // the tilt drawn
+    double tolerance; // of the gathered columns' angle against the whole frame's
+    int bandRows;     // how far either edge of the band may move
+};
+
+const GatheredCase kGatheredCases[] = {
+    // Every column held: the same angle and band as the whole frame.
+    {"narrow, every column",
+     [] {
+         const double slope = std::tan(2.0 * kRotationRadiansPerDegree);
+         return StreakFrame(400, 100, 50.0 - slope * 200, slope, 1.6);
+     },
+     2.0, 0.0, 0},
+    // 1200 columns, 512 held: the 8-bit picture whose sky sits on one level.
+    {"wide 8-bit, columns spread", [] { return EightBitObservation(1200, 300, 0.6); }, 0.6, 0.01,
+     1},
+};
+
+class StraightenGathered : public ::testing::TestWithParam<GatheredCase> {};
+
+} // namespace
+
+// Columns gathered while the rows are read once give the whole frame's tilt and band.
+TEST_P(StraightenGathered, MatchesTheWholeFrame) {
+    const GatheredCase& c = GetParam();
+    const SampleFrame f = c.frame();
+    const StraightenResult whole = Straighten(f);
+    const StraightenResult gathered = Straighten(GatheredColumns(f));
+    ASSERT_TRUE(whole.found);
+    ASSERT_TRUE(gathered.found);
+    EXPECT_NEAR(gathered.degrees, whole.degrees, c.tolerance);
+    if (c.tolerance == 0.0) {
+        EXPECT_EQ(gathered.line.columns, whole.line.columns);
+    }
+    EXPECT_NEAR(gathered.degrees, c.degrees, 0.03);
+    EXPECT_NEAR(gathered.band.centre, whole.band.centre, 0.1);
+    EXPECT_NEAR(gathered.band.band.top, whole.band.band.top, c.bandRows);
+    EXPECT_NEAR(gathered.band.band.bottom, whole.band.band.bottom, c.bandRows);
+    RecordProperty("degrees",
+                   std::to_string(gathered.degrees) + " / " + std::to_string(whole.degrees));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StraightenGathered, ::testing::ValuesIn(kGatheredCases),
+                         [](const ::testing::TestParamInfo<GatheredCase>& info) {
+                             std::string name = info.param.label;
+                             for (char& ch : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) {
+                                     ch = '_';
+                                 }
+                             }
+                             return name;
+                         });
