@@ -357,11 +357,14 @@ TEST_F(ImageViewerTest, AFailedPixelReadIsLoggedAndReportedOnce) {
     EXPECT_EQ(host.log, std::vector<std::string>{shown});
 }
 
-TEST_F(ImageViewerTest, TemporaryPicturesGoToTheUserRuntimeFolderOrElseTheTempFolder) {
+TEST_F(ImageViewerTest, TemporaryPicturesGoToTheUserRuntimeFolderOrElseTheUsersCacheFolder) {
     EXPECT_EQ(viewer->TemporaryPictureFolder(), appFolder.file("starlume"));
-    // A runtime folder below a file cannot be made: the system's temporary folder instead.
+    // A runtime folder below a file cannot be made: the user's own cache folder instead, never
+    // the shared temporary folder, where another user could plant a link under the names.
     setenv("XDG_RUNTIME_DIR", appFolder.write("file", "x").c_str(), 1);
-    EXPECT_EQ(viewer->TemporaryPictureFolder(), std::string(wxFileName::GetTempDir().utf8_str()));
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(viewer->TemporaryPictureFolder(), std::string(cache) + "/starlume");
 }
 
 // Without a folder private to the user the picture still shows, its temporary copy is skipped
