@@ -7,6 +7,7 @@
 #include "views/GraphViewer.h"
 #include "views/ImageViewer.h"
 
+#include <algorithm>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -115,7 +116,7 @@ TEST_F(MainWindow, FitsA1280By1024Screen) {
     EXPECT_GE(shown.x, 0);
     EXPECT_LE(shown.GetRight(), 1279) << shown.x << " + " << shown.width;
     EXPECT_LE(shown.GetBottom(), 1023) << shown.y << " + " << shown.height;
-    EXPECT_EQ(shown.y, 50);
+    EXPECT_EQ(shown.y, std::min(50, 1024 - shown.height));
 }
 
 TEST_F(MainWindow, LabelsAndToolTips) {

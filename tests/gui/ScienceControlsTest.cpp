@@ -167,9 +167,6 @@ TEST_F(ScienceControls, StraightenLevelsTheStreakAndCalibratesTheBalmerLines) {
     EXPECT_EQ(Said(), "Straightened by " + Fixed2(image->GetRotation()) + " degrees, band " +
                           std::to_string(band.top) + ":" + std::to_string(band.bottom));
     EXPECT_EQ(Said().substr(0, 19), "Straightened by 0.2");
-    // Another file: the text about the last picture goes.
-    Open(kSer);
-    EXPECT_EQ(Said(), "");
     FrameTurn turn = TurnGeometry(1600, 400, image->GetRotation());
     double zx = 0, zy = 0;
     turn.Forward(150, 200, zx, zy);
@@ -180,6 +177,9 @@ TEST_F(ScienceControls, StraightenLevelsTheStreakAndCalibratesTheBalmerLines) {
         ASSERT_TRUE(c.found) << line;
         EXPECT_NEAR((c.column - zx) * 8.0, line, 1.0) << line;
     }
+    // Another file: the text about the last picture goes.
+    Open(kSer);
+    EXPECT_EQ(Said(), "");
 }
 
 TEST_F(ScienceControls, StackAlignsTheVideoAndShowsItLikeAFitsImage) {
