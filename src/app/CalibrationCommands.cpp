@@ -61,13 +61,10 @@ void CalibrationCommands::ApplyPolynomial(const std::vector<double>& coefficient
 void CalibrationCommands::OpenPolynomialDialog() {
     m_polynomialDialog.ShowOrRaise([this] {
         StarlumeSession& session = m_host->Session();
-        auto* dialog = new NonLinearCalibrationDialog(
+        return new NonLinearCalibrationDialog(
             m_host->DialogParent(), this, &session.GetSettings(),
             ReadCalibrationBoxEntries(session.GetCatalogs().wavelengths).first,
             session.GetCharUnit());
-        // The user right-clicks the graph to fill the dialog: it must not cover it.
-        dialog->KeepClearOf(m_host->Graph().GetScreenRect());
-        return dialog;
     });
 }
 

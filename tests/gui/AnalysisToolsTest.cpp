@@ -135,15 +135,6 @@ TEST_F(AnalysisTools, ShiftCalibrateOpensOneDialogAndTheGraphFeedsIt) {
     EXPECT_EQ(dialog->GetOrderChoice()->GetCount(), 4u);
     EXPECT_EQ(dialog->GetCoefficientText()->GetValue(), "");
 
-    // It opens clear of the graph, where the user right-clicks to fill it.
-    const wxRect graph = frame->GetGraph()->GetScreenRect();
-    EXPECT_TRUE(guitest::WaitFor([&] {
-        return dialog->IsShownOnScreen() && !dialog->GetScreenRect().Intersects(graph);
-    })) << "dialog at "
-        << dialog->GetScreenRect().x << "," << dialog->GetScreenRect().y << " "
-        << dialog->GetSize().x << "x" << dialog->GetSize().y << ", graph at " << graph.x << ","
-        << graph.y << " " << graph.width << "x" << graph.height;
-
     // A second Shift+Calibrate raises the same dialog.
     EXPECT_EQ(ShiftCalibrate(), dialog);
 
