@@ -109,11 +109,12 @@ TEST_F(PolynomialDialogTest, OrderBoxRmsPlacementAndClose) {
     for (const char* text : {"First order", "Second order", "Third order", "Fourth order"})
         EXPECT_GE(order->GetClientSize().x, order->GetTextExtent(text).x + 20) << text;
 
-    // The main window hands the dialog its graph's place on the screen.
-    dialog->KeepClearOf(graph->GetScreenRect());
-    EXPECT_TRUE(guitest::WaitFor([&] {
-        return !dialog->GetScreenRect().Intersects(graph->GetScreenRect());
-    })) << "dialog "
+    // Beside a region that leaves room on the display (on a small screen the whole graph may
+    // leave none, and the dialog then stays where it is).
+    const wxRect region(500, 80, 700, 500);
+    dialog->KeepClearOf(region);
+    EXPECT_TRUE(guitest::WaitFor([&] { return !dialog->GetScreenRect().Intersects(region); }))
+        << "dialog "
         << dialog->GetScreenRect().x << "," << dialog->GetScreenRect().y << " "
         << dialog->GetSize().x << "x" << dialog->GetSize().y;
 
