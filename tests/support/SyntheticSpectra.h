@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,14 +52,22 @@ struct Template {
     }
 };
 
+// Two columns, wavelength and flux; lines starting with '#' (the shipped files' header) skipped.
 inline Template ReadTemplate(const std::string& path) {
     Template t;
     std::ifstream in(path);
-    double w = 0.0;
-    double f = 0.0;
-    while (in >> w >> f) {
-        t.wavelength.push_back(w);
-        t.flux.push_back(f);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        std::istringstream fields(line);
+        double w = 0.0;
+        double f = 0.0;
+        if (fields >> w >> f) {
+            t.wavelength.push_back(w);
+            t.flux.push_back(f);
+        }
     }
     return t;
 }

@@ -33,7 +33,9 @@ const synthetic::Template& Star(const std::string& name) {
             return star;
         }
     }
-    const std::string path = std::string(STARLUME_SHARED_DATA_DIR) + "/pickles/" + name + ".dat";
+    // The library spectra as the program ships them (cut to 3500-10000 A).
+    const std::string path = std::string(STARLUME_SOURCE_DIR) + "/Resources/ReferenceSpectra/" +
+                             name + ".dat";
     cache.emplace_back(name, synthetic::ReadTemplate(path));
     EXPECT_FALSE(cache.back().second.wavelength.empty()) << "no library spectrum at " << path;
     return cache.back().second;
