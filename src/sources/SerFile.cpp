@@ -198,6 +198,25 @@ bool SerFile::Open(const std::string& newPath) {
     return true;
 }
 
+
+namespace {
+
+// Little-endian samples of 1 or 2 bytes as floats, the frame's own values.
+void SamplesFromBytes(const std::uint8_t* raw, std::size_t pixels, int bytesPerPixel,
+                      float* samples) {
+    if (bytesPerPixel == 2) {
+        for (std::size_t i = 0; i < pixels; ++i) {
+            samples[i] = static_cast<float>(raw[2 * i] | (raw[2 * i + 1] << 8));
+        }
+    } else {
+        for (std::size_t i = 0; i < pixels; ++i) {
+            samples[i] = static_cast<float>(raw[i]);
+        }
+    }
+}
+
+} // namespace
+
 int SerFile::ReadNextFrame(std::vector<std::uint8_t>& rgb) {
     rgb.resize(RgbSize());
     return ReadNextFrame(rgb.data(), rgb.size());
@@ -245,31 +264,16 @@ int SerFile::FrameSamples(std::vector<float>& samples) const {
     }
     const std::size_t pixels = frame_.size() / static_cast<std::size_t>(bytesPerPixel);
     samples.resize(pixels);
-    const std::uint8_t* raw = frame_.data();
-    for (std::size_t i = 0; i < pixels; ++i) {
-        samples[i] = bytesPerPixel == 2 ? static_cast<float>(raw[2 * i] | (raw[2 * i + 1] << 8))
-                                        : static_cast<float>(raw[i]);
-    }
+    SamplesFromBytes(frame_.data(), pixels, bytesPerPixel, samples.data());
     return 0;
 }
 
 int SerFile::ReadFrameSamples(int frame, int firstRow, int rowCount, float* samples,
                               std::size_t count, std::vector<std::uint8_t>& raw) {
-    if (fd_ < 0) {
-        SetError("No SER file is open.");
-        return 1;
-    }
-    if (frame < 0 || frame >= header.frameCount) {
-        SetError("Frame %d is not in the video (frames 0 to %d).", frame, header.frameCount - 1);
+    if (CheckFrameRows(frame, firstRow, rowCount) != 0) {
         return 1;
     }
     const int width = header.imageWidth;
-    const int height = header.imageHeight;
-    if (firstRow < 0 || rowCount < 1 || firstRow > height - rowCount) {
-        SetError("Rows %d to %d are not in the %d x %d frame.", firstRow + 1, firstRow + rowCount,
-                 width, height);
-        return 1;
-    }
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(rowCount);
     if (samples == nullptr || count < pixels) {
         SetError("The sample buffer is too small for %d x %d pixels.", width, rowCount);
@@ -288,15 +292,24 @@ int SerFile::ReadFrameSamples(int frame, int firstRow, int rowCount, float* samp
     if (ReadFrameBytes(frame, firstRow * rowBytes, raw.data(), raw.size()) != 0) {
         return 1;
     }
-    const std::uint8_t* in = raw.data();
-    if (bytesPerPixel == 2) {
-        for (std::size_t i = 0; i < pixels; ++i) {
-            samples[i] = static_cast<float>(in[2 * i] | (in[2 * i + 1] << 8));
-        }
-    } else {
-        for (std::size_t i = 0; i < pixels; ++i) {
-            samples[i] = static_cast<float>(in[i]);
-        }
+    SamplesFromBytes(raw.data(), pixels, bytesPerPixel, samples);
+    return 0;
+}
+
+int SerFile::CheckFrameRows(int frame, int firstRow, int rowCount) {
+    if (fd_ < 0) {
+        SetError("No SER file is open.");
+        return 1;
+    }
+    if (frame < 0 || frame >= header.frameCount) {
+        SetError("Frame %d is not in the video (frames 0 to %d).", frame, header.frameCount - 1);
+        return 1;
+    }
+    const int height = header.imageHeight;
+    if (firstRow < 0 || rowCount < 1 || firstRow > height - rowCount) {
+        SetError("Rows %d to %d are not in the %d x %d frame.", firstRow + 1, firstRow + rowCount,
+                 header.imageWidth, height);
+        return 1;
     }
     return 0;
 }
@@ -321,21 +334,10 @@ int SerFile::ReadFrameBytes(int frame, std::int64_t offsetInFrame, std::uint8_t*
 
 int SerFile::ReadFrameRows(int frame, int firstRow, int rowCount, std::uint8_t* rgb,
                            std::size_t size) {
-    if (fd_ < 0) {
-        SetError("No SER file is open.");
-        return 1;
-    }
-    if (frame < 0 || frame >= header.frameCount) {
-        SetError("Frame %d is not in the video (frames 0 to %d).", frame, header.frameCount - 1);
+    if (CheckFrameRows(frame, firstRow, rowCount) != 0) {
         return 1;
     }
     const int width = header.imageWidth;
-    const int height = header.imageHeight;
-    if (firstRow < 0 || rowCount < 1 || firstRow > height - rowCount) {
-        SetError("Rows %d to %d are not in the %d x %d frame.", firstRow + 1, firstRow + rowCount,
-                 width, height);
-        return 1;
-    }
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(rowCount);
     if (rgb == nullptr || size < 3 * pixels) {
         SetError("The picture buffer is too small for %d x %d pixels.", width, rowCount);

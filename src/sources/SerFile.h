@@ -104,6 +104,8 @@ private:
     // Reads `size` bytes of frame `frame` from `offsetInFrame`; 1 with the error set when they
     // are not all there.
     int ReadFrameBytes(int frame, std::int64_t offsetInFrame, std::uint8_t* data, std::size_t size);
+    // An open file, a frame of the video and rows of the frame; 1 with the error set otherwise.
+    int CheckFrameRows(int frame, int firstRow, int rowCount);
     std::int64_t framesInFile_ = 0;
     std::vector<std::uint8_t> frame_; // raw samples of the current frame, in file order
 };
