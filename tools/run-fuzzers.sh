@@ -2,17 +2,19 @@
 # Builds the libFuzzer programs of the readers with clang (in build-fuzz/, apart from the normal
 # build) and runs each for a given time, one after another, at the lowest priority:
 #   tools/run-fuzzers.sh [SECONDS_EACH] [TARGET...]      (default 1800 s, every target)
-# Targets: xml ini spectrum reference catalogs ser fits fits_spectrum measure fit. New inputs are kept in
+# Targets: xml ini spectrum reference catalogs ser fits fits_spectrum measure fit cli_args. New inputs are kept in
 # build-fuzz/corpus/<target>/ (seeded from fuzz/corpus/<target>/); a crash, leak, timeout or
 # broken round trip leaves its input in build-fuzz/artifacts/<target>/. Copy a fixed finding
 # into fuzz/corpus/<target>/ so the test command keeps replaying it.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-build="${STARLUME_FUZZ_BUILD_DIR:-$here/build-fuzz}"
+# Absolute: a target may change its working folder (cli_args runs in a scratch folder), and the
+# corpus and artifact paths must still name the same folders.
+build=$(realpath -m "${STARLUME_FUZZ_BUILD_DIR:-$here/build-fuzz}")
 seconds="${1:-1800}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(xml ini spectrum reference catalogs ser fits fits_spectrum measure fit)
+[ ${#targets[@]} -gt 0 ] || targets=(xml ini spectrum reference catalogs ser fits fits_spectrum measure fit cli_args)
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   launcher=()

@@ -7,6 +7,7 @@
 #include "core/catalogs/ReferenceList.h"
 #include "core/catalogs/WavelengthEntry.h"
 #include "views/GraphViewer.h"
+#include "views/Messages.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -108,7 +109,10 @@ void ReferenceCommands::BrowseForFile() {
     GraphViewer* graph = &m_host->Graph();
     graph->ClearReferenceSpectrum();
     m_controls.list->SetSelection(wxNOT_FOUND);
-    graph->LoadReferenceSpectrum(dialog.GetPath().utf8_string());
+    std::string error;
+    if (graph->LoadReferenceSpectrum(dialog.GetPath().utf8_string(), &error) != 0 &&
+        !error.empty())
+        ShowWarning(m_host->DialogParent(), wxString::FromUTF8(error));
     m_host->Graph().Refresh(true);
 }
 

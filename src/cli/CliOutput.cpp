@@ -4,14 +4,44 @@
 #include "core/spectrum/Spectrum.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 CliOutput::CliOutput(std::FILE* out, std::FILE* err, std::string help)
     : out_(out), err_(err), help_(std::move(help)) {}
 
+namespace {
+
+// A usage problem quotes the arguments as typed, and an argument may hold any byte: control
+// characters are written as C escapes ("\n", "\x1b") so the problem stays one line and cannot
+// move the terminal's cursor or colours. Other bytes, UTF-8 included, pass as they are.
+std::string OneLine(const std::string& text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7F) {
+            shown.push_back(c);
+        } else if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\r') {
+            shown += "\\r";
+        } else if (c == '\t') {
+            shown += "\\t";
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            shown += escape;
+        }
+    }
+    return shown;
+}
+
+} // namespace
+
 int CliOutput::Usage(const std::string& problem) {
-    std::fprintf(err_, "starlume-cli: %s\nTry 'starlume-cli --help'.\n", problem.c_str());
+    std::fprintf(err_, "starlume-cli: %s\nTry 'starlume-cli --help'.\n", OneLine(problem).c_str());
     return kCliUsageError;
 }
 

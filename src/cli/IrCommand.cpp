@@ -129,10 +129,13 @@ int MakeCurve(const IrRequest& r, float start, float stop, CliOutput& io) {
     }
     // The reference as the graph shows it: cut to the settings' range, scaled to C.
     Spectrum reference;
+    std::string why;
     if (LoadReferenceSeries(r.referencePath, settings.referenceSpectrumLowerCutoff,
                             settings.referenceSpectrumUpperCutoff, ReferenceTargetLevel(calibrated),
-                            reference) != 0) {
-        return io.Fail("Unable to read the reference spectrum '" + r.referencePath + "'.");
+                            reference, &why) != 0) {
+        return io.Fail(why.empty() ? "Unable to read the reference spectrum '" +
+                                         r.referencePath + "'."
+                                   : why);
     }
     if (!reference.HasData()) {
         return io.Fail(EmptyReferenceMessage(r.referencePath, settings));

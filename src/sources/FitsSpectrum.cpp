@@ -455,13 +455,16 @@ int ReadSpectrumFile(const std::string& path, Spectrum& series, std::string& err
 }
 
 int LoadReferenceFile(const std::string& path, float lo, float hi, float targetLevel,
-                      Spectrum& series) {
+                      Spectrum& series, std::string* error) {
     if (!IsFitsFile(path))
-        return LoadReferenceSeries(path, lo, hi, targetLevel, series);
+        return LoadReferenceSeries(path, lo, hi, targetLevel, series, error);
     Spectrum spectrum;
-    std::string error;
-    if (ReadFitsSpectrum(path, spectrum, error) != 0)
+    std::string reason;
+    if (ReadFitsSpectrum(path, spectrum, reason) != 0) {
+        if (error != nullptr)
+            *error = reason;
         return 1;
+    }
     std::vector<SpectrumPoint> points(spectrum.points(), spectrum.points() + spectrum.count());
     ScaleReferencePoints(points, lo, hi, targetLevel, series);
     return 0;

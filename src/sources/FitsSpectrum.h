@@ -81,6 +81,7 @@ int ReadSpectrumFile(const std::string& path, Spectrum& series, std::string& err
 
 // The reference overlay from either kind of file: a 1-D FITS spectrum is cut to lo ... hi and
 // scaled to targetLevel as LoadReferenceSeries does with a reference data file, which is read
-// by LoadReferenceSeries itself. 1, series untouched, when the file cannot be read.
+// by LoadReferenceSeries itself. 1, series untouched, when the file cannot be read, with the
+// reason in `error` when given.
 int LoadReferenceFile(const std::string& path, float lo, float hi, float targetLevel,
-                      Spectrum& series);
+                      Spectrum& series, std::string* error = nullptr);

@@ -171,10 +171,10 @@ int GraphViewer::SetIRCurve(const Spectrum& spectrum) {
     return 0;
 }
 
-int GraphViewer::LoadReferenceSpectrum(const std::string& path) {
+int GraphViewer::LoadReferenceSpectrum(const std::string& path, std::string* error) {
     return LoadReferenceFile(
         path, m_settings->referenceSpectrumLowerCutoff, m_settings->referenceSpectrumUpperCutoff,
-        ReferenceTargetLevel(m_series[SLOT_CALIBRATED]), m_series[SLOT_REFERENCE]);
+        ReferenceTargetLevel(m_series[SLOT_CALIBRATED]), m_series[SLOT_REFERENCE], error);
 }
 
 void GraphViewer::ClearReferenceSpectrum() {

@@ -91,7 +91,8 @@ public:
     // between the settings' reference cut-offs, scaled to the calibrated curve (the largest
     // reference point reaches the calibrated curve's highest point outside its first quarter).
     // 1 when the file cannot be read (the reference shown stays). No repaint.
-    int LoadReferenceSpectrum(const std::string& path);
+    // 1, the reference unchanged, when the file cannot be read (the reason in `error`).
+    int LoadReferenceSpectrum(const std::string& path, std::string* error = nullptr);
     void ClearReferenceSpectrum();
     // Empties slots 1 to 4; the curve counts as not smoothed any more.
     void ClearDerivedSeries();

@@ -518,6 +518,15 @@ TEST_F(Cli, UsageErrors) {
     EXPECT_NE(help.out.find("--two-point P1:W1:P2:W2"), std::string::npos);
 }
 
+// A usage error is two lines whatever the arguments hold: control characters in a quoted
+// argument are shown escaped, never sent to the terminal.
+TEST_F(Cli, UsageErrorQuotesControlCharactersEscaped) {
+    const CliRun run = Run({"fit", "--order", "1", "--pa\nirs\x1b[31m\t\x7f"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "starlume-cli: unknown option '--pa\\nirs\\x1b[31m\\t\\x7f'\n"
+                       "Try 'starlume-cli --help'.\n");
+}
+
 // An option given last, without its value, names itself; one per way options are read.
 TEST_F(Cli, OptionWithoutItsValue) {
     const std::string fits = UniformFits();

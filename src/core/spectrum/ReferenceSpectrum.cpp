@@ -47,10 +47,14 @@ bool IsDataLine(const std::string& text) {
 } // namespace
 
 int LoadReferenceSeries(const std::string& path, float lo, float hi, float targetLevel,
-                        Spectrum& series) {
+                        Spectrum& series, std::string* error) {
     std::string bytes;
-    if (ReadWholeFile(path, bytes) != 0)
+    std::string reason;
+    if (ReadWholeFile(path, bytes, &reason) != 0) {
+        if (error != nullptr)
+            *error = reason + ".";
         return 1;
+    }
 
     std::vector<SpectrumPoint> taken;
     // A CR LF line end counts as one character, as an LF does: the same file reads the same
@@ -74,6 +78,13 @@ int LoadReferenceSeries(const std::string& path, float lo, float hi, float targe
             xEnd == std::string::npos ? std::string::npos : text.find_first_not_of(" \t", xEnd);
         if (yStart == std::string::npos)
             continue; // a single field
+        if (HasDecimalComma(text.c_str() + xStart) || HasDecimalComma(text.c_str() + yStart)) {
+            if (error != nullptr)
+                *error = "Line " + std::to_string(n + 1) + " of '" + path +
+                         "' writes a number with a decimal comma: save the file with decimal "
+                         "points.";
+            return 1;
+        }
         const float x = ParseLeadingFloat(text.c_str() + xStart);
         const float y = ParseLeadingFloat(text.c_str() + yStart);
         // "nan", "inf" and numbers beyond the float range are no points: a NaN wavelength slips

@@ -21,9 +21,11 @@ float ReferenceTargetLevel(const Spectrum& calibrated);
 // that the largest of them becomes targetLevel. A line with a single field, or with a value
 // that is not a finite number (nan, inf, beyond the float range), is skipped. When no
 // point in range has a positive y the series is left empty (there is nothing to scale).
-// Returns 1, series untouched, when the file cannot be read; 0 otherwise.
+// Returns 1, series untouched, when the file cannot be read or a data line writes a number with
+// a decimal comma ("4861,33" would read as 4861), with a sentence naming the line in `error`
+// (when given); 0 otherwise.
 int LoadReferenceSeries(const std::string& path, float lo, float hi, float targetLevel,
-                        Spectrum& series);
+                        Spectrum& series, std::string* error = nullptr);
 
 // The scaling step of LoadReferenceSeries for points read from any kind of file: replaces
 // `series` (empty name) with the finite points whose x lies in lo ... hi, scaled so that the

@@ -12,6 +12,7 @@
 #include <functional>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -126,10 +127,24 @@ TEST(TextFiles, OutputsAreWrittenAsStandardToolsWriteThem) {
     // A FIFO is written in place: it stays a FIFO and its reader gets the bytes.
     const std::string fifo = dir.file("pipe.dat");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // The read end is opened here, and a second writer is held until the write returns, so the
+    // reader ends (at end of file) whatever the writer did, even when it never opened the FIFO.
+    const int readEnd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(readEnd, 0);
+    const int heldWriter = ::open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(heldWriter, 0);
+    ASSERT_EQ(::fcntl(readEnd, F_SETFL, 0), 0);
     std::string received;
-    std::thread reader([&] { received = TempDir::read(fifo); });
+    std::thread reader([&] {
+        char buffer[256];
+        for (ssize_t got; (got = ::read(readEnd, buffer, sizeof buffer)) > 0;) {
+            received.append(buffer, static_cast<std::size_t>(got));
+        }
+    });
     EXPECT_EQ(WriteFileAtomically(fifo, "through the pipe\r\n"), 0);
+    ::close(heldWriter);
     reader.join();
+    ::close(readEnd);
     EXPECT_EQ(received, "through the pipe\r\n");
     EXPECT_TRUE(fs::is_fifo(fifo));
 

@@ -110,6 +110,23 @@ TEST(ReferenceSpectrum, NothingToScaleOrNoFile) {
     EXPECT_EQ(ref.count(), 1); // untouched
 }
 
+// A decimal comma would be read up to the comma (4861,33 as 4861): the file is refused with the
+// line, and the reference shown before stays.
+TEST(ReferenceSpectrum, DecimalCommaIsRefusedWithItsLine) {
+    TempDir dir;
+    for (const char* line : {"4861,33 10\n", "4861.33 1,5\n"}) {
+        const std::string path =
+            WriteText(dir, "comma.dat", std::string("a\nb\nc\n4800 10\n") + line);
+        Spectrum ref = Series({{1, 1}});
+        std::string error;
+        EXPECT_EQ(LoadReferenceSeries(path, 0.0f, 1e4f, 1.0f, ref, &error), 1) << line;
+        EXPECT_EQ(error, "Line 5 of '" + path +
+                             "' writes a number with a decimal comma: save the file with decimal "
+                             "points.");
+        EXPECT_EQ(ref.count(), 1);
+    }
+}
+
 TEST(ReferenceSpectrum, NoPositivePointShowsNoReference) {
     TempDir dir;
     const std::string path = WriteText(dir, "r.dat", "a\nb\nc\n5000 0\n5100 -2\n9000 5\n");
