@@ -4,6 +4,8 @@
 #   - every file the install step is meant to lay down is there;
 #   - the window starts under Xvfb and loads the bundled sample (its temporary picture appears
 #     in the user's runtime folder), the command line decodes the PNG sample through the module;
+#   - the window code, run on the installed layout, saves a response curve and edits the gear
+#     into the user's data folder;
 #   - nothing under the prefix changed, and every file written (settings and log included) is
 #     under the XDG folders;
 #   - a working folder that already holds "Starlume.ini" keeps its settings and gets the log.
@@ -11,6 +13,7 @@
 set -uo pipefail
 shopt -s extglob
 build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")/.." && pwd)
 scratch=$(mktemp -d)
 program_pid=""
 cleanup() {
@@ -83,6 +86,19 @@ if [ -z "$log" ]; then
   fail "no log written"
 elif grep -q "Unable to load" "$log"; then
   fail "the installed program did not find its resources: $(grep "Unable to load" "$log")"
+fi
+# The window code on the installed layout saves a response curve and edits the gear, as a user
+# does through the dialogs (the window test program drives them; it keeps its own XDG folders
+# and checks the files land there). The prefix snapshot below then shows it wrote nothing there.
+gui_tests="$build/starlume_gui_tests"
+if [ -x "$gui_tests" ]; then
+  STARLUME_INSTALLED_PREFIX="$prefix" "$here/tools/run-gui-tests.sh" "$gui_tests" \
+    --gtest_filter='InstalledProgram.*' >"$scratch/gui.out" 2>&1
+  if ! grep -q '^\[  PASSED  \] 1 test' "$scratch/gui.out" || grep -q 'SKIPPED' "$scratch/gui.out"; then
+    fail "the window did not save a curve and gear on the installed layout"; cat "$scratch/gui.out" >&2
+  fi
+else
+  fail "no window test program at $gui_tests"
 fi
 snapshot "$prefix" >"$scratch/prefix.after"
 diff "$scratch/prefix.before" "$scratch/prefix.after" >&2 || fail "files under the prefix changed"
