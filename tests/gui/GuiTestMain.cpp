@@ -3,6 +3,7 @@
 
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/msgdlg.h>
 
 #include <stdexcept>
 #include <string>
@@ -39,7 +40,11 @@ public:
 class UnexpectedModalHook : public wxModalDialogHook {
 protected:
     int Enter(wxDialog* dialog) override {
-        ADD_FAILURE() << "unexpected modal dialog '" << dialog->GetTitle().utf8_string() << "'";
+        std::string text;
+        if (const auto* box = dynamic_cast<wxMessageDialog*>(dialog))
+            text = ": " + box->GetMessage().utf8_string();
+        ADD_FAILURE() << "unexpected modal dialog '" << dialog->GetTitle().utf8_string() << "'"
+                      << text;
         return wxID_CANCEL;
     }
     void Exit(wxDialog*) override {}

@@ -99,8 +99,11 @@ protected:
         const fs::path previous = fs::current_path();
         fs::current_path(dir.path() / "work");
         frame->OpenFile("vega.fits");
+        // The file is read after the call returns: the working folder stays until it is shown.
+        const bool shown =
+            guitest::WaitFor([&] { return frame->GetGraph()->HasRawSpectrum(); });
         fs::current_path(previous);
-        ASSERT_TRUE(guitest::WaitFor([&] { return frame->GetGraph()->HasRawSpectrum(); }));
+        ASSERT_TRUE(shown);
         frame->GetObjectBox()->SetValue("Vega");
         frame->GetSpectralTypeBox()->SetValue("A0V");
         frame->GetPixelBox(1)->SetValue("150");
@@ -150,7 +153,7 @@ TEST_F(ManualScreenshots, DISABLED_Take) {
     Shoot(frame, "corrected-spectrum.png");
 
     FileListDialog chooser(frame, "Choose an IR curve",
-                           dir.file("app/Resources/InstrumentResponse"), "dat");
+                           session->GetUserFiles().CurveFolder(), "dat");
     chooser.GetList()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     chooser.Move(400, 250);
     chooser.Show();
