@@ -182,6 +182,31 @@ int ApplyCorrection(const CorrectionOptions& c, bool isCalibrated, ProfileSpectr
     return kCliOk;
 }
 
+// The points of `series` with lo <= x <= hi. A polynomial with a falling slope makes wavelengths
+// fall along the profile, where Crop (which stops at the first point beyond hi) would keep
+// nothing: such a series keeps its in-range points in their order. 1 when memory runs out.
+int KeepWavelengths(Spectrum& series, float lo, float hi) {
+    const SpectrumPoint* p = series.points();
+    bool ascending = true;
+    for (int i = 1; i < series.count() && ascending; ++i) {
+        ascending = !(p[i].x < p[i - 1].x);
+    }
+    if (ascending) {
+        return series.Crop(lo, hi);
+    }
+    Spectrum kept;
+    if (kept.Init(series.name(), series.count()) != 0) {
+        return 1;
+    }
+    for (int i = 0; i < series.count(); ++i) {
+        if (p[i].x >= lo && p[i].x <= hi) {
+            kept.AddPoint(p[i].x, p[i].y);
+        }
+    }
+    series = std::move(kept);
+    return 0;
+}
+
 // --from and --to: the calibrated and corrected spectra keep the wavelengths in the range,
 // after smoothing and correction so the ends are made from their neighbours as without it.
 int KeepRange(const WavelengthRange& range, ProfileSpectra& s, CliOutput& io) {
@@ -190,18 +215,20 @@ int KeepRange(const WavelengthRange& range, ProfileSpectra& s, CliOutput& io) {
     }
     const Spectrum whole = s.calibrated;
     for (Spectrum* series : {&s.calibrated, &s.corrected}) {
-        if (series->count() > 0 &&
-            series->Crop(static_cast<float>(range.from), static_cast<float>(range.to)) != 0) {
+        if (series->count() > 0 && KeepWavelengths(*series, static_cast<float>(range.from),
+                                                   static_cast<float>(range.to)) != 0) {
             return io.Fail("Out of memory!");
         }
     }
     if (s.calibrated.count() > 0) {
         return kCliOk;
     }
-    const SpectrumPoint* p = whole.points();
+    float lowest = 0.0f;
+    float highest = 0.0f;
+    whole.GetXRange(lowest, highest);
     return io.Fail("The calibrated spectrum has no point between " + range.fromText + " and " +
-                   range.toText + " A: give a range within " + FormatFixed(p[0].x, 1) + " to " +
-                   FormatFixed(p[whole.count() - 1].x, 1) + " A.");
+                   range.toText + " A: give a range within " + FormatFixed(lowest, 1) + " to " +
+                   FormatFixed(highest, 1) + " A.");
 }
 
 // The bytes of the 1-D FITS spectrum, when --fits asks for one, added to `files`.

@@ -5,6 +5,8 @@
 #include "cli/OptionReader.h"
 
 #include "core/base/Dates.h"
+#include "core/base/EscapedText.h"
+#include "core/base/FixedText.h"
 #include "core/calibration/PolynomialFit.h"
 #include "sources/FitsSpectrum.h"
 
@@ -355,7 +357,8 @@ int CheckFitsOptions(ProfileRequest& r, CliOutput& io) {
         return io.Usage("--fits needs --object NAME");
     }
     if (!f.hasObserver) {
-        f.keywords.observer = r.correction.settings.yourName;
+        // The settings keep the name in its escaped form; the header holds it as typed.
+        f.keywords.observer = UnescapeText(FieldText(r.correction.settings.yourName));
     }
     const ProfileRequest& q = r;
     for (const std::string* other : {&q.extraction.file, &q.rawPath, &q.calibratedPath,

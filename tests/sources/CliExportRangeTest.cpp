@@ -181,6 +181,24 @@ TEST_F(CliExport, FromToKeepsTheRange) {
     EXPECT_NEAR(fromFits.points()[39].x, 200.0, 1e-4);
 }
 
+// A falling calibration (wavelength 600 - 2.5 x column) keeps the range too, in the profile's
+// order; a range it misses names the span lowest to highest.
+TEST_F(CliExport, FromToKeepsTheRangeOfAFallingCalibration) {
+    const std::string picture = Picture("star.fits", false);
+    const Result run = Run({"profile", picture, "--band", "15:25", "--poly", "600,-2.5", "--from",
+                            "100.1", "--to", "200", "--calibrated", "-"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto rows = Columns(run.out);
+    ASSERT_EQ(rows.size(), 40u); // columns 160 ... 199: 200.0 down to 102.5
+    EXPECT_EQ(rows.front().first, "200.000000");
+    EXPECT_EQ(rows.back().first, "102.500000");
+    const Result missed = Run({"profile", picture, "--band", "15:25", "--poly", "600,-2.5",
+                               "--from", "700", "--to", "800", "--calibrated", "-"});
+    EXPECT_EQ(missed.status, 1);
+    EXPECT_EQ(missed.err, "The calibrated spectrum has no point between 700 and 800 A: give a "
+                          "range within 102.5 to 600.0 A.\n");
+}
+
 TEST_F(CliExport, FromToRefusals) {
     const std::string picture = Picture("star.fits", false);
     const std::string calibrated = dir.file("never.dat");

@@ -93,7 +93,8 @@ std::string Card(const std::string& path, const char* name) {
 
 TEST_F(CliSpectrum, ProfileWritesACalibratedFitsSpectrum) {
     const std::string picture = Picture();
-    const std::string settings = dir.write("s.ini", "[GENERAL]\r\nyourName=Jo Bloggs\r\n");
+    // The settings keep the name escaped, as the window stores it; the header holds it as typed.
+    const std::string settings = dir.write("s.ini", "[GENERAL]\r\nyourName=Jo O\\'Bloggs\r\n");
     const std::string fits = dir.file("rigel.fits");
     const std::string calibrated = dir.file("rigel.dat");
     Result run = Run({"profile", picture, "--band", "15:25", "--linear", "1:2.5", "--fits", fits,
@@ -109,7 +110,7 @@ TEST_F(CliSpectrum, ProfileWritesACalibratedFitsSpectrum) {
         {"OBJNAME", "Rigel"},
         {"OBJECT", "Rigel"},
         {"DATE-OBS", "2026-01-05"},
-        {"OBSERVER", "Jo Bloggs"},
+        {"OBSERVER", "Jo O'Bloggs"},
         {"BSS_INST", "SA100 on 200 mm"},
         {"RA", "05 14 32.3"},
         {"DEC", "-08 12 06"},
