@@ -3,8 +3,7 @@
 // again, and stacks that leave a cosmic ray out.
 #include "pictures/Reduction.h"
 #include "pictures/SampleData.h"
-#include "support/FitsFixture.h"
-#include "support/SerWriter.h"
+#include "support/FrameFiles.h"
 #include "support/SyntheticObservation.h"
 #include "support/TempDir.h"
 
@@ -17,36 +16,6 @@
 #include <vector>
 
 namespace {
-
-// The frame's samples rounded into 0 ... 65535.
-long Sample16(const SampleFrame& f, long x, long y) {
-    const double v = std::round(f.At(static_cast<int>(x), static_cast<int>(y)));
-    return static_cast<long>(std::clamp(v, 0.0, 65535.0));
-}
-
-// A 16-bit FITS image of the frame, with EXPTIME when `exposure` is positive.
-std::string WriteFits16(const std::string& path, const SampleFrame& f, long exposure = 0) {
-    FitsFixture fits = FitsFixture::Unsigned16Pattern(
-        f.width, f.height, [&](long x, long y) { return Sample16(f, x, y); });
-    if (exposure > 0) {
-        fits.extraKeys.emplace_back("EXPTIME", exposure);
-    }
-    return fits.Write(path);
-}
-
-// A 16-bit (or `depth`-bit) SER video of the frames.
-std::string WriteSer(const std::string& path, const std::vector<SampleFrame>& frames,
-                     int depth = 16) {
-    SerWriter ser =
-        SerWriter::MonoPattern(depth, frames[0].width, frames[0].height,
-                               static_cast<int>(frames.size()), [&](int k, int x, int y) {
-                                   const long v =
-                                       Sample16(frames[static_cast<std::size_t>(k)], x, y);
-                                   return depth > 8 ? v : std::min(v, 255L);
-                               });
-    ser.Write(path);
-    return path;
-}
 
 void ExpectSameFrame(const SampleFrame& a, const SampleFrame& b, const char* what) {
     EXPECT_EQ(a.width, b.width) << what;
@@ -257,33 +226,6 @@ TEST_F(Reduction, CancelLeavesTheMastersAlone) {
 
 namespace {
 
-// A 16-bit video of a streak moved a little in every frame, with noise of 30; frame 7 carries
-// a cosmic-ray hit when `hit`.
-std::vector<SampleFrame> JitteredFrames(bool hit) {
-    std::vector<SampleFrame> frames;
-    for (int k = 0; k < 20; ++k) {
-        std::mt19937 random(static_cast<unsigned>(1000 + k));
-        std::normal_distribution<double> gauss(0.0, 30.0);
-        SampleFrame f = MakeSampleFrame(72, 40);
-        for (int y = 0; y < 40; ++y) {
-            for (int x = 0; x < 72; ++x) {
-                const double u = x - 0.7 * (k % 5) + 0.3 * (k % 3);
-                const double v = y + 0.45 * (k % 4) - 0.8 * (k % 2);
-                const double across = (v - 20.0) / 2.0;
-                double s =
-                    800.0 + 3000.0 * std::exp(-0.5 * across * across) * (1.3 + std::sin(u / 7.0));
-                s += gauss(random);
-                if (hit && k == 7 && x == 40 && y == 21) {
-                    s += 20000.0;
-                }
-                f.values[static_cast<std::size_t>(y * 72 + x)] = static_cast<float>(s);
-            }
-        }
-        frames.push_back(std::move(f));
-    }
-    return frames;
-}
-
 SampleFrame Stacked(const std::string& path, const StackSettings& settings) {
     SampleFrame stacked;
     std::vector<FrameShift> shifts;
@@ -309,8 +251,8 @@ double LargestAround(const SampleFrame& a, const SampleFrame& b, int x, int y) {
 // One cosmic ray in one of 20 frames: the plain mean keeps a twentieth of it, a rejecting stack
 // (sigma clipping, or the median) none, however few rows it combines at a time.
 TEST_F(Reduction, StackLeavesACosmicRayOut) {
-    const std::string clean = WriteSer(dir.file("clean.ser"), JitteredFrames(false));
-    const std::string hit = WriteSer(dir.file("hit.ser"), JitteredFrames(true));
+    const std::string clean = WriteSer(dir.file("clean.ser"), JitteredStreakFrames(false));
+    const std::string hit = WriteSer(dir.file("hit.ser"), JitteredStreakFrames(true));
     StackSettings plain;
     // 20000 / 20 spread over the four pixels the shifted hit straddles.
     EXPECT_GT(LargestAround(Stacked(hit, plain), Stacked(clean, plain), 40, 21), 200.0);
@@ -333,7 +275,7 @@ TEST_F(Reduction, StackLeavesACosmicRayOut) {
 // A dark video taken off every frame before it is aligned: a video of the clean frames plus a
 // fixed pattern with hot pixels, reduced, stacks as the clean frames do.
 TEST_F(Reduction, StackedFramesAreReducedBeforeTheyAreAligned) {
-    std::vector<SampleFrame> clean = JitteredFrames(false);
+    std::vector<SampleFrame> clean = JitteredStreakFrames(false);
     for (SampleFrame& f : clean) {
         for (float& v : f.values) {
             v = std::round(v);

@@ -125,3 +125,30 @@ inline double LargestDifference(const std::vector<double>& a, const std::vector<
     }
     return largest;
 }
+
+// Twenty 72 x 40 frames of a streak moved a little in every frame, with noise of 30; frame 7
+// carries a cosmic-ray hit of 20000 at (40, 21) when `hit`.
+inline std::vector<SampleFrame> JitteredStreakFrames(bool hit) {
+    std::vector<SampleFrame> frames;
+    for (int k = 0; k < 20; ++k) {
+        std::mt19937 random(static_cast<unsigned>(1000 + k));
+        std::normal_distribution<double> gauss(0.0, 30.0);
+        SampleFrame f = MakeSampleFrame(72, 40);
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 72; ++x) {
+                const double u = x - 0.7 * (k % 5) + 0.3 * (k % 3);
+                const double v = y + 0.45 * (k % 4) - 0.8 * (k % 2);
+                const double across = (v - 20.0) / 2.0;
+                double s =
+                    800.0 + 3000.0 * std::exp(-0.5 * across * across) * (1.3 + std::sin(u / 7.0));
+                s += gauss(random);
+                if (hit && k == 7 && x == 40 && y == 21) {
+                    s += 20000.0;
+                }
+                f.values[static_cast<std::size_t>(y * 72 + x)] = static_cast<float>(s);
+            }
+        }
+        frames.push_back(std::move(f));
+    }
+    return frames;
+}
