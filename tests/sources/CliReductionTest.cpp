@@ -123,6 +123,14 @@ TEST_F(CliReduction, StackRejectsACosmicRay) {
     };
     EXPECT_GT(LargestDifference(stacked(hit, false), stacked(clean, false)), 300.0);
     EXPECT_LT(LargestDifference(stacked(hit, true), stacked(clean, true)), 40.0);
+
+    // A reduced stack is summed from its samples without --full-depth too: cleaning the stack,
+    // whose hit is gone, moves a few pixels at its ragged edges by tens, where the 8-bit
+    // picture's sums would be thousands off.
+    const CliRun cleaned = RunCli(dir, {"profile", hit, "--stack", "--reject", "sigma",
+                                        "--clean-cosmics", "--band", "17:25"});
+    ASSERT_EQ(cleaned.status, 0) << cleaned.err;
+    EXPECT_LT(LargestDifference(PrintedValues(cleaned.out), stacked(hit, true)), 150.0);
 }
 
 namespace {
