@@ -112,7 +112,7 @@ struct RefusalCase {
     const char* label;
     std::vector<std::string> bias, dark, flat; // file names in the test's folder
     std::string light;                         // reduced when not empty
-    std::string message;                       // "DIR/" stands for the folder
+    std::string message;                       // "@/" stands for the folder
 };
 
 const RefusalCase kRefusals[] = {
@@ -121,46 +121,39 @@ const RefusalCase kRefusals[] = {
      {"small.fits"},
      {},
      "",
-     "The dark frame 'DIR/small.fits' (60 x 40, 16-bit) does not match 'DIR/b.fits' (120 x 40, "
+     "The dark frame '@/small.fits' (60 x 40, 16-bit) does not match '@/b.fits' (120 x 40, "
      "16-bit): calibration frames must have the size and depth of the picture they correct."},
     {"FlatOfAnotherDepth",
      {"b.fits"},
      {},
      {"f8.ser"},
      "",
-     "The flat frame 'DIR/f8.ser' (120 x 40, 8-bit) does not match 'DIR/b.fits' (120 x 40, "
+     "The flat frame '@/f8.ser' (120 x 40, 8-bit) does not match '@/b.fits' (120 x 40, "
      "16-bit): calibration frames must have the size and depth of the picture they correct."},
     {"PictureAsCalibrationFrame",
      {},
      {"d.png"},
      {},
      "",
-     "The dark frame 'DIR/d.png' is neither a FITS image nor a SER video: please choose "
+     "The dark frame '@/d.png' is neither a FITS image nor a SER video: please choose "
      "calibration frames of those kinds."},
     {"LightOfAnotherDepth",
      {"b.fits"},
      {},
      {},
      "f8.ser",
-     "The bias frame 'DIR/b.fits' (120 x 40, 16-bit) does not match 'DIR/f8.ser' (120 x 40, "
+     "The bias frame '@/b.fits' (120 x 40, 16-bit) does not match '@/f8.ser' (120 x 40, "
      "8-bit): calibration frames must have the size and depth of the picture they correct."},
     {"LightOfAnotherSize",
      {},
      {"small.fits"},
      {},
      "b.fits",
-     "The dark frame 'DIR/small.fits' (60 x 40, 16-bit) does not match 'DIR/b.fits' (120 x 40, "
+     "The dark frame '@/small.fits' (60 x 40, 16-bit) does not match '@/b.fits' (120 x 40, "
      "16-bit): calibration frames must have the size and depth of the picture they correct."},
 };
 
 class RefusedFrames : public ::testing::TestWithParam<RefusalCase> {};
-
-std::string InFolder(std::string text, const std::string& folder) {
-    for (std::size_t at = text.find("DIR/"); at != std::string::npos; at = text.find("DIR/")) {
-        text.replace(at, 4, folder + "/");
-    }
-    return text;
-}
 
 } // namespace
 

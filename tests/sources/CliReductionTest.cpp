@@ -17,14 +17,6 @@ namespace {
 
 const std::string kPointer = "Try 'starlume-cli --help'.\n";
 
-double RmsDifference(const std::vector<double>& a, const std::vector<double>& b) {
-    double sum = 0.0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        sum += (a[i] - b[i]) * (a[i] - b[i]);
-    }
-    return std::sqrt(sum / static_cast<double>(a.size()));
-}
-
 class CliReduction : public ::testing::Test {
 protected:
     // Three bias frames, three 30 s darks, a flat video of four frames and a 60 s light, as
@@ -164,13 +156,6 @@ const Refusal kRefusals[] = {
 };
 
 class CliReductionRefusals : public ::testing::TestWithParam<Refusal> {};
-
-std::string InFolder(std::string text, const std::string& folder) {
-    for (std::size_t at = text.find("@/"); at != std::string::npos; at = text.find("@/")) {
-        text.replace(at, 2, folder + "/");
-    }
-    return text;
-}
 
 } // namespace
 

@@ -55,3 +55,11 @@ inline std::vector<double> PrintedValues(const std::string& text) {
     }
     return ys;
 }
+
+// `text` with every "@/" standing for `folder`/ (expected messages naming the test's files).
+inline std::string InFolder(std::string text, const std::string& folder) {
+    for (std::size_t at = text.find("@/"); at != std::string::npos; at = text.find("@/")) {
+        text.replace(at, 2, folder + "/");
+    }
+    return text;
+}

@@ -126,6 +126,15 @@ inline double LargestDifference(const std::vector<double>& a, const std::vector<
     return largest;
 }
 
+// The root-mean-square difference of two profiles of one length.
+inline double RmsDifference(const std::vector<double>& a, const std::vector<double>& b) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        sum += (a[i] - b[i]) * (a[i] - b[i]);
+    }
+    return std::sqrt(sum / static_cast<double>(a.size()));
+}
+
 // Twenty 72 x 40 frames of a streak moved a little in every frame, with noise of 30; frame 7
 // carries a cosmic-ray hit of 20000 at (40, 21) when `hit`.
 inline std::vector<SampleFrame> JitteredStreakFrames(bool hit) {

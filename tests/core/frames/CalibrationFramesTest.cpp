@@ -140,15 +140,6 @@ template <typename Make> SampleFrame Master(int count, unsigned firstSeed, Make 
     return combiner.Take();
 }
 
-// The root-mean-square difference of two profiles.
-double RmsDifference(const std::vector<double>& a, const std::vector<double>& b) {
-    double sum = 0.0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        sum += (a[i] - b[i]) * (a[i] - b[i]);
-    }
-    return std::sqrt(sum / static_cast<double>(a.size()));
-}
-
 constexpr int kTop = 15;
 constexpr int kBottom = 25;
 // The noise of a reduced column sum over the 11 band rows: a light of 5 per pixel, with 8-frame
