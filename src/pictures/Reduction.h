@@ -31,9 +31,9 @@ struct CalibrationMasters {
     bool HasAny() const { return !bias.IsEmpty() || !dark.IsEmpty() || !flat.IsEmpty(); }
 };
 
-// Called as frames are read, with the frames done so far (a frame read a block of rows at a
-// time counts once all its rows are) and the frames in all; going on while it returns true.
-// Called on the working thread.
+// Called as frames are read, with the frames done so far (in whole frames' worth of rows, as
+// masters read every frame a block of rows at a time) and the frames in all; going on while it
+// returns true. Called on the working thread.
 using ReductionProgress = std::function<bool(int done, int total)>;
 
 // The text a cancelled build returns.
