@@ -85,3 +85,22 @@ int ReadSpectrumFile(const std::string& path, Spectrum& series, std::string& err
 // reason in `error` when given.
 int LoadReferenceFile(const std::string& path, float lo, float hi, float targetLevel,
                       Spectrum& series, std::string* error = nullptr);
+
+// The keywords of a 2-D frame written by WriteFitsFrame.
+struct FitsFrameKeywords {
+    int bitDepth = 0;      // BITDEPTH: the depth of the frames it was made from; 0: none
+    double exposure = 0.0; // EXPTIME in seconds; 0: none
+    std::vector<std::string> history;
+};
+
+// Writes a width x height frame of float samples (a calibration master) as a 2-D FITS image:
+// BITPIX -32, FITS row 1 the frame's top row (as the picture reader takes it), the keywords,
+// ORIGIN and DATE, through the program's safe writer (as WriteFitsSpectrum).
+int WriteFitsFrame(const std::string& path, int width, int height, const std::vector<float>& values,
+                   const FitsFrameKeywords& keywords, std::string& error);
+
+// The value of keyword `name` in the first unit that has it (the primary one, else the image
+// units after it, as ReadPictureObservation looks); `value.present` false when none does. 1 when
+// the file cannot be opened as FITS.
+int ReadHeaderKeyword(const std::string& path, const char* name, HeaderValue& value,
+                      std::string& error);
