@@ -9,19 +9,14 @@
 #include "core/settings/AppSettings.h"
 #include "pictures/ProfilePipeline.h"
 #include "pictures/SampleData.h"
+#include "views/CancellableWork.h"
 #include "views/ToolkitPictures.h"
 #include "views/ViewerHosts.h"
 
-#include <wx/progdlg.h>
 #include <wx/utils.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -169,21 +164,6 @@ int ImageViewer::Straighten(std::string& error) {
 
 namespace {
 
-// What the stacking thread and the window share while a video stacks.
-struct StackJob {
-    std::mutex lock;
-    std::condition_variable changed;
-    int framesDone = 0;
-    bool finished = false;
-    std::atomic<bool> cancel{false};
-    // Written by the stacking thread, read by the window once the thread has ended.
-    int status = 1;
-    SampleFrame stacked;
-    std::vector<FrameShift> shifts;
-    int depth = 0;
-    std::string error;
-};
-
 // Gives the heap's free pages back to the system: a stack's buffers are large, and the
 // allocator would otherwise keep them for the life of the program.
 void ReturnFreeMemory() {
@@ -201,68 +181,36 @@ int ImageViewer::StackVideo(std::string& error) {
         return 1;
     }
     const std::string path = ser_->path;
-    const int frameCount = std::max(ser_->FrameCount(), 1);
     // The frames are read and added on their own thread; this one keeps the window drawn and
     // shows how far it got, with Cancel.
-    auto job = std::make_shared<StackJob>();
-    std::thread worker([job, path] {
-        job->status = StackSerVideo(path, job->stacked, job->shifts, job->depth, job->error,
-                                    [&job](int done, int) {
-                                        {
-                                            std::lock_guard<std::mutex> hold(job->lock);
-                                            job->framesDone = done;
-                                        }
-                                        job->changed.notify_one();
-                                        return !job->cancel.load();
-                                    });
-        {
-            std::lock_guard<std::mutex> hold(job->lock);
-            job->finished = true;
-        }
-        job->changed.notify_one();
-    });
-    {
-        wxProgressDialog progress("Stack", "Aligning and adding the video's frames.", frameCount,
-                                  wxGetTopLevelParent(this),
-                                  wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE);
-        int shown = 0;
-        for (;;) {
-            int done = 0;
-            {
-                std::unique_lock<std::mutex> hold(job->lock);
-                job->changed.wait_for(hold, std::chrono::milliseconds(50),
-                                      [&] { return job->finished || job->framesDone != shown; });
-                if (job->finished)
-                    break;
-                done = job->framesDone;
-            }
-            shown = done;
-            // The last step is left to the dialog's end, so it never waits at a full bar.
-            if (!progress.Update(std::min(done, frameCount - 1)))
-                job->cancel = true;
-        }
-    }
-    worker.join();
-    if (job->status == 2) {
+    SampleFrame stacked;
+    std::vector<FrameShift> shifts;
+    int depth = 0;
+    std::string stackError;
+    const int status = RunCancellable(
+        wxGetTopLevelParent(this), "Stack", "Aligning and adding the video's frames.",
+        ser_->FrameCount(), [&](const WorkProgress& progress) {
+            return StackSerVideo(path, stacked, shifts, depth, stackError, progress);
+        });
+    if (status == 2) {
         // Cancelled by the user: the video stays on show, nothing to report.
-        job.reset();
+        stacked = SampleFrame{};
         ReturnFreeMemory();
         return 0;
     }
     Picture picture;
-    if (job->status != 0 || PictureOfSamples(job->stacked, job->depth, picture, job->error) != 0) {
-        error = job->error;
-        job.reset();
+    if (status != 0 || PictureOfSamples(stacked, depth, picture, stackError) != 0) {
+        error = stackError;
+        stacked = SampleFrame{};
         ReturnFreeMemory();
         return 1;
     }
     // From here on the stack behaves as a loaded FITS image of the same file.
     CloseVideo();
     ForgetSamples(SampleSource::Stacked);
-    samples_ = std::move(job->stacked);
+    samples_ = std::move(stacked);
     samplesRead_ = true;
-    stackShifts_ = std::move(job->shifts);
-    job.reset();
+    stackShifts_ = std::move(shifts);
     const wxImage shown = AdoptPicture(std::move(picture));
     WriteTemporaryPicture("temp_fits.png", shown);
     ShowPicture(shown, wxString::FromUTF8(path.c_str()), true, true, -1, -1);
