@@ -8,6 +8,7 @@
 #include "core/frames/Straighten.h"
 #include "core/settings/AppSettings.h"
 #include "pictures/ProfilePipeline.h"
+#include "pictures/Reduction.h"
 #include "pictures/SampleData.h"
 #include "views/CancellableWork.h"
 #include "views/ToolkitPictures.h"
@@ -28,6 +29,8 @@ void ImageViewer::ForgetSamples(SampleSource source) {
     samplePath_.clear();
     samplesRead_ = false;
     samples_ = SampleFrame{};
+    processedMade_ = false;
+    processed_ = SampleFrame{};
     if (source != SampleSource::Stacked)
         stackShifts_.clear();
     ForgetTurnedSamples();
@@ -40,6 +43,12 @@ void ImageViewer::ForgetTurnedSamples() {
 }
 
 const SampleFrame* ImageViewer::LoadedSamples() {
+    if (processedMade_)
+        return &processed_;
+    return RawSamples();
+}
+
+const SampleFrame* ImageViewer::RawSamples() {
     if (!samplesRead_) {
         samplesRead_ = true;
         std::string error;
@@ -56,9 +65,9 @@ const SampleFrame* ImageViewer::LoadedSamples() {
                 samples_ = SampleFrame{};
             break;
         case SampleSource::Picture:
-            if (loaded_.IsOk())
-                samples_ =
-                    SamplesFromRgb(loaded_.GetData(), loaded_.GetWidth(), loaded_.GetHeight());
+            if (original_.IsOk())
+                samples_ = SamplesFromRgb(original_.GetData(), original_.GetWidth(),
+                                          original_.GetHeight());
             break;
         case SampleSource::Stacked:
         case SampleSource::None:
@@ -66,8 +75,8 @@ const SampleFrame* ImageViewer::LoadedSamples() {
         }
     }
     // Samples of another size than the picture (a file changed since) are of no use.
-    if (samples_.IsEmpty() || samples_.width != loaded_.GetWidth() ||
-        samples_.height != loaded_.GetHeight())
+    if (samples_.IsEmpty() || samples_.width != original_.GetWidth() ||
+        samples_.height != original_.GetHeight())
         return nullptr;
     return &samples_;
 }
@@ -95,6 +104,93 @@ bool ImageViewer::ExtractFullDepth() {
                              band_.bottom, subtractBackground_,
                              settings_->backgroundRemovalPercentage);
     return true;
+}
+
+FrameProcessing ImageViewer::Processing() const {
+    FrameProcessing processing;
+    processing.masters = masters_.get();
+    // A stack has left out each pixel's outliers already.
+    processing.cleanCosmics = cleanCosmics_ && !light_.stacked;
+    return processing;
+}
+
+bool ImageViewer::SumsSamples() const {
+    return fullDepth_ || sumsSamples_ || processedMade_;
+}
+
+int ImageViewer::ApplyProcessing(std::string& error) {
+    processedMade_ = false;
+    processed_ = SampleFrame{};
+    loaded_ = original_;
+    const FrameProcessing processing = Processing();
+    const SampleFrame* raw = processing.IsActive() ? RawSamples() : nullptr;
+    int status = 0;
+    if (raw != nullptr) {
+        const SampleBand band =
+            BandOnUnturnedFrame(band_, raw->width, raw->height, rotation_);
+        SampleFrame made;
+        status = ProcessLightFrame(light_.path, light_.frame, *raw, processing, band, made,
+                                   cleanedPixels_, error);
+        Picture picture;
+        if (status == 0 &&
+            PictureOfProcessedSamples(made, light_.kind, light_.bitDepth, picture, error) == 0) {
+            processed_ = std::move(made);
+            processedMade_ = true;
+            processedBand_ = band_;
+            loaded_ = AdoptPicture(std::move(picture));
+        }
+    }
+    if (!TurnLoadedPicture(rotation_, image_, centre_)) {
+        rotation_ = 0.0; // no memory for the turned picture: show it unturned
+        TurnLoadedPicture(0.0, image_, centre_);
+    }
+    ForgetTurnedSamples();
+    return status;
+}
+
+void ImageViewer::ApplyProcessingOrRefuse() {
+    std::string error;
+    if (ApplyProcessing(error) == 0)
+        return;
+    masters_.reset();
+    std::string ignored;
+    ApplyProcessing(ignored); // cleaning alone refuses nothing
+    refusal_ = error;
+}
+
+void ImageViewer::ReportRefusal() {
+    if (refusal_.empty())
+        return;
+    const std::string sentence = std::move(refusal_);
+    refusal_.clear();
+    host_->LogMessage(sentence);
+    host_->ReductionRefused(sentence);
+}
+
+int ImageViewer::SetReduction(std::shared_ptr<const CalibrationMasters> masters,
+                              std::string& error) {
+    masters_ = std::move(masters);
+    CompletePicture();
+    if (!image_.IsOk())
+        return 0;
+    int status = 0;
+    if (ApplyProcessing(error) != 0) {
+        masters_.reset();
+        std::string ignored;
+        ApplyProcessing(ignored);
+        status = 1;
+    }
+    BandChanged();
+    return status;
+}
+
+void ImageViewer::SetCleanCosmics(bool on) {
+    cleanCosmics_ = on;
+    CompletePicture();
+    if (!image_.IsOk())
+        return;
+    ApplyProcessingOrRefuse();
+    BandChanged();
 }
 
 const wxImage& ImageViewer::GetShownPicture() {
@@ -181,6 +277,7 @@ int ImageViewer::StackVideo(std::string& error) {
         return 1;
     }
     const std::string path = ser_->path;
+    const SampleBand band = band_;
     // The frames are read and added on their own thread; this one keeps the window drawn and
     // shows how far it got, with Cancel.
     SampleFrame stacked;
@@ -190,6 +287,10 @@ int ImageViewer::StackVideo(std::string& error) {
     const int status = RunCancellable(
         wxGetTopLevelParent(this), "Stack", "Aligning and adding the video's frames.",
         ser_->FrameCount(), [&](const WorkProgress& progress) {
+            // With cosmic cleaning on, each pixel's outliers among the frames are left out.
+            if (cleanCosmics_)
+                return StackReducedSerVideo(path, CalibrationMasters{}, band, StackRejection::SigmaClip,
+                                            stacked, shifts, depth, stackError, progress);
             return StackSerVideo(path, stacked, shifts, depth, stackError, progress);
         });
     if (status == 2) {
@@ -211,6 +312,7 @@ int ImageViewer::StackVideo(std::string& error) {
     samples_ = std::move(stacked);
     samplesRead_ = true;
     stackShifts_ = std::move(shifts);
+    light_ = LightSource{PictureKind::Ser, depth, path, 0, true};
     const wxImage shown = AdoptPicture(std::move(picture));
     WriteTemporaryPicture("temp_fits.png", shown);
     ShowPicture(shown, wxString::FromUTF8(path.c_str()), true, true, -1, -1);
