@@ -25,6 +25,13 @@ struct ExtractionOptions {
     bool fullDepth = false;  // sum the frame's own samples, not the 8-bit picture
     bool straighten = false; // find the streak's tilt, turn by it, lay the band over it
     bool stack = false;      // align and average the frames of a SER video
+    // Extraction with variances: --optimal, --sky-both-sides, --gain, --read-noise (the settings'
+    // and the picture's GAIN and RDNOISE when not given; negative: not given).
+    bool optimal = false;
+    bool twoSidedSky = false;
+    double gain = -1.0;
+    double readNoise = -1.0;
+    bool wantsVariance = false; // --errors of profile: the profile carries its variance
 };
 
 enum class CalibrationOption { None, Linear, TwoPoint, Polynomial, Fitted, Automatic };
@@ -74,6 +81,7 @@ struct ProfileRequest {
     std::string calibratedPath;
     CorrectionOptions correction;
     FitsOptions fits;
+    bool errors = false; // --errors: a third column of uncertainties, the FITS 'ERROR' extension
 };
 
 class OptionReader;

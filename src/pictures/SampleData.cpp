@@ -343,6 +343,74 @@ int PictureOfSamples(const SampleFrame& samples, int bitDepth, Picture& picture,
 
 int StackSerVideo(const std::string& path, SampleFrame& stacked, std::vector<FrameShift>& shifts,
                   int& bitDepth, std::string& error, const StackProgress& progress) {
+    return StackSerVideo(path, stacked, shifts, bitDepth, error, progress, StackSettings{});
+}
+
+namespace {
+
+// The second reading of a rejecting stack: every frame's rows, a block at a time, moved by its
+// shift and combined per pixel; progress goes on from the first reading (frameCount of 2 *
+// frameCount steps).
+int CombineShiftedFrames(SerFile& ser, const std::vector<FrameShift>& measured,
+                         const StackSettings& settings, SampleFrame& result, std::string& error,
+                         const StackProgress& progress) {
+    const int width = ser.Width();
+    const int height = ser.Height();
+    const int frameCount = static_cast<int>(measured.size());
+    BlockCombiner combiner;
+    if (!combiner.Start(width, height, frameCount, settings.rejection)) {
+        error = kOutOfMemory;
+        return 1;
+    }
+    std::vector<float> window;
+    std::vector<std::uint8_t> raw;
+    while (!combiner.Done()) {
+        const int first = combiner.FirstRow();
+        const int count = combiner.RowCount();
+        for (int k = 0; k < frameCount; ++k) {
+            const FrameShift shift = measured[static_cast<std::size_t>(k)];
+            int sourceFirst = 0;
+            int sourceLast = -1;
+            ShiftedSourceRows(height, shift, first, first + count - 1, sourceFirst, sourceLast);
+            const int sourceCount = std::max(sourceLast - sourceFirst + 1, 0);
+            if (sourceCount > 0) {
+                try {
+                    window.resize(static_cast<std::size_t>(width) *
+                                  static_cast<std::size_t>(sourceCount));
+                } catch (const std::bad_alloc&) {
+                    error = kOutOfMemory;
+                    return 1;
+                }
+                if (ser.ReadFrameSamples(k, sourceFirst, sourceCount, window.data(), window.size(),
+                                         raw) != 0) {
+                    error = ser.error;
+                    return 1;
+                }
+                if (settings.prepare) {
+                    settings.prepare(window.data(), sourceFirst, sourceCount);
+                }
+            }
+            ShiftedRows(window.data(), sourceFirst, width, height, shift, first, count,
+                        combiner.Fill(k));
+        }
+        combiner.Combine();
+        const int rowsDone = combiner.Done() ? height : combiner.FirstRow();
+        const int done =
+            frameCount + static_cast<int>(static_cast<long long>(frameCount) * rowsDone / height);
+        if (progress && !progress(done, 2 * frameCount)) {
+            error = kStackCancelledMessage;
+            return 2;
+        }
+    }
+    result = combiner.Take();
+    return 0;
+}
+
+} // namespace
+
+int StackSerVideo(const std::string& path, SampleFrame& stacked, std::vector<FrameShift>& shifts,
+                  int& bitDepth, std::string& error, const StackProgress& progress,
+                  const StackSettings& settings) {
     if (ClassifyPictureName(path) != PictureKind::Ser) {
         error = kStackNeedsVideoMessage;
         return 1;
@@ -355,6 +423,9 @@ int StackSerVideo(const std::string& path, SampleFrame& stacked, std::vector<Fra
     // The frames the file holds, as info reports them: a header may promise more (up to 2^31 - 1)
     // than were ever written.
     const int frameCount = ser.FramesInFile();
+    const bool rejecting = settings.rejection != StackRejection::None;
+    // Twice the frames when they are read twice.
+    const int steps = rejecting ? 2 * frameCount : frameCount;
     FrameStacker stacker;
     std::vector<float> frame;
     std::vector<std::uint8_t> raw;
@@ -362,7 +433,7 @@ int StackSerVideo(const std::string& path, SampleFrame& stacked, std::vector<Fra
     FrameProfiles reference;
     FrameProfiles profiles;
     try {
-        if (frameCount < 1 || !stacker.Start(ser.Width(), ser.Height())) {
+        if (frameCount < 1 || (!rejecting && !stacker.Start(ser.Width(), ser.Height()))) {
             error = kOutOfMemory;
             return 1;
         }
@@ -378,13 +449,18 @@ int StackSerVideo(const std::string& path, SampleFrame& stacked, std::vector<Fra
             error = ser.error;
             return 1;
         }
+        if (settings.prepare) {
+            settings.prepare(frame.data(), 0, ser.Height());
+        }
         // Frame 0 is the reference: only its profiles are kept.
         ProfilesOf(frame.data(), ser.Width(), ser.Height(), k == 0 ? reference : profiles);
         if (k > 0) {
             measured[static_cast<std::size_t>(k)] = MeasureShift(reference, profiles);
         }
-        stacker.Add(frame.data(), measured[static_cast<std::size_t>(k)]);
-        if (progress && !progress(k + 1, frameCount)) {
+        if (!rejecting) {
+            stacker.Add(frame.data(), measured[static_cast<std::size_t>(k)]);
+        }
+        if (progress && !progress(k + 1, steps)) {
             error = kStackCancelledMessage;
             return 2;
         }
@@ -392,7 +468,16 @@ int StackSerVideo(const std::string& path, SampleFrame& stacked, std::vector<Fra
     // The frame buffers go before the result is made, so the peak is one frame lower.
     std::vector<float>().swap(frame);
     std::vector<std::uint8_t>().swap(raw);
-    SampleFrame result = stacker.Mean();
+    SampleFrame result;
+    if (rejecting) {
+        if (const int status =
+                CombineShiftedFrames(ser, measured, settings, result, error, progress);
+            status != 0) {
+            return status;
+        }
+    } else {
+        result = stacker.Mean();
+    }
     if (result.IsEmpty()) {
         error = kOutOfMemory;
         return 1;

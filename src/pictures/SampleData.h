@@ -3,6 +3,7 @@
 // full-depth profiles, straightening, stacking and the display stretch. Window-free, shared by
 // the image panel and the command line.
 #include "core/calibration/SampleProfile.h"
+#include "core/frames/CalibrationFrames.h"
 #include "core/frames/SampleBand.h"
 #include "core/frames/SampleFrame.h"
 #include "core/frames/Stack.h"
@@ -87,6 +88,22 @@ using StackProgress = std::function<bool(int framesDone, int frameCount)>;
 // Safe to run off the user-interface thread: it touches nothing but its arguments.
 int StackSerVideo(const std::string& path, SampleFrame& stacked, std::vector<FrameShift>& shifts,
                   int& bitDepth, std::string& error, const StackProgress& progress = {});
+
+// How StackSerVideo combines the frames beyond the plain mean.
+struct StackSettings {
+    // Per pixel over the frames that cover it (CombinePixel). Anything but None reads the video
+    // twice: once to measure the shifts, then a block of rows of every frame at a time, so the
+    // memory stays a fixed budget (at least one row per frame) whatever the number of frames.
+    // Progress then counts both readings: frameCount * 2 in all.
+    StackRejection rejection = StackRejection::None;
+    // Called on each frame's rows as read (samples, first row, row count; the video's width per
+    // row), before they are measured or added: the calibration of every frame.
+    std::function<void(float* values, int firstRow, int rowCount)> prepare;
+};
+// StackSerVideo under `settings`; with the defaults, StackSerVideo itself.
+int StackSerVideo(const std::string& path, SampleFrame& stacked, std::vector<FrameShift>& shifts,
+                  int& bitDepth, std::string& error, const StackProgress& progress,
+                  const StackSettings& settings);
 
 // The picture stretched for display (core/Stretch.h, asinh curve) into `shown`: between the
 // percentiles of `samples` when they are the picture's (same size), else of the picture itself.

@@ -466,3 +466,81 @@ int LoadReferenceFile(const std::string& path, float lo, float hi, float targetL
     ScaleReferencePoints(points, lo, hi, targetLevel, series);
     return 0;
 }
+
+int WriteFitsFrame(const std::string& path, int width, int height, const std::vector<float>& values,
+                   const FitsFrameKeywords& keywords, std::string& error) {
+    if (width <= 0 || height <= 0 ||
+        values.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+        error = "The frame holds no samples to write.";
+        return 1;
+    }
+    std::size_t size = 4 * kFitsBlock;
+    std::unique_ptr<void, FreeDeleter> memory(std::malloc(size));
+    if (!memory) {
+        error = "Out of memory!";
+        return 1;
+    }
+    void* buffer = memory.release(); // CFITSIO may move it; it is taken back below
+    fitsfile* raw = nullptr;
+    int status = 0;
+    fits_create_memfile(&raw, &buffer, &size, kFitsBlock, std::realloc, &status);
+    FitsHandle file(raw);
+    long axes[2] = {width, height};
+    fits_create_img(raw, FLOAT_IMG, 2, axes, &status);
+    if (keywords.bitDepth != 0) {
+        int depth = keywords.bitDepth;
+        fits_write_key(raw, TINT, "BITDEPTH", &depth, "sample depth of the frames combined",
+                       &status);
+    }
+    if (keywords.exposure > 0.0 && std::isfinite(keywords.exposure)) {
+        double exposure = keywords.exposure;
+        fits_write_key(raw, TDOUBLE, "EXPTIME", &exposure, "[s] exposure time", &status);
+    }
+    const std::string origin = std::string(starlume::kProgramName) + " " + starlume::kVersion;
+    fits_write_key_str(raw, "ORIGIN", origin.c_str(), "program that wrote the file", &status);
+    fits_write_date(raw, &status);
+    for (const std::string& line : keywords.history)
+        fits_write_history(raw, PrintableText(line).c_str(), &status);
+    std::vector<float> samples = values; // CFITSIO takes a non-const buffer
+    fits_write_img(raw, TFLOAT, 1, static_cast<LONGLONG>(samples.size()), samples.data(),
+                   &status);
+    LONGLONG headStart = 0;
+    LONGLONG dataStart = 0;
+    LONGLONG dataEnd = 0;
+    fits_flush_file(raw, &status);
+    fits_get_hduaddrll(raw, &headStart, &dataStart, &dataEnd, &status);
+    fits_close_file(file.release(), &status);
+    memory.reset(buffer);
+    if (status != 0) {
+        error = "Unable to write the FITS file '" + path + "': " + FitsReason(status) + ".";
+        return 1;
+    }
+    const std::size_t length =
+        (static_cast<std::size_t>(dataEnd) + kFitsBlock - 1) / kFitsBlock * kFitsBlock;
+    if (length > size) {
+        error = "Unable to write the FITS file '" + path +
+                "': it came out shorter than its header says.";
+        return 1;
+    }
+    std::string reason;
+    if (WriteFileAtomically(path, std::string(static_cast<const char*>(buffer), length),
+                            &reason) != 0) {
+        error = reason + ".";
+        return 1;
+    }
+    return 0;
+}
+
+int ReadHeaderKeyword(const std::string& path, const char* name, HeaderValue& value,
+                      std::string& error) {
+    fitsfile* raw = nullptr;
+    if (OpenForReading(path, raw, error) != 0)
+        return 1;
+    const FitsHandle file(raw);
+    HeaderValue found;
+    for (bool more = true; more && !found.present; more = MoveToNextSafeImageUnit(raw, nullptr))
+        found = ReadHeaderValue(raw, name);
+    fits_clear_errmsg();
+    value = found;
+    return 0;
+}

@@ -6,14 +6,17 @@
 // wavelength grid: CRVAL1 (first sample, angstrom), CDELT1 (step), CRPIX1 = 1,
 // CTYPE1 = 'Wavelength', CUNIT1 = 'Angstrom'; then the observation: OBJNAME and OBJECT,
 // DATE-OBS, OBSERVER, BSS_INST, and EXPTIME, RA, DEC as the picture's own header gave them;
-// DATE (when written), ORIGIN, and HISTORY cards. Texts are cut to what one card holds
+// DATE (when written), ORIGIN, and HISTORY cards. When the spectrum carries uncertainties they
+// follow as a second HDU, an IMAGE extension (EXTNAME 'ERROR', BITPIX -32, NAXIS1 as the
+// primary's, the same wavelength grid keywords), the primary HDU staying as without them. Texts are cut to what one card holds
 // (68 characters) and anything but printable ASCII becomes '?', as the format requires.
 //
 // Read file: the first HDU with data, one axis (further axes of length 1 are accepted), on a
 // linear grid given by CRVAL1, CDELT1 (or CD1_1) and CRPIX1 (1 when absent), in angstrom,
 // nanometres, micrometres or metres (CUNIT1; angstrom when absent). Blank (NaN) samples are
 // left out, values too small for a float read as 0 (as CFITSIO reads float samples); a grid that
-// runs backwards is turned round so the series ascends.
+// runs backwards is turned round so the series ascends. An IMAGE extension named 'ERROR' of
+// the same length after it gives the points' uncertainties.
 //
 // Everything returns 0 on success and 1 on failure with a sentence for the user in `error`.
 #include "core/spectrum/LinearResample.h"
@@ -47,9 +50,11 @@ struct PictureObservation {
     HeaderValue ra;
     HeaderValue dec;
     HeaderValue object;
+    HeaderValue gain;      // GAIN, e- per ADU (a number only)
+    HeaderValue readNoise; // RDNOISE, e- (a number only)
 };
 
-// Reads those keywords from the first HDU that has them (the primary one, else the image
+// Reads those keywords (and GAIN, RDNOISE) from the first HDU that has them (the primary one, else the image
 // the picture came from). 1 when the file cannot be opened as FITS.
 int ReadPictureObservation(const std::string& path, PictureObservation& observation,
                            std::string& error);
@@ -84,3 +89,22 @@ int ReadSpectrumFile(const std::string& path, Spectrum& series, std::string& err
 // by LoadReferenceSeries itself. 1, series untouched, when the file cannot be read.
 int LoadReferenceFile(const std::string& path, float lo, float hi, float targetLevel,
                       Spectrum& series);
+
+// The keywords of a 2-D frame written by WriteFitsFrame.
+struct FitsFrameKeywords {
+    int bitDepth = 0;      // BITDEPTH: the depth of the frames it was made from; 0: none
+    double exposure = 0.0; // EXPTIME in seconds; 0: none
+    std::vector<std::string> history;
+};
+
+// Writes a width x height frame of float samples (a calibration master) as a 2-D FITS image:
+// BITPIX -32, FITS row 1 the frame's top row (as the picture reader takes it), the keywords,
+// ORIGIN and DATE, through the program's safe writer (as WriteFitsSpectrum).
+int WriteFitsFrame(const std::string& path, int width, int height, const std::vector<float>& values,
+                   const FitsFrameKeywords& keywords, std::string& error);
+
+// The value of keyword `name` in the first unit that has it (the primary one, else the image
+// units after it, as ReadPictureObservation looks); `value.present` false when none does. 1 when
+// the file cannot be opened as FITS.
+int ReadHeaderKeyword(const std::string& path, const char* name, HeaderValue& value,
+                      std::string& error);

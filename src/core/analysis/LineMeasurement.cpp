@@ -219,6 +219,15 @@ int MeasureLine(const Spectrum& series, double a, double b, LineMeasurement& res
 
 std::string FormatLineMeasurement(const LineMeasurement& m) {
     const std::string snr = std::isfinite(m.snr) ? FormatFixed(m.snr, 1) : "inf";
-    return "centroid " + FormatFixed(m.centroid, 3) + "\nfwhm " + FormatFixed(m.fwhm, 3) + "\new " +
-           FormatFixed(m.ew, 4) + "\ndepth " + FormatFixed(m.depth, 4) + "\nsnr " + snr + "\n";
+    // A figure, and with uncertainties " ± " and its own with as many decimals.
+    const auto figure = [&](double value, double error, int decimals) {
+        std::string text = FormatFixed(value, decimals);
+        if (m.hasErrors) {
+            text += " \u00b1 " + FormatFixed(error, decimals);
+        }
+        return text;
+    };
+    return "centroid " + figure(m.centroid, m.centroidError, 3) + "\nfwhm " +
+           figure(m.fwhm, m.fwhmError, 3) + "\new " + figure(m.ew, m.ewError, 4) + "\ndepth " +
+           figure(m.depth, m.depthError, 4) + "\nsnr " + snr + "\n";
 }

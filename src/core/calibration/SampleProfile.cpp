@@ -302,6 +302,27 @@ int SampleProfile::ExtractSampleRows(const float* samples, int firstRow, int row
     return 0;
 }
 
+int SampleProfile::ExtractSamples(const float* samples, int width, int height, int top, int bottom,
+                                  bool subtractBackground, float backgroundFraction,
+                                  const ExtractionMethod& method) {
+    return ExtractSampleRows(samples, 0, height, width, height, top, bottom, subtractBackground,
+                             backgroundFraction, method);
+}
+
+int SampleProfile::ExtractSampleRows(const float* samples, int firstRow, int rowCount, int width,
+                                     int height, int top, int bottom, bool subtractBackground,
+                                     float backgroundFraction, const ExtractionMethod& method) {
+    (void)method;
+    return ExtractSampleRows(samples, firstRow, rowCount, width, height, top, bottom,
+                             subtractBackground, backgroundFraction);
+}
+
+void SampleProfile::NeededRows(int height, int top, int bottom, bool subtractBackground,
+                               const ExtractionMethod& method, int& first, int& last) {
+    (void)method;
+    NeededRows(height, top, bottom, subtractBackground, first, last);
+}
+
 void SampleProfile::ResetCalibration() {
     zeroOrderPixel_ = -1.0;
     dispersion_ = 0.f;

@@ -110,13 +110,37 @@ double DarkScale(double exposure, double darkExposure, bool haveBias);
 // to black): the pixel is left as it is.
 inline constexpr double kMinFlatLevel = 0.05;
 
-// Reduces `light` in place (all frames of its size):
+// What ApplyCalibrationRows takes off each pixel, worked out once for frames of one size: the
+// set's bias and dark (not copied: they must outlive the plan), the light's dark scale and the
+// flat's gain per pixel.
+struct CalibrationPlan {
+    int width = 0;
+    int height = 0;
+    const SampleFrame* bias = nullptr;
+    const SampleFrame* dark = nullptr;
+    double darkScale = 1.0;
+    std::vector<float> gain; // the normalised flat; empty without a flat, 1 where not divided
+    bool IsEmpty() const { return bias == nullptr && dark == nullptr && gain.empty(); }
+};
+
+// The plan for width x height lights (frames of another size in `set` are not applied):
 //   light - bias - scale * (dark - bias)     with a bias
 //   light - dark                             without a bias (the dark holds the bias)
-// then divided by the flat less its own bias and dark (the dark scaled to the flat's exposure
-// likewise), normalised so its mean over the rows of `band` (clamped to the frame; the whole
-// frame when none is left) is 1. Non-finite samples stay as they are.
-void ApplyCalibration(SampleFrame& light, const CalibrationSet& set, SampleBand band);
+// then divided by the flat less its own bias and dark, normalised so its mean over the rows of
+// `band` (clamped to the frame; the whole frame when that leaves nothing) is 1. With a bias the
+// flat loses the dark current scaled to its exposure, or none when either exposure is unknown
+// (a guess of 1 would take a long dark's current off a short flat); without a bias it loses the
+// whole dark, the only measure of its offset. Flat pixels below kMinFlatLevel divide nothing.
+// False (plan empty) when memory runs out.
+bool PlanCalibration(const CalibrationSet& set, int width, int height, SampleBand band,
+                     CalibrationPlan& plan);
+
+// Applies the plan to rows firstRow ... firstRow + rowCount - 1 of a light (`values`, row after
+// row, plan.width floats each). Non-finite samples stay as they are.
+void ApplyCalibrationRows(const CalibrationPlan& plan, float* values, int firstRow, int rowCount);
+
+// The plan applied to a whole frame in place; false when memory ran out (frame untouched).
+bool ApplyCalibration(SampleFrame& light, const CalibrationSet& set, SampleBand band);
 
 // The single-frame cleaning of isolated bright pixels (hot pixels, cosmic-ray hits).
 struct CosmicCleaning {

@@ -187,6 +187,71 @@ SampleFrame ShiftFrame(const SampleFrame& frame, FrameShift shift,
     return moved;
 }
 
+namespace {
+
+// Where row y of a frame moved by dy comes from: false when it lies beyond the frame, else the
+// two source rows and the weight of the second (ShiftFrame's arithmetic).
+bool SourceRow(int y, double dy, int height, int& y0, int& y1, double& fy) {
+    const int lastY = height - 1;
+    const double sy = std::clamp(y - dy, -1.0, lastY + 1.0);
+    if (sy < -0.5 || sy > lastY + 0.5) {
+        return false;
+    }
+    const double syInside = std::clamp(sy, 0.0, static_cast<double>(lastY));
+    y0 = std::min(static_cast<int>(syInside), std::max(lastY - 1, 0));
+    y1 = std::min(y0 + 1, lastY);
+    fy = syInside - y0;
+    return true;
+}
+
+} // namespace
+
+void ShiftedSourceRows(int height, FrameShift shift, int firstRow, int lastRow, int& first,
+                       int& last) {
+    first = height;
+    last = -1;
+    for (int y = firstRow; y <= lastRow; ++y) {
+        int y0 = 0;
+        int y1 = 0;
+        double fy = 0.0;
+        if (SourceRow(y, shift.dy, height, y0, y1, fy)) {
+            first = std::min(first, y0);
+            last = std::max(last, y1);
+        }
+    }
+}
+
+void ShiftedRows(const float* window, int windowFirst, int width, int height, FrameShift shift,
+                 int firstRow, int rowCount, float* out) {
+    const int lastX = width - 1;
+    const std::size_t stride = static_cast<std::size_t>(width);
+    for (int y = firstRow; y < firstRow + rowCount; ++y, out += stride) {
+        int y0 = 0;
+        int y1 = 0;
+        double fy = 0.0;
+        if (!SourceRow(y, shift.dy, height, y0, y1, fy)) {
+            std::fill(out, out + stride, std::numeric_limits<float>::quiet_NaN());
+            continue;
+        }
+        const float* r0 = window + static_cast<std::size_t>(y0 - windowFirst) * stride;
+        const float* r1 = window + static_cast<std::size_t>(y1 - windowFirst) * stride;
+        for (int x = 0; x < width; ++x) {
+            double sx = std::clamp(x - shift.dx, -1.0, lastX + 1.0);
+            if (sx < -0.5 || sx > lastX + 0.5) {
+                out[x] = std::numeric_limits<float>::quiet_NaN();
+                continue;
+            }
+            sx = std::clamp(sx, 0.0, static_cast<double>(lastX));
+            const int x0 = std::min(static_cast<int>(sx), std::max(lastX - 1, 0));
+            const int x1 = std::min(x0 + 1, lastX);
+            const double fx = sx - x0;
+            const double top = Finite(r0[x0]) * (1.0 - fx) + Finite(r0[x1]) * fx;
+            const double bottom = Finite(r1[x0]) * (1.0 - fx) + Finite(r1[x1]) * fx;
+            out[x] = static_cast<float>(top * (1.0 - fy) + bottom * fy);
+        }
+    }
+}
+
 SampleFrame StackFrames(const std::vector<SampleFrame>& frames,
                         const std::vector<FrameShift>& shifts) {
     if (frames.empty() || frames.front().IsEmpty()) {

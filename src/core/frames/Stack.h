@@ -45,6 +45,17 @@ double MeasureProfileShift(const std::vector<double>& reference,
 SampleFrame ShiftFrame(const SampleFrame& frame, FrameShift shift,
                        std::vector<unsigned char>* covered = nullptr);
 
+// Rows firstRow ... firstRow + rowCount - 1 of ShiftFrame(frame, shift), value for value, into
+// `out` (width floats per row), NaN where the moved frame does not cover a pixel. `window` holds
+// the width x height frame's rows windowFirst onwards and must hold every row ShiftedSourceRows
+// names for them. So a stack that combines a block of rows at a time reads only those rows.
+void ShiftedRows(const float* window, int windowFirst, int width, int height, FrameShift shift,
+                 int firstRow, int rowCount, float* out);
+// The rows first ... last of a frame `height` rows high that ShiftedRows reads for rows
+// firstRow ... lastRow; first > last when it reads none.
+void ShiftedSourceRows(int height, FrameShift shift, int firstRow, int lastRow, int& first,
+                       int& last);
+
 // The mean of the frames each moved by its shift; every pixel averages the frames that cover
 // it. Frames of another size than the first are left out. Empty without frames.
 SampleFrame StackFrames(const std::vector<SampleFrame>& frames,

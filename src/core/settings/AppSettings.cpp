@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -119,6 +120,8 @@ int AppSettings::Load(const std::string& path, const std::string& defaultsPath,
     backgroundRemovalPercentage = LoadFloat(ini, kGeneral, "backgroundRemovalPercentage", "0.85");
     fullDepth = LoadInt(ini, kGeneral, "fullDepth", "0") != 0;
     stretchPicture = LoadInt(ini, kGeneral, "stretchPicture", "0") != 0;
+    cameraGain = LoadFloat(ini, kGeneral, "cameraGain", "1.0");
+    cameraReadNoise = LoadFloat(ini, kGeneral, "cameraReadNoise", "0.0");
 
     marginColor = LoadColour(ini, "marginColor", "255 255 255 255");
     graphBackgroundColor = LoadColour(ini, "graphBackgroundColor", "255 255 255 255");
@@ -180,6 +183,13 @@ int AppSettings::Save(const std::string& path, std::string* error) const {
                                   std::pair<const char*, bool>{"stretchPicture", stretchPicture}}) {
         if (on || ini.GetString(kGeneral, key, kAbsent) != kAbsent) {
             ini.SetInt(kGeneral, key, on ? 1 : 0);
+        }
+    }
+    for (const auto& [key, value, fallback] :
+         {std::tuple<const char*, float, float>{"cameraGain", cameraGain, 1.0f},
+          std::tuple<const char*, float, float>{"cameraReadNoise", cameraReadNoise, 0.0f}}) {
+        if (value != fallback || ini.GetString(kGeneral, key, kAbsent) != kAbsent) {
+            ini.SetString(kGeneral, key, FormatFixed(value, 3).c_str());
         }
     }
 

@@ -49,6 +49,11 @@ struct AppSettings {
     // had them stays as it was.
     bool fullDepth = false;
     bool stretchPicture = false;
+    // The camera's noise for the extraction's variances: "cameraGain" in e- per ADU (above 0)
+    // and "cameraReadNoise" in e-; a FITS picture's GAIN and RDNOISE override them. Stored
+    // only once changed from these defaults.
+    float cameraGain = 1.0f;
+    float cameraReadNoise = 0.0f;
     // File > Open recent, newest first (at most kRecentFilesLimit): "[RECENT]" "file1"...
     // Stored only once a file was opened, so a file that never had them stays as it was.
     std::vector<std::string> recentFiles;

@@ -63,11 +63,12 @@ Spectrum::Spectrum() {
 }
 
 Spectrum::Spectrum(Spectrum&& other) noexcept
-    : count_(other.count_), points_(std::move(other.points_)) {
+    : count_(other.count_), points_(std::move(other.points_)), errors_(std::move(other.errors_)) {
     CopyText(name_, other.name_);
     other.name_[0] = '\0';
     other.count_ = 0;
     other.points_.clear();
+    other.errors_.clear();
 }
 
 Spectrum& Spectrum::operator=(Spectrum&& other) noexcept {
@@ -75,9 +76,11 @@ Spectrum& Spectrum::operator=(Spectrum&& other) noexcept {
         CopyText(name_, other.name_);
         count_ = other.count_;
         points_ = std::move(other.points_);
+        errors_ = std::move(other.errors_);
         other.name_[0] = '\0';
         other.count_ = 0;
         other.points_.clear();
+        other.errors_.clear();
     }
     return *this;
 }
@@ -87,6 +90,7 @@ int Spectrum::Init(const char* name, int capacity) {
     count_ = 0;
     points_.clear();
     points_.shrink_to_fit();
+    DropErrors();
     if (capacity < 0 || !AllocatePoints(points_, capacity)) {
         points_.clear();
         return 1;
@@ -99,6 +103,7 @@ void Spectrum::Clear() {
     count_ = 0;
     points_.clear();
     points_.shrink_to_fit();
+    DropErrors();
 }
 
 int Spectrum::AddPoint(float x, float y) {
@@ -106,8 +111,39 @@ int Spectrum::AddPoint(float x, float y) {
         return 1;
     }
     points_[static_cast<std::size_t>(count_)] = SpectrumPoint{x, y};
+    if (!errors_.empty()) {
+        errors_[static_cast<std::size_t>(count_)] = 0.0f;
+    }
     ++count_;
     return 0;
+}
+
+int Spectrum::AddPoint(float x, float y, float sigma) {
+    if (AddPoint(x, y) != 0) {
+        return 1;
+    }
+    if (!errors_.empty()) {
+        errors_[static_cast<std::size_t>(count_ - 1)] = sigma;
+    }
+    return 0;
+}
+
+int Spectrum::EnableErrors() {
+    if (!errors_.empty() || points_.empty()) {
+        return 0;
+    }
+    try {
+        errors_.assign(points_.size(), 0.0f);
+    } catch (const std::bad_alloc&) {
+        errors_.clear();
+        return 1;
+    }
+    return 0;
+}
+
+void Spectrum::DropErrors() {
+    errors_.clear();
+    errors_.shrink_to_fit();
 }
 
 int Spectrum::GetPoint(int index, float& x, float& y) const {
@@ -155,7 +191,8 @@ float Spectrum::NearestY(const Spectrum& other, float x) {
     return LinearNearestY(other.points(), other.count_, x);
 }
 
-template <typename Combine> int Spectrum::CombineWith(const Spectrum& other, Combine combine) {
+template <typename Combine, typename ScaleError>
+int Spectrum::CombineWith(const Spectrum& other, Combine combine, ScaleError scaleError) {
     float lo = 0.0f;
     float hi = 0.0f;
     other.GetXRange(lo, hi);
@@ -166,6 +203,10 @@ template <typename Combine> int Spectrum::CombineWith(const Spectrum& other, Com
             const float v = nearest(point.x);
             if (v > 0.0f) {
                 point.y = combine(point.y, v);
+                if (!errors_.empty()) {
+                    float& e = errors_[static_cast<std::size_t>(i)];
+                    e = scaleError(e, v);
+                }
             }
         }
     }
@@ -173,16 +214,24 @@ template <typename Combine> int Spectrum::CombineWith(const Spectrum& other, Com
 }
 
 int Spectrum::DivideBy(const Spectrum& divisor) {
-    return CombineWith(divisor, [](float y, float v) { return y / v; });
+    return CombineWith(
+        divisor, [](float y, float v) { return y / v; }, [](float e, float v) { return e / v; });
 }
 
 int Spectrum::SubtractSeries(const Spectrum& other) {
-    return CombineWith(other, [](float y, float v) { return y - v; });
+    return CombineWith(
+        other, [](float y, float v) { return y - v; }, [](float e, float) { return e; });
 }
 
 int Spectrum::Crop(float lo, float hi) {
     std::vector<SpectrumPoint> kept;
+    std::vector<float> keptErrors;
     if (!AllocatePoints(kept, count_)) {
+        return 1;
+    }
+    try {
+        keptErrors.assign(errors_.empty() ? 0 : static_cast<std::size_t>(count_), 0.0f);
+    } catch (const std::bad_alloc&) {
         return 1;
     }
     int kept_count = 0;
@@ -194,14 +243,18 @@ int Spectrum::Crop(float lo, float hi) {
         if (point.x > hi) {
             break;
         }
+        if (!keptErrors.empty()) {
+            keptErrors[static_cast<std::size_t>(kept_count)] = errors_[static_cast<std::size_t>(i)];
+        }
         kept[static_cast<std::size_t>(kept_count++)] = point;
     }
     points_ = std::move(kept);
+    errors_ = std::move(keptErrors);
     count_ = kept_count;
     return 0;
 }
 
-std::vector<float> Spectrum::InRangeAverages(float lo, float hi, int window) const {
+std::vector<float> Spectrum::InRangeAverages(float lo, float hi, int window, bool ofErrors) const {
     // A window wider than the series averages the same positions as one as wide as it.
     const long long w = std::clamp(window, 0, count_);
     std::vector<float> averages;
@@ -217,9 +270,15 @@ std::vector<float> Spectrum::InRangeAverages(float lo, float hi, int window) con
         const long long last = std::min(static_cast<long long>(count_) - 1, j + w);
         double sum = 0.0;
         for (long long k = first; k <= last; ++k) {
-            sum += points_[static_cast<std::size_t>(k)].y;
+            if (ofErrors) {
+                const double e = errors_[static_cast<std::size_t>(k)];
+                sum += e * e;
+            } else {
+                sum += points_[static_cast<std::size_t>(k)].y;
+            }
         }
-        averages.push_back(NarrowToFloat(sum / static_cast<double>(last - first + 1)));
+        const double m = static_cast<double>(last - first + 1);
+        averages.push_back(NarrowToFloat(ofErrors ? std::sqrt(sum) / m : sum / m));
     }
     return averages;
 }
@@ -227,8 +286,13 @@ std::vector<float> Spectrum::InRangeAverages(float lo, float hi, int window) con
 int Spectrum::Smooth(float lo, float hi, int window) {
     std::vector<SpectrumPoint> smoothed;
     std::vector<float> averages;
+    std::vector<float> averageErrors;
     try {
         averages = InRangeAverages(lo, hi, window);
+        if (!errors_.empty()) {
+            averageErrors = InRangeAverages(lo, hi, window, true);
+            averageErrors.resize(static_cast<std::size_t>(count_), 0.0f); // capacity as points
+        }
     } catch (const std::bad_alloc&) {
         return 1;
     }
@@ -245,6 +309,7 @@ int Spectrum::Smooth(float lo, float hi, int window) {
         ++k;
     }
     points_ = std::move(smoothed);
+    errors_ = std::move(averageErrors);
     count_ = static_cast<int>(k);
     return 0;
 }
@@ -339,14 +404,27 @@ int Spectrum::WriteFile(const std::string& path) const {
     return WriteFileAtomically(path, DataFileText());
 }
 
+int Spectrum::WriteFile(const std::string& path, bool withErrors) const {
+    return WriteFileAtomically(path, DataFileText(withErrors));
+}
+
 std::string Spectrum::DataFileText() const {
+    return DataFileText(false);
+}
+
+std::string Spectrum::DataFileText(bool withErrors) const {
+    const bool third = withErrors && !errors_.empty();
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(count_) * 26);
+    bytes.reserve(static_cast<std::size_t>(count_) * (third ? 40 : 26));
     for (int i = 0; i < count_; ++i) {
         const SpectrumPoint& point = points_[static_cast<std::size_t>(i)];
         bytes += FormatFixed(point.x, 6);
         bytes += '\t';
         bytes += FormatIntensity(point.y);
+        if (third) {
+            bytes += '\t';
+            bytes += FormatIntensity(errors_[static_cast<std::size_t>(i)]);
+        }
         bytes += kLineEnd;
     }
     return bytes;
