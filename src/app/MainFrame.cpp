@@ -432,6 +432,12 @@ ReductionControls BuildReductionSection(ColumnGrid& g) {
     c.cleanCosmics = check("Clean cosmic rays",
                            "Replace isolated hot or cosmic-ray pixels of a single frame by their "
                            "neighbours' median; Stack leaves out each pixel's outliers.");
+    c.optimal = check("Optimal extraction",
+                      "Weight each row of the band by the streak's profile across rows and the "
+                      "pixel's noise (camera gain and read noise in the preferences).");
+    c.twoSidedSky = check("Two-sided sky",
+                          "Take the sky from patches above and below the band, a straight line "
+                          "across rows per column, and subtract it.");
     return c;
 }
 

@@ -42,9 +42,16 @@ ReductionCommands::ReductionCommands(ScienceHost* host, ImageViewer* image, AppS
     m_controls.reduce->SetValue(false);
     m_controls.cleanCosmics->SetValue(m_settings->cleanCosmicPixels);
     m_image->SetCleanCosmics(m_settings->cleanCosmicPixels);
-    m_controls.reduce->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
-        SetReduce(m_controls.reduce->GetValue());
+    m_controls.optimal->SetValue(m_settings->optimalExtraction);
+    m_controls.twoSidedSky->SetValue(m_settings->twoSidedSky);
+    m_image->SetExtraction(m_settings->optimalExtraction, m_settings->twoSidedSky);
+    m_controls.optimal->Bind(
+        wxEVT_CHECKBOX, [this](wxCommandEvent&) { SetOptimal(m_controls.optimal->GetValue()); });
+    m_controls.twoSidedSky->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+        SetTwoSidedSky(m_controls.twoSidedSky->GetValue());
     });
+    m_controls.reduce->Bind(wxEVT_CHECKBOX,
+                            [this](wxCommandEvent&) { SetReduce(m_controls.reduce->GetValue()); });
     m_controls.frames->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseFrames(); });
     m_controls.cleanCosmics->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
         SetCleanCosmics(m_controls.cleanCosmics->GetValue());
@@ -130,11 +137,23 @@ void ReductionCommands::SetCleanCosmics(bool on) {
                             " hot or cosmic-ray pixels.");
 }
 
+void ReductionCommands::SetOptimal(bool on) {
+    m_controls.optimal->SetValue(on);
+    m_settings->optimalExtraction = on;
+    m_image->SetExtraction(on, m_settings->twoSidedSky);
+}
+
+void ReductionCommands::SetTwoSidedSky(bool on) {
+    m_controls.twoSidedSky->SetValue(on);
+    m_settings->twoSidedSky = on;
+    m_image->SetExtraction(m_settings->optimalExtraction, on);
+}
+
 void ReductionCommands::Refused(const std::string& sentence) {
     m_controls.reduce->SetValue(false);
     ShowWarning(m_host->DialogParent(), wxString::FromUTF8(sentence));
 }
 
 std::vector<wxWindow*> ReductionCommands::ProfileControls() const {
-    return {m_controls.reduce, m_controls.cleanCosmics};
+    return {m_controls.reduce, m_controls.cleanCosmics, m_controls.optimal, m_controls.twoSidedSky};
 }

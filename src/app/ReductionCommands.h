@@ -1,10 +1,11 @@
 #pragma once
 // The left column's Reduction section: "Reduce with calibration frames" (the picture and
 // profile reduced with master bias, dark and flat frames while it is on), "Calibration
-// frames..." (also in the Tools menu) choosing the files of each kind, and the extraction
-// switches ("Clean cosmic rays"; ...). Reads the controls, builds the masters off the window's
-// thread behind a progress dialog with Cancel, keeps them until the file lists change, hands
-// them to the image panel, remembers lists and switches in the settings, shows refusals.
+// frames..." (also in the Tools menu) choosing the files of each kind, and the switches "Clean
+// cosmic rays", "Optimal extraction" and "Two-sided sky". Reads the controls, builds the masters
+// off the window's thread behind a progress dialog with Cancel, keeps them until the file lists
+// change, hands them to the image panel, remembers lists and switches in the settings, shows
+// refusals.
 #include "core/settings/CalibrationFrameLists.h"
 
 #include <memory>
@@ -24,6 +25,8 @@ struct ReductionControls {
     wxCheckBox* reduce = nullptr;
     wxButton* frames = nullptr;
     wxCheckBox* cleanCosmics = nullptr;
+    wxCheckBox* optimal = nullptr;
+    wxCheckBox* twoSidedSky = nullptr;
 };
 
 // What the window says once the masters are in use: "Reducing with 2 bias, 5 dark and 0 flat
@@ -44,6 +47,8 @@ public:
     // shown and the switch goes off.
     void SetReduce(bool on);
     void SetCleanCosmics(bool on);
+    void SetOptimal(bool on);
+    void SetTwoSidedSky(bool on);
     // The image panel refused the masters for a new picture: say why, switch off.
     void Refused(const std::string& sentence);
 

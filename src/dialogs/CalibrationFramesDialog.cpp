@@ -34,8 +34,8 @@ CalibrationFramesDialog::CalibrationFramesDialog(wxWindow* parent,
                                    wxSize(44 * unit, 4 * cell.GetHeight() + 2 * kBorder), 0,
                                    nullptr, wxLB_EXTENDED | wxLB_HSCROLL | wxLB_NEEDED_SB);
         m_add[i] = new wxButton(this, wxID_ANY, wxString::FromUTF8("Add\u2026"));
-        m_add[i]->SetToolTip(wxString::Format("Add %s frames (FITS or SER files)",
-                                              wxString(FrameKindKey(kind))));
+        m_add[i]->SetToolTip(
+            wxString::Format("Add %s frames (FITS or SER files)", wxString(FrameKindKey(kind))));
         m_remove[i] = new wxButton(this, wxID_ANY, "Remove");
         m_remove[i]->SetToolTip("Take the selected files off the list");
         auto* buttons = new wxBoxSizer(wxVERTICAL);

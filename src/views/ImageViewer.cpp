@@ -177,7 +177,7 @@ void ImageViewer::CloseVideo() {
 int ImageViewer::ShowFitsImage(FitsImage& fits) {
     // The screen rows alone serve neither a profile of the samples nor a stretch or a reduction
     // of the whole.
-    const bool wholeFrame = fullDepth_ || stretch_ || Processing().IsActive();
+    const bool wholeFrame = SumsSamples() || stretch_ || Processing().IsActive();
     if (const int shown = wholeFrame ? -1 : ShowFitsOnScreenRows(fits); shown >= 0) {
         ForgetSamples(SampleSource::Fits);
         samplePath_ = fits.path;

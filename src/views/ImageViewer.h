@@ -111,6 +111,11 @@ public:
     // host's ReductionRefused is told once.
     int SetReduction(std::shared_ptr<const CalibrationMasters> masters, std::string& error);
     void SetCleanCosmics(bool on);
+    // How the band's samples become the profile beyond the plain sum: profile-weighted
+    // (optimal) extraction, the sky from both sides of the band. Either sums the samples, with
+    // the camera's gain and read noise from the settings (GAIN and RDNOISE of a FITS picture
+    // over them) for the variances.
+    void SetExtraction(bool optimal, bool twoSidedSky);
     bool IsReducing() const { return masters_ != nullptr; }
     bool GetCleanCosmics() const { return cleanCosmics_; }
     // Pixels the last cleaning replaced.
@@ -276,6 +281,8 @@ private:
     LightSource light_;
     std::shared_ptr<const CalibrationMasters> masters_;
     bool cleanCosmics_ = false;
+    bool optimal_ = false;
+    bool twoSidedSky_ = false;
     int cleanedPixels_ = 0;
     wxImage original_; // the picture as read; loaded_ is made from the processed samples
     bool processedMade_ = false;

@@ -7,6 +7,7 @@
 #include "core/frames/ImageViewGeometry.h"
 #include "core/frames/Straighten.h"
 #include "core/settings/AppSettings.h"
+#include "pictures/CameraNoise.h"
 #include "pictures/ProfilePipeline.h"
 #include "pictures/Reduction.h"
 #include "pictures/SampleData.h"
@@ -100,9 +101,21 @@ bool ImageViewer::ExtractFullDepth() {
     const SampleFrame* samples = ShownSamples();
     if (samples == nullptr)
         return false;
+    if (!optimal_ && !twoSidedSky_) {
+        profile_->ExtractSamples(samples->values.data(), samples->width, samples->height,
+                                 band_.top, band_.bottom, subtractBackground_,
+                                 settings_->backgroundRemovalPercentage);
+        return true;
+    }
+    ExtractionMethod method;
+    method.optimal = optimal_;
+    method.twoSidedSky = twoSidedSky_;
+    TakeCameraNoise(light_.path, settings_->cameraGain, settings_->cameraReadNoise, method);
+    if (light_.stacked)
+        method.framesAveraged = std::max(1, static_cast<int>(stackShifts_.size()));
     profile_->ExtractSamples(samples->values.data(), samples->width, samples->height, band_.top,
                              band_.bottom, subtractBackground_,
-                             settings_->backgroundRemovalPercentage);
+                             settings_->backgroundRemovalPercentage, method);
     return true;
 }
 
@@ -115,7 +128,7 @@ FrameProcessing ImageViewer::Processing() const {
 }
 
 bool ImageViewer::SumsSamples() const {
-    return fullDepth_ || sumsSamples_ || processedMade_;
+    return fullDepth_ || sumsSamples_ || processedMade_ || optimal_ || twoSidedSky_;
 }
 
 int ImageViewer::ApplyProcessing(std::string& error) {
@@ -182,6 +195,14 @@ int ImageViewer::SetReduction(std::shared_ptr<const CalibrationMasters> masters,
     }
     BandChanged();
     return status;
+}
+
+void ImageViewer::SetExtraction(bool optimal, bool twoSidedSky) {
+    optimal_ = optimal;
+    twoSidedSky_ = twoSidedSky;
+    CompletePicture();
+    if (image_.IsOk())
+        BandChanged();
 }
 
 void ImageViewer::SetCleanCosmics(bool on) {
