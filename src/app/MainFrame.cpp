@@ -163,8 +163,7 @@ MainFrame::MainFrame(StarlumeSession* session)
     m_image = new ImageViewer(this, this, settings, &m_session->GetProfile(), m_charHeight,
                               wxPoint(0, 0), wxSize(80 * m_charUnit, 8 * m_charHeight));
     wxPanel* imagePanel = BuildImagePanel();
-    m_reduction =
-        std::make_unique<ReductionCommands>(this, m_image, settings, m_reductionBoxes);
+    m_reduction = std::make_unique<ReductionCommands>(this, m_image, settings, m_reductionBoxes);
     // The viewers follow the boxes from the start.
     m_graph->ShowIRCurve(m_showIR->GetValue());
     m_graph->ShowCalibrated(m_showCalibrated->GetValue());

@@ -335,8 +335,8 @@ int ImageViewer::ShowNextFrame() {
     showingSerFrame_ = true;
     host_->EnableFrameNavigation(true);
     ForgetSamples(SampleSource::Ser);
-    light_ = LightSource{PictureKind::Ser, ser_->header.pixelDepth, ser_->path, ser_->frameIndex,
-                         false};
+    light_ =
+        LightSource{PictureKind::Ser, ser_->header.pixelDepth, ser_->path, ser_->frameIndex, false};
     // The first frame of a video is a new file; the others are frames of the video on show.
     ShowPicture(frame, FromUtf8(ser_->path), displayedFrame_ < 0, true, ser_->frameIndex,
                 ser_->FramesInFile());

@@ -102,8 +102,8 @@ bool ImageViewer::ExtractFullDepth() {
     if (samples == nullptr)
         return false;
     if (!optimal_ && !twoSidedSky_) {
-        profile_->ExtractSamples(samples->values.data(), samples->width, samples->height,
-                                 band_.top, band_.bottom, subtractBackground_,
+        profile_->ExtractSamples(samples->values.data(), samples->width, samples->height, band_.top,
+                                 band_.bottom, subtractBackground_,
                                  settings_->backgroundRemovalPercentage);
         return true;
     }
@@ -139,8 +139,7 @@ int ImageViewer::ApplyProcessing(std::string& error) {
     const SampleFrame* raw = processing.IsActive() ? RawSamples() : nullptr;
     int status = 0;
     if (raw != nullptr) {
-        const SampleBand band =
-            BandOnUnturnedFrame(band_, raw->width, raw->height, rotation_);
+        const SampleBand band = BandOnUnturnedFrame(band_, raw->width, raw->height, rotation_);
         SampleFrame made;
         status = ProcessLightFrame(light_.path, light_.frame, *raw, processing, band, made,
                                    cleanedPixels_, error);
@@ -310,8 +309,9 @@ int ImageViewer::StackVideo(std::string& error) {
         ser_->FrameCount(), [&](const WorkProgress& progress) {
             // With cosmic cleaning on, each pixel's outliers among the frames are left out.
             if (cleanCosmics_)
-                return StackReducedSerVideo(path, CalibrationMasters{}, band, StackRejection::SigmaClip,
-                                            stacked, shifts, depth, stackError, progress);
+                return StackReducedSerVideo(path, CalibrationMasters{}, band,
+                                            StackRejection::SigmaClip, stacked, shifts, depth,
+                                            stackError, progress);
             return StackSerVideo(path, stacked, shifts, depth, stackError, progress);
         });
     if (status == 2) {
