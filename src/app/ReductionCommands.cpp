@@ -132,9 +132,11 @@ void ReductionCommands::SetCleanCosmics(bool on) {
     m_controls.cleanCosmics->SetValue(on);
     m_settings->cleanCosmicPixels = on;
     m_image->SetCleanCosmics(on);
-    if (on && m_image->HasPicture())
-        m_host->ShowOutcome("Cleaned " + std::to_string(m_image->GetCleanedPixels()) +
-                            " hot or cosmic-ray pixels.");
+    if (on && m_image->HasPicture()) {
+        const int cleaned = m_image->GetCleanedPixels();
+        m_host->ShowOutcome("Cleaned " + std::to_string(cleaned) + " hot or cosmic-ray " +
+                            (cleaned == 1 ? "pixel." : "pixels."));
+    }
 }
 
 void ReductionCommands::SetOptimal(bool on) {

@@ -69,9 +69,6 @@ void CalibrationFramesDialog::AddFrames(FrameKind kind) {
         return;
     wxArrayString chosen;
     chooser.GetPaths(chosen);
-    // Some choosers hand back only the focused file's path.
-    if (chosen.empty() && !chooser.GetPath().empty())
-        chosen.push_back(chooser.GetPath());
     std::vector<std::string> paths;
     for (const wxString& path : chosen)
         paths.push_back(path.utf8_string());
