@@ -161,6 +161,8 @@ int RunAutoCalibration(const AutoCalibrationRequest& request, const ExtractionOp
     lamp.file = request.lampPath;
     lamp.frame = 0;
     lamp.stack = false;
+    lamp.rejection = StackRejection::None;
+    lamp.mastersFolder.clear(); // saved once, with the star's profile
     std::vector<float> lampValues;
     if (int status = ProfileValues(lamp, lampValues, io); status != kCliOk) {
         return status;

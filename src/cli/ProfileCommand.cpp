@@ -49,6 +49,29 @@ Options of profile:
                         cross-correlation) and average them into one picture; reports
                         "frame N: shift DX DY" per frame (columns and rows that lay frame N on
                         frame 0) on standard error. Not with --frame
+  --reject sigma|median with --stack, combine each pixel over the frames without its outliers:
+                        sigma, the mean of the values within 3 robust standard deviations
+                        (1.4826 median absolute deviations) of their median, the median itself
+                        below 5 frames; median, their median. A cosmic ray in one frame is
+                        left out instead of averaged in
+  --bias F, --dark F, --flat F
+                        reduce the frame (or every frame of --stack) first: light - bias -
+                        dark, divided by the flat (less its bias and dark) normalised to 1 over
+                        the band. Repeat an option for more frames of its kind (FITS images or
+                        SER videos, every video frame counting); several are combined per pixel
+                        as by --reject sigma, one FITS file is used as it is (a saved master).
+                        With a bias the dark's current is scaled by EXPTIME (or EXPOSURE) of
+                        the light over the dark's when both headers give it. Frames of another
+                        size or depth than the picture are refused. The profile is summed from
+                        the frame's own samples, as with --full-depth. Progress goes to
+                        standard error when it is a terminal
+  --save-masters DIR    write the masters combined as DIR/master-bias.fits, master-dark.fits
+                        and master-flat.fits (32-bit floating point, BITDEPTH the frames'
+                        depth, EXPTIME when known), to be given again as single files
+  --clean-cosmics       replace isolated hot or cosmic-ray pixels of the frame by the median of
+                        their 8 neighbours (a pixel more than 5 noise levels above them, rising
+                        more than twice what they rise above the ring around them); reports
+                        "cosmic pixels cleaned: N" on standard error; sums the samples too
   --linear ZERO_PIXEL:DISPERSION
                         linear calibration from the zero-order image's column (1 or more,
                         fractions allowed) and the dispersion in angstrom per pixel

@@ -2,10 +2,12 @@
 
 #include "core/frames/ImageViewGeometry.h"
 #include "pictures/ProfilePipeline.h"
+#include "pictures/Reduction.h"
 #include "pictures/SampleData.h"
 
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -103,13 +105,58 @@ int StraightenedProfile(const ExtractionOptions& o, bool sumsSamples, BandPlace&
     return TurnedPictureProfile(picture, found.degrees, false, o, place, profile, error);
 }
 
-// The stacked frames of a video (each frame's shift reported on `messages`) and their picture.
-int StackSamples(const ExtractionOptions& o, SampleFrame& samples, Picture& picture,
-                 std::string& error, std::FILE* messages) {
+// Progress of a long step as "\rLABEL: DONE/TOTAL" on `messages` when it is a terminal (a
+// line that rewrites itself, ended once all is done); nothing otherwise, so logs and pipes get
+// only the results.
+ReductionProgress TerminalProgress(std::FILE* messages, const char* label) {
+    if (messages == nullptr || isatty(fileno(messages)) == 0) {
+        return {};
+    }
+    return [messages, label](int done, int total) {
+        std::fprintf(messages, "\r%s: %d/%d", label, done, total);
+        if (done >= total) {
+            std::fputc('\n', messages);
+        }
+        std::fflush(messages);
+        return true;
+    };
+}
+
+// The masters of the calibration frames given (none without), saved with --save-masters.
+int BuildMasters(const ExtractionOptions& o, CalibrationMasters& masters, std::string& error,
+                 std::FILE* messages) {
+    if (o.calibrationFrames.IsEmpty()) {
+        return 0;
+    }
+    if (BuildCalibrationMasters(o.calibrationFrames, masters, error,
+                                TerminalProgress(messages, "calibration frames")) != 0 ||
+        (!o.mastersFolder.empty() &&
+         SaveCalibrationMasters(masters, o.mastersFolder, error) != 0)) {
+        return -1;
+    }
+    return 0;
+}
+
+// --clean-cosmics on the samples, reported on `messages`.
+void CleanIfAsked(const ExtractionOptions& o, SampleFrame& samples, std::FILE* messages) {
+    if (o.cleanCosmics) {
+        std::fprintf(messages, "cosmic pixels cleaned: %d\n", CleanCosmicPixels(samples));
+    }
+}
+
+// The stacked frames of a video (each frame's shift reported on `messages`), reduced by the
+// masters and combined under --reject, and their picture.
+int StackSamples(const ExtractionOptions& o, const CalibrationMasters& masters,
+                 SampleFrame& samples, Picture& picture, std::string& error, std::FILE* messages) {
     std::vector<FrameShift> shifts;
     int depth = 0;
-    if (StackSerVideo(o.file, samples, shifts, depth, error) != 0 ||
-        PictureOfSamples(samples, depth, picture, error) != 0) {
+    if (StackReducedSerVideo(o.file, masters, o.hasBand ? o.band : SampleBand{}, o.rejection,
+                             samples, shifts, depth, error,
+                             TerminalProgress(messages, "stacking")) != 0) {
+        return -1;
+    }
+    CleanIfAsked(o, samples, messages);
+    if (PictureOfSamples(samples, depth, picture, error) != 0) {
         return -1;
     }
     for (std::size_t k = 0; k < shifts.size(); ++k) {
@@ -141,17 +188,15 @@ int ChooseTurn(const ExtractionOptions& o, const SampleFrame& samples, double& t
     return 0;
 }
 
-// The profile of a stacked video, turned by --rotate or by the streak's tilt, summed from the
-// stacked samples (`sumsSamples`) or from their 8-bit picture. The band follows the samples'
-// turn, so the samples and the picture take the same band.
-int StackedProfile(const ExtractionOptions& o, bool sumsSamples, BandPlace& place,
-                   SampleProfile& profile, std::string& error, std::FILE* messages) {
-    SampleFrame samples;
-    Picture picture;
+// The profile of whole samples (a stack, or a reduced frame), turned by --rotate or by the
+// streak's tilt, summed from the samples (`sumsSamples`) or from their 8-bit `picture`. The band
+// follows the samples' turn, so the samples and the picture take the same band.
+int WholeSamplesProfile(const ExtractionOptions& o, const SampleFrame& samples,
+                        const Picture* picture, BandPlace& place, SampleProfile& profile,
+                        std::string& error, std::FILE* messages) {
     double turn = 0.0;
     bool bandOnTurned = false;
-    if (StackSamples(o, samples, picture, error, messages) != 0 ||
-        ChooseTurn(o, samples, turn, place, bandOnTurned, error, messages) != 0) {
+    if (ChooseTurn(o, samples, turn, place, bandOnTurned, error, messages) != 0) {
         return -1;
     }
     FrameTurn geometry;
@@ -169,11 +214,37 @@ int StackedProfile(const ExtractionOptions& o, bool sumsSamples, BandPlace& plac
         place.band = ShiftBand(place.band, static_cast<int>(y) - samples.height / 2);
     }
     place.height = used.height;
-    if (sumsSamples) {
+    if (picture == nullptr) {
         return profile.ExtractSamples(used.values.data(), used.width, used.height, place.band.top,
                                       place.band.bottom, o.subtractBackground, o.fraction);
     }
-    return TurnedPictureProfile(picture, turn, false, o, place, profile, error);
+    return TurnedPictureProfile(*picture, turn, false, o, place, profile, error);
+}
+
+// The profile of a stacked video (StackSamples, then WholeSamplesProfile).
+int StackedProfile(const ExtractionOptions& o, const CalibrationMasters& masters, bool sumsSamples,
+                   BandPlace& place, SampleProfile& profile, std::string& error,
+                   std::FILE* messages) {
+    SampleFrame samples;
+    Picture picture;
+    if (StackSamples(o, masters, samples, picture, error, messages) != 0) {
+        return -1;
+    }
+    return WholeSamplesProfile(o, samples, sumsSamples ? nullptr : &picture, place, profile, error,
+                               messages);
+}
+
+// The profile of one frame reduced by the masters and --clean-cosmics, from its samples.
+int ReducedProfile(const ExtractionOptions& o, const CalibrationMasters& masters, BandPlace& place,
+                   SampleProfile& profile, std::string& error, std::FILE* messages) {
+    SampleFrame samples;
+    if (LoadSampleFrame(o.file, o.frame, samples, error) != 0 ||
+        ReduceLightFrame(o.file, o.frame, masters, o.hasBand ? o.band : SampleBand{}, samples,
+                         error) != 0) {
+        return -1;
+    }
+    CleanIfAsked(o, samples, messages);
+    return WholeSamplesProfile(o, samples, nullptr, place, profile, error, messages);
 }
 
 } // namespace
@@ -194,14 +265,20 @@ bool SumsSamples(const ExtractionOptions& o) {
 int ExtractRequestedProfile(const ExtractionOptions& o, SampleProfile& profile, CliOutput& io) {
     std::string error;
     BandPlace place;
-    const bool sumsSamples = SumsSamples(o);
+    // A reduced frame is always summed from its samples: the masters are subtracted from them.
+    const bool sumsSamples = o.Reduces() || SumsSamples(o);
     const double turn = AddTurn(0.0, o.rotation);
-    const int status = o.stack ? StackedProfile(o, sumsSamples, place, profile, error, io.Err())
-                       : o.straighten
-                           ? StraightenedProfile(o, sumsSamples, place, profile, error, io.Err())
-                       : sumsSamples ? FileSamplesProfile(o, turn, o.hasBand ? &o.band : nullptr,
-                                                          false, place, profile, error)
-                                     : PictureProfile(o, turn, place, profile, error);
+    CalibrationMasters masters;
+    if (BuildMasters(o, masters, error, io.Err()) != 0) {
+        return io.Fail(error);
+    }
+    const int status =
+        o.stack        ? StackedProfile(o, masters, sumsSamples, place, profile, error, io.Err())
+        : o.Reduces()  ? ReducedProfile(o, masters, place, profile, error, io.Err())
+        : o.straighten ? StraightenedProfile(o, sumsSamples, place, profile, error, io.Err())
+        : sumsSamples  ? FileSamplesProfile(o, turn, o.hasBand ? &o.band : nullptr, false, place,
+                                            profile, error)
+                       : PictureProfile(o, turn, place, profile, error);
     if (status < 0) {
         return io.Fail(error);
     }

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 
 // The arguments are read in three passes, in this order: the correction options, the FITS
 // options, then the rest. A pass takes its options' values wherever they stand, so an option of
@@ -110,6 +111,66 @@ int ReadExtractionValue(const std::string& name, const std::string& value, Extra
         }
     } else if (!ParseDouble(value, e.rotation) || std::fabs(e.rotation) > 1e6) { // --rotate
         return io.Usage("--rotate needs an angle in degrees, not '" + value + "'");
+    }
+    return kCliOk;
+}
+
+// --bias, --dark and --flat (each a file, repeated for more), --save-masters DIR and
+// --reject sigma|median. A repeated option, not a list in one value: any file name, commas
+// included, stays whole, and a shell loop puts "--dark" before each of many names.
+int ReadReductionValue(OptionReader& reader, ExtractionOptions& e, CliOutput& io) {
+    const std::string& name = reader.Name();
+    std::string value;
+    if (name == "--reject") {
+        if (int status = reader.Value(value); status != kCliOk) {
+            return status;
+        }
+        if (value != "sigma" && value != "median") {
+            return io.Usage("--reject needs sigma or median, not '" + value + "'");
+        }
+        e.rejection = value == "sigma" ? StackRejection::SigmaClip : StackRejection::Median;
+        return kCliOk;
+    }
+    if (int status = reader.FileName(value); status != kCliOk) {
+        return status;
+    }
+    CalibrationFrameFiles& f = e.calibrationFrames;
+    if (name == "--save-masters") {
+        e.mastersFolder = value;
+    } else {
+        (name == "--bias" ? f.bias : name == "--dark" ? f.dark : f.flat).push_back(value);
+    }
+    return kCliOk;
+}
+
+// --save-masters: with frames to combine, and over none of the files read.
+int CheckMastersFolder(const ExtractionOptions& e, CliOutput& io) {
+    const CalibrationFrameFiles& f = e.calibrationFrames;
+    if (e.mastersFolder.empty()) {
+        return kCliOk;
+    }
+    if (f.IsEmpty()) {
+        return io.Usage("--save-masters needs --bias, --dark or --flat");
+    }
+    const std::string prefix =
+        e.mastersFolder.back() == '/' ? e.mastersFolder : e.mastersFolder + "/";
+    for (const auto& [kind, files] :
+         {std::pair{"bias", &f.bias}, std::pair{"dark", &f.dark}, std::pair{"flat", &f.flat}}) {
+        const std::string master = prefix + "master-" + kind + ".fits";
+        if (files->empty()) {
+            continue;
+        }
+        for (const std::vector<std::string>* inputs : {&f.bias, &f.dark, &f.flat}) {
+            for (const std::string& input : *inputs) {
+                if (SameFile(master, input)) {
+                    return io.Usage("--save-masters would write over '" + input +
+                                    "': choose another folder");
+                }
+            }
+        }
+        if (SameFile(master, e.file)) {
+            return io.Usage("--save-masters would write over the input FILE");
+        }
     }
     return kCliOk;
 }
@@ -375,6 +436,7 @@ int ReadExtractionOption(OptionReader& reader, ExtractionOptions& e, bool& taken
                  : name == "--full-depth"        ? &e.fullDepth
                  : name == "--straighten"        ? &e.straighten
                  : name == "--stack"             ? &e.stack
+                 : name == "--clean-cosmics"     ? &e.cleanCosmics
                                                  : nullptr;
     taken = true;
     if (!reader.IsOption()) {
@@ -384,6 +446,9 @@ int ReadExtractionOption(OptionReader& reader, ExtractionOptions& e, bool& taken
         const int status = reader.Flag();
         *flag = status == kCliOk;
         return status;
+    }
+    if (IsOneOf(name, {"--bias", "--dark", "--flat", "--save-masters", "--reject"})) {
+        return ReadReductionValue(reader, e, io);
     }
     if (!IsOneOf(name, {"--frame", "--band", "--fraction", "--rotate"})) {
         taken = false;
@@ -407,7 +472,10 @@ int CheckExtractionOptions(const ExtractionOptions& e, const char* command, CliO
     if (e.stack && e.frame != 0) {
         return io.Usage("--stack takes every frame: leave out --frame");
     }
-    return kCliOk;
+    if (e.rejection != StackRejection::None && !e.stack) {
+        return io.Usage("--reject combines the frames of --stack: give --stack too");
+    }
+    return CheckMastersFolder(e, io);
 }
 
 int ReadProfileRequest(const std::vector<std::string>& args, ProfileRequest& request,

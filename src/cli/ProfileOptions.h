@@ -8,6 +8,7 @@
 #include "core/calibration/SampleProfile.h"
 #include "core/frames/SampleBand.h"
 #include "core/settings/AppSettings.h"
+#include "pictures/Reduction.h"
 #include "sources/SpectrumExport.h"
 
 #include <string>
@@ -32,6 +33,13 @@ struct ExtractionOptions {
     double gain = -1.0;
     double readNoise = -1.0;
     bool wantsVariance = false; // --errors of profile: the profile carries its variance
+    // Reduction before extraction: the frame's own samples less the calibration masters.
+    CalibrationFrameFiles calibrationFrames;         // --bias, --dark, --flat (each repeatable)
+    std::string mastersFolder;                       // --save-masters DIR
+    bool cleanCosmics = false;                       // --clean-cosmics
+    StackRejection rejection = StackRejection::None; // --reject sigma|median, with --stack
+    // Whether the frame is reduced, which sums its samples whatever its depth.
+    bool Reduces() const { return !calibrationFrames.IsEmpty() || cleanCosmics; }
 };
 
 enum class CalibrationOption { None, Linear, TwoPoint, Polynomial, Fitted, Automatic };
@@ -87,12 +95,14 @@ struct ProfileRequest {
 class OptionReader;
 
 // The argument the reader stands on when it is the FILE or an option of extraction (--frame,
-// --band, --fraction, --rotate, --subtract-background, --full-depth, --straighten, --stack):
+// --band, --fraction, --rotate, --subtract-background, --full-depth, --straighten, --stack,
+// --bias, --dark, --flat, --save-masters, --clean-cosmics, --reject):
 // read into `e`, `taken` true. Another option is left, `taken` false. kCliOk, or the usage
 // error already reported.
 int ReadExtractionOption(OptionReader& reader, ExtractionOptions& e, bool& taken, CliOutput& io);
 // The extraction options together: a FILE ("COMMAND needs a FILE"), --straighten without
-// --rotate and --band, --stack without --frame.
+// --rotate and --band, --stack without --frame, --reject with --stack, --save-masters with
+// calibration frames and over none of the inputs.
 int CheckExtractionOptions(const ExtractionOptions& e, const char* command, CliOutput& io);
 
 // Reads and checks the arguments after "profile", and the settings they name; kCliOk, or the

@@ -221,6 +221,11 @@ int CheckMastersFit(const CalibrationMasters& masters, const std::string& lightP
     return 0;
 }
 
+// The band the flat is normalised over: the centred one for a band not placed yet.
+SampleBand FlatBand(const SampleBand& band, int height) {
+    return band.top < 0 && band.bottom < 0 ? CentredBand(height) : band;
+}
+
 CalibrationSet SetOf(const CalibrationMasters& masters, double lightExposure) {
     CalibrationSet set;
     set.bias = masters.bias.IsEmpty() ? nullptr : &masters.bias;
@@ -300,7 +305,7 @@ int ReduceLightFrame(const std::string& lightPath, int frame, const CalibrationM
     if (CheckMastersFit(masters, lightPath, lightFormat, error) != 0) {
         return 1;
     }
-    if (!ApplyCalibration(light, SetOf(masters, facts.exposure), band)) {
+    if (!ApplyCalibration(light, SetOf(masters, facts.exposure), FlatBand(band, light.height))) {
         error = kOutOfMemory;
         return 1;
     }
@@ -348,8 +353,8 @@ int StackReducedSerVideo(const std::string& path, const CalibrationMasters& mast
             CheckMastersFit(masters, path, facts.format, error) != 0) {
             return 1;
         }
-        if (!PlanCalibration(SetOf(masters, 0.0), facts.format.width, facts.format.height, band,
-                             plan)) {
+        if (!PlanCalibration(SetOf(masters, 0.0), facts.format.width, facts.format.height,
+                             FlatBand(band, facts.format.height), plan)) {
             error = kOutOfMemory;
             return 1;
         }

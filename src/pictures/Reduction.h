@@ -48,7 +48,8 @@ int BuildCalibrationMasters(const CalibrationFrameFiles& files, CalibrationMaste
 
 // Reduces `light` (frame `frame` of `lightPath`, already loaded as its samples) in place with
 // ApplyCalibration, its exposure read from the light's FITS header (EXPTIME or EXPOSURE);
-// `band` is where the flat is normalised to 1. 0, or 1 with FrameMismatchMessage when the
+// `band` is where the flat is normalised to 1 (a band of -1:-1, as SampleBand starts, is the
+// centred band of the frame). 0, or 1 with FrameMismatchMessage when the
 // masters' size or depth differ from the light's (light untouched).
 int ReduceLightFrame(const std::string& lightPath, int frame, const CalibrationMasters& masters,
                      const SampleBand& band, SampleFrame& light, std::string& error);
@@ -65,7 +66,8 @@ int SaveCalibrationMasters(const CalibrationMasters& masters, const std::string&
                            std::string& error);
 
 // Every frame of a SER video reduced with `masters` (when it has any), aligned onto frame 0 and
-// combined per pixel under `rule` (StackSerVideo's stack when None and no masters). The same
+// combined per pixel under `rule` (StackSerVideo's stack when None and no masters); `band` as
+// for ReduceLightFrame. The same
 // outputs, statuses and texts as StackSerVideo.
 int StackReducedSerVideo(const std::string& path, const CalibrationMasters& masters,
                          const SampleBand& band, StackRejection rule, SampleFrame& stacked,

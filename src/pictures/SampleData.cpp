@@ -358,7 +358,7 @@ int CombineShiftedFrames(SerFile& ser, const std::vector<FrameShift>& measured,
     const int height = ser.Height();
     const int frameCount = static_cast<int>(measured.size());
     BlockCombiner combiner;
-    if (!combiner.Start(width, height, frameCount, settings.rejection)) {
+    if (!combiner.Start(width, height, frameCount, settings.rejection, settings.budgetBytes)) {
         error = kOutOfMemory;
         return 1;
     }

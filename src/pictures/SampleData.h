@@ -99,6 +99,8 @@ struct StackSettings {
     // Called on each frame's rows as read (samples, first row, row count; the video's width per
     // row), before they are measured or added: the calibration of every frame.
     std::function<void(float* values, int firstRow, int rowCount)> prepare;
+    // About how much the rows of every frame held at once may take when rejecting.
+    std::size_t budgetBytes = std::size_t{64} << 20;
 };
 // StackSerVideo under `settings`; with the defaults, StackSerVideo itself.
 int StackSerVideo(const std::string& path, SampleFrame& stacked, std::vector<FrameShift>& shifts,

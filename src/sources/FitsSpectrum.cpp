@@ -502,8 +502,7 @@ int WriteFitsFrame(const std::string& path, int width, int height, const std::ve
     for (const std::string& line : keywords.history)
         fits_write_history(raw, PrintableText(line).c_str(), &status);
     std::vector<float> samples = values; // CFITSIO takes a non-const buffer
-    fits_write_img(raw, TFLOAT, 1, static_cast<LONGLONG>(samples.size()), samples.data(),
-                   &status);
+    fits_write_img(raw, TFLOAT, 1, static_cast<LONGLONG>(samples.size()), samples.data(), &status);
     LONGLONG headStart = 0;
     LONGLONG dataStart = 0;
     LONGLONG dataEnd = 0;
@@ -523,8 +522,8 @@ int WriteFitsFrame(const std::string& path, int width, int height, const std::ve
         return 1;
     }
     std::string reason;
-    if (WriteFileAtomically(path, std::string(static_cast<const char*>(buffer), length),
-                            &reason) != 0) {
+    if (WriteFileAtomically(path, std::string(static_cast<const char*>(buffer), length), &reason) !=
+        0) {
         error = reason + ".";
         return 1;
     }

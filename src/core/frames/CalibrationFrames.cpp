@@ -280,6 +280,9 @@ bool ApplyCalibration(SampleFrame& light, const CalibrationSet& set, SampleBand 
 
 namespace {
 
+// How far along its row a replaced pixel looks for pixels that were not hit.
+constexpr int kRowReach = 3;
+
 // Index of a coordinate mirrored into 0 ... size - 1 (size >= 3, at most two beyond an edge).
 int Mirror(int i, int size) {
     if (i < 0) {
@@ -384,8 +387,48 @@ int CleanCosmicPixels(SampleFrame& frame, const CosmicCleaning& cleaning) {
             }
         }
     }
+    // Replacements come from the frame as given, between pixels that were not hit.
+    std::vector<unsigned char> flagged;
+    try {
+        flagged.assign(n, 0);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
     for (const std::size_t i : hits) {
-        frame.values[i] = neighbours[i];
+        flagged[i] = 1;
+    }
+    std::vector<float> replacements;
+    replacements.reserve(hits.size());
+    for (const std::size_t i : hits) {
+        const int x = static_cast<int>(i % static_cast<std::size_t>(width));
+        const float* row = frame.values.data() + (i - static_cast<std::size_t>(x));
+        const unsigned char* rowFlags = flagged.data() + (i - static_cast<std::size_t>(x));
+        // The nearest good pixel on each side along the row, within kRowReach.
+        auto nearest = [&](int step) {
+            for (int d = 1; d <= kRowReach; ++d) {
+                const int at = x + step * d;
+                if (at < 0 || at >= width) {
+                    break;
+                }
+                if (rowFlags[at] == 0 && std::isfinite(row[at])) {
+                    return d;
+                }
+            }
+            return 0;
+        };
+        const int left = nearest(-1);
+        const int right = nearest(1);
+        float value = neighbours[i];
+        if (left > 0 && right > 0) {
+            value = static_cast<float>((row[x - left] * right + row[x + right] * left) /
+                                       static_cast<double>(left + right));
+        } else if (left > 0 || right > 0) {
+            value = left > 0 ? row[x - left] : row[x + right];
+        }
+        replacements.push_back(value);
+    }
+    for (std::size_t k = 0; k < hits.size(); ++k) {
+        frame.values[hits[k]] = replacements[k];
     }
     return static_cast<int>(hits.size());
 }

@@ -152,7 +152,10 @@ struct CosmicCleaning {
     double contrast = 2.0;
 };
 
-// Replaces each pixel that stands out as CosmicCleaning says by its 8 neighbours' median
-// (decisions are made on the frame as given, not on pixels already replaced); returns how many
-// were replaced. Frames smaller than 5 x 5 are left alone.
+// Replaces each pixel that stands out as CosmicCleaning says (decided on the frame as given)
+// by interpolating along its row between the nearest pixels on either side that do not stand
+// out, within 3 columns: a spectrum changes slowly along the rows, while across them a streak's
+// profile is steep and its neighbours' median would cut its crest. With no such pixel it takes
+// its 8 neighbours' median. Returns how many pixels were replaced. Frames smaller than 5 x 5
+// are left alone.
 int CleanCosmicPixels(SampleFrame& frame, const CosmicCleaning& cleaning = {});

@@ -136,3 +136,39 @@ TEST(Stack, OneFrameAtATimeIsTheMeanOfTheShiftedFrames) {
     EXPECT_EQ(StackFrames(frames, shifts).values, expected.values);
     EXPECT_FALSE(stacker.Start(0, 5));
 }
+
+// A block of rows of a moved frame, made from only the rows it needs, is the moved frame's,
+// value for value, with NaN where the frame does not reach.
+TEST(Stack, ShiftedRowsAreTheMovedFramesRows) {
+    const SampleFrame frame = Scene(0.0, 0.0);
+    for (const FrameShift shift : {FrameShift{0.0, 0.0}, FrameShift{2.4, -1.7},
+                                   FrameShift{-3.5, 6.25}, FrameShift{0.3, 70.0}}) {
+        std::vector<unsigned char> covered;
+        const SampleFrame moved = ShiftFrame(frame, shift, &covered);
+        for (const auto& [first, count] : {std::pair{0, 7}, std::pair{25, 10}, std::pair{55, 5}}) {
+            int sourceFirst = 0;
+            int sourceLast = -1;
+            ShiftedSourceRows(frame.height, shift, first, first + count - 1, sourceFirst,
+                              sourceLast);
+            std::vector<float> window;
+            if (sourceFirst <= sourceLast) {
+                window.assign(frame.values.begin() + sourceFirst * frame.width,
+                              frame.values.begin() + (sourceLast + 1) * frame.width);
+            }
+            std::vector<float> rows(static_cast<std::size_t>(count * frame.width));
+            ShiftedRows(window.data(), sourceFirst, frame.width, frame.height, shift, first, count,
+                        rows.data());
+            for (int r = 0; r < count; ++r) {
+                for (int x = 0; x < frame.width; ++x) {
+                    const std::size_t i = static_cast<std::size_t>((first + r) * frame.width + x);
+                    const float got = rows[static_cast<std::size_t>(r * frame.width + x)];
+                    if (covered[i] != 0) {
+                        ASSERT_EQ(got, moved.values[i]) << x << ", " << first + r;
+                    } else {
+                        ASSERT_TRUE(std::isnan(got)) << x << ", " << first + r;
+                    }
+                }
+            }
+        }
+    }
+}
