@@ -25,13 +25,17 @@ struct ExtractionOptions {
     bool fullDepth = false;  // sum the frame's own samples, not the 8-bit picture
     bool straighten = false; // find the streak's tilt, turn by it, lay the band over it
     bool stack = false;      // align and average the frames of a SER video
-    // Extraction with variances: --optimal, --sky-both-sides, --gain, --read-noise (the settings'
-    // and the picture's GAIN and RDNOISE when not given; negative: not given).
+    // Extraction with variances: --optimal, --sky-both-sides, --gain, --read-noise (negative:
+    // not given, the picture's GAIN and RDNOISE then, else the settings' camera noise).
     bool optimal = false;
     bool twoSidedSky = false;
     double gain = -1.0;
     double readNoise = -1.0;
+    double settingsGain = 1.0; // cameraGain and cameraReadNoise of the settings profile reads
+    double settingsReadNoise = 0.0;
     bool wantsVariance = false; // --errors of profile: the profile carries its variance
+    // Whether the profile is extracted by an ExtractionMethod, from the frame's own samples.
+    bool UsesMethod() const { return optimal || twoSidedSky || wantsVariance; }
 };
 
 enum class CalibrationOption { None, Linear, TwoPoint, Polynomial, Fitted, Automatic };
@@ -87,7 +91,8 @@ struct ProfileRequest {
 class OptionReader;
 
 // The argument the reader stands on when it is the FILE or an option of extraction (--frame,
-// --band, --fraction, --rotate, --subtract-background, --full-depth, --straighten, --stack):
+// --band, --fraction, --rotate, --subtract-background, --full-depth, --straighten, --stack,
+// --optimal, --sky-both-sides, --gain, --read-noise):
 // read into `e`, `taken` true. Another option is left, `taken` false. kCliOk, or the usage
 // error already reported.
 int ReadExtractionOption(OptionReader& reader, ExtractionOptions& e, bool& taken, CliOutput& io);
