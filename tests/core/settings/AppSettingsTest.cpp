@@ -63,8 +63,7 @@ TEST(AppSettings, FirstRunWithoutAFileGivesTheDefaultsAndWritesThe21Keys) {
     EXPECT_EQ(settings.correctedSpectrumColor, (ColourBytes{160, 0, 160, 255}));
     // Curves shown together are told apart by their default colours.
     const ColourBytes curves[] = {settings.rawSpectrumColor, settings.calibratedSpectrumColor,
-                                  settings.referenceSpectrumColor,
-                                  settings.instrumentResponseColor,
+                                  settings.referenceSpectrumColor, settings.instrumentResponseColor,
                                   settings.correctedSpectrumColor};
     for (std::size_t i = 0; i < std::size(curves); ++i)
         for (std::size_t j = i + 1; j < std::size(curves); ++j)
@@ -279,3 +278,28 @@ TEST(AppSettings, TheShippedSettingsFillWhatTheUsersFileLacks) {
 }
 
 } // namespace
+
+// The camera's noise: defaults 1 e-/ADU and 0 e-, not written until changed, then kept.
+TEST(AppSettings, CameraNoiseIsWrittenOnceChanged) {
+    TempDir dir;
+    const std::string path = dir.file("Starlume.ini");
+    AppSettings settings;
+    ASSERT_EQ(settings.Load(path), 0);
+    EXPECT_EQ(settings.cameraGain, 1.0f);
+    EXPECT_EQ(settings.cameraReadNoise, 0.0f);
+    ASSERT_EQ(settings.Save(path), 0);
+    EXPECT_EQ(TempDir::read(path).find("camera"), std::string::npos);
+    settings.cameraGain = 0.37f;
+    settings.cameraReadNoise = 6.5f;
+    ASSERT_EQ(settings.Save(path), 0);
+    const std::string saved = TempDir::read(path);
+    EXPECT_NE(saved.find("\r\ncameraGain=0.370\r\ncameraReadNoise=6.500\r\n"), std::string::npos)
+        << saved;
+    AppSettings back;
+    ASSERT_EQ(back.Load(path), 0);
+    EXPECT_EQ(back.cameraGain, 0.37f);
+    EXPECT_EQ(back.cameraReadNoise, 6.5f);
+    back.cameraGain = 1.0f;
+    ASSERT_EQ(back.Save(path), 0);
+    EXPECT_NE(TempDir::read(path).find("\r\ncameraGain=1.000\r\n"), std::string::npos);
+}
