@@ -63,7 +63,8 @@ TEST(AppSettings, FirstRunWithoutAFileGivesTheDefaultsAndWritesThe21Keys) {
     EXPECT_EQ(settings.correctedSpectrumColor, (ColourBytes{160, 0, 160, 255}));
     // Curves shown together are told apart by their default colours.
     const ColourBytes curves[] = {settings.rawSpectrumColor, settings.calibratedSpectrumColor,
-                                  settings.referenceSpectrumColor, settings.instrumentResponseColor,
+                                  settings.referenceSpectrumColor,
+                                  settings.instrumentResponseColor,
                                   settings.correctedSpectrumColor};
     for (std::size_t i = 0; i < std::size(curves); ++i)
         for (std::size_t j = i + 1; j < std::size(curves); ++j)
