@@ -19,9 +19,10 @@
 // Whether the line is an absorption or an emission line follows from the point that lies
 // farthest from the continuum.
 //
-// Uncertainties (1 sigma) of centroid, fwhm, ew and depth: each point's noise propagated
-// linearly through the whole measurement (the continuum included), from the derivative of
-// every figure with respect to every point's value. The points' noise is the series' own
+// Uncertainties (1 sigma) of centroid, fwhm, ew and depth: each point's noise carried through
+// the whole measurement (the continuum included) as the spread of the figures over 200 copies
+// of the points, each moved by Gaussian noise of its sigma (a fixed sequence, so the same line
+// always gives the same uncertainties). The points' noise is the series' own
 // uncertainty when it has one (the third column of a data file, the error extension of a FITS
 // spectrum); otherwise every point is given the scatter of the continuum's end points about
 // the continuum line, the rms the snr is made from.

@@ -56,3 +56,31 @@ struct TwoSidedSkyRows {
     int belowLast = -1;
 };
 TwoSidedSkyRows SkyRowsBothSides(int height, int top, int bottom);
+
+// The sky removed from one column's band rows: level(r) = offset + slope x (r - centre), with
+// the variances of offset and slope its estimate carries (independent, the centre being the
+// mean row of the fit).
+struct ColumnSky {
+    double offset = 0.0;
+    double slope = 0.0;
+    double centre = 0.0;
+    double offsetVariance = 0.0;
+    double slopeVariance = 0.0;
+    double At(int row) const { return offset + slope * (row - centre); }
+};
+
+// The straight line fitted per column to the finite samples of the two-sided sky's rows
+// (`rows` holds rows firstRow ... of a frame `width` samples wide and must hold those rows),
+// one ColumnSky per column; a column with samples on one row only gets their mean and no
+// slope, one with none no sky. The offset's variance is the noise model's variance of the
+// mean sky over the samples fitted, the slope's that over the rows' spread.
+std::vector<ColumnSky> FitTwoSidedSky(const float* rows, int firstRow, int width, int height,
+                                      int top, int bottom, const ExtractionMethod& method);
+
+// The band rows top ... bottom of `rows` (rows firstRow ... , `width` samples each, holding the
+// band) extracted column by column after removing sky[x] from every row: the plain sum or the
+// optimal one by `method`, into values[x] and variances[x] (ADU^2, the sky's included).
+// Samples that are not numbers count as 0 in the sum and are left out of the weights.
+void ExtractColumns(const float* rows, int firstRow, int width, int top, int bottom,
+                    const std::vector<ColumnSky>& sky, const ExtractionMethod& method,
+                    std::vector<double>& values, std::vector<double>& variances);

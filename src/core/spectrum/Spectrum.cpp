@@ -45,6 +45,21 @@ float LinearNearestY(const SpectrumPoint* points, int count, float x) {
     return result;
 }
 
+// A data file's third field as an uncertainty: a whole finite number of 0 or more (the line end
+// may follow it).
+bool ParseSigma(const std::string& field, float& sigma) {
+    const char* text = field.c_str();
+    const char* last = text + field.size();
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(text, last, value); // the C locale's reading
+    if (ec != std::errc() || !std::isfinite(value) || value < 0.0 ||
+        std::find_if(end, last, [](char c) { return c != '\n'; }) != last) {
+        return false;
+    }
+    sigma = NarrowToFloat(value);
+    return true;
+}
+
 bool AllocatePoints(std::vector<SpectrumPoint>& points, int count) {
     try {
         points.assign(static_cast<std::size_t>(count), SpectrumPoint{0.0f, 0.0f});
@@ -353,6 +368,10 @@ int Spectrum::ReadFile(const std::string& path, std::string* error) {
     }
     // Blank lines at the end are no data (editors add them); only lines before them are read.
     std::size_t dataLines = lines.size();
+    // A third field on every line gives the uncertainties, for a series read from nothing.
+    const bool wasEmpty = count_ == 0 && errors_.empty();
+    bool everyLineHasSigma = true;
+    std::vector<float> sigmas;
     while (dataLines > 0 && !lines[dataLines - 1].wasCut &&
            lines[dataLines - 1].text.find_first_not_of(" \t") == std::string::npos) {
         --dataLines;
@@ -369,7 +388,7 @@ int Spectrum::ReadFile(const std::string& path, std::string* error) {
         }
         std::vector<std::string> fields;
         std::size_t pos = 0;
-        while (fields.size() < 2) {
+        while (fields.size() < 3) {
             const std::size_t start = text.find_first_not_of(" \t", pos);
             if (start == std::string::npos) {
                 break;
@@ -382,7 +401,7 @@ int Spectrum::ReadFile(const std::string& path, std::string* error) {
             pos = end;
         }
         if (fields.empty()) {
-            return 0; // a last line of nothing but blanks
+            break; // a last line of nothing but blanks
         }
         if (fields.size() == 1) {
             return fail(fields[0] == "\n" ? where + " is empty and data follow it: remove it."
@@ -395,7 +414,13 @@ int Spectrum::ReadFile(const std::string& path, std::string* error) {
         }
         if (count_ < capacity()) {
             AddPoint(ParseLeadingFloat(fields[0].c_str()), ParseLeadingFloat(fields[1].c_str()));
+            float sigma = 0.0f;
+            everyLineHasSigma = everyLineHasSigma && fields.size() == 3 &&
+                                ParseSigma(fields[2], sigma) && (sigmas.push_back(sigma), true);
         }
+    }
+    if (wasEmpty && everyLineHasSigma && count_ > 0 && EnableErrors() == 0) {
+        std::copy(sigmas.begin(), sigmas.end(), errors_.begin());
     }
     return 0;
 }
