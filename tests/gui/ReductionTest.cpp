@@ -12,15 +12,18 @@
 #include "core/settings/AppSettings.h"
 #include "dialogs/CalibrationFramesDialog.h"
 #include "sources/FitsImage.h"
+#include "sources/FitsSpectrum.h"
 #include "support/FitsFixture.h"
 #include "views/GraphViewer.h"
 #include "views/ImageViewer.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/filedlg.h>
 #include <wx/listbox.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 
 #include <cmath>
 #include <string>
@@ -298,4 +301,42 @@ TEST_F(Reduction, ExtractionSwitches) {
         EXPECT_FALSE(w->IsEnabled()) << w->GetLabel();
     EXPECT_TRUE(commands->Controls().frames->IsEnabled());
     frame->EnableBandControls(true);
+}
+
+// With the sky from both sides the profile carries its noise: the calibrated spectrum exported
+// as FITS keeps its uncertainties in an 'ERROR' extension, read back with the spectrum.
+TEST_F(Reduction, ExportedSpectrumCarriesItsUncertainties) {
+    StartWindow();
+    commands = frame->GetReduction();
+    Open(light);
+    Toggle(commands->Controls().twoSidedSky);
+    frame->GetPixelBox(1)->SetValue("10");
+    frame->GetWavelengthBox(1)->SetValue("0 - Zero order");
+    frame->GetPixelBox(2)->SetValue("50");
+    frame->GetWavelengthBox(2)->SetValue("4000");
+    Click(frame->GetCalibrateButton());
+    ASSERT_TRUE(session->GetProfile().IsCalibrated());
+    const Spectrum& shown = *frame->GetGraph()->GetSeries(SLOT_CALIBRATED);
+    ASSERT_TRUE(shown.HasErrors());
+
+    frame->GetObjectBox()->SetValue("Vega");
+    const std::string path = install.dir.file("errors.fits");
+    wxTEST_DIALOG(guitest::SendCommand(frame, MainFrame::ID_EXPORT_FITS),
+                  ExpectDialog<wxFileDialog>([&](wxFileDialog& dialog) {
+                      dialog.SetPath(wxString::FromUTF8(path));
+                      EXPECT_TRUE(
+                          guitest::WaitFor([&] { return dialog.GetPath().utf8_string() == path; }));
+                      return wxID_OK;
+                  }),
+                  ExpectMessage("Your spectrum was exported successfully", wxICON_INFORMATION));
+    Spectrum back;
+    std::string error;
+    ASSERT_EQ(ReadFitsSpectrum(path, back, error), 0) << error;
+    ASSERT_TRUE(back.HasErrors());
+    const int first = 11; // the columns right of the zero order
+    ASSERT_EQ(back.count(), shown.count() - first);
+    for (int i = 0; i < back.count(); ++i) {
+        EXPECT_GT(back.errors()[i], 0.0f) << i;
+        EXPECT_FLOAT_EQ(back.errors()[i], shown.errors()[first + i]) << i;
+    }
 }
