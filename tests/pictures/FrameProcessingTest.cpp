@@ -19,26 +19,44 @@ struct BandCase {
     const char* label;
     int width, height;
     double degrees;
-    SampleBand band;     // on the turned frame
-    SampleBand expected; // on the unturned frame
+    int row;        // the streak's row on the unturned frame
+    int halfHeight; // the band's rows on either side of its middle
 };
 
 const BandCase kBandCases[] = {
-    {"no turn keeps the band", 100, 60, 0.0, {20, 30}, {20, 30}},
-    {"no turn clamps", 100, 60, 0.0, {55, 70}, {55, 59}},
-    // A half turn puts row r at height - 1 - r (the turned frame is as large as the frame).
-    {"half turn mirrors the rows", 100, 60, 180.0, {10, 14}, {45, 49}},
-    // A small turn moves the middle column's rows by the growth of the turned frame.
-    {"small turn", 200, 50, 2.0, {27, 37}, {24, 34}},
+    {"no turn", 100, 60, 0.0, 20, 5},
+    {"no turn at the edge", 100, 60, 0.0, 58, 5},
+    {"half turn", 100, 60, 180.0, 12, 2},
+    {"small turn", 200, 50, 2.0, 30, 5},
+    {"small turn the other way", 200, 50, -3.5, 14, 3},
+    {"quarter turn", 40, 80, 90.0, 40, 1},
 };
 
 class BandBack : public ::testing::TestWithParam<BandCase> {};
 
+// A bright row turned as the picture is turned: the band laid over it on the turned frame, at
+// the turned frame's middle column, comes back to the bright row.
 TEST_P(BandBack, FollowsTheMiddleColumn) {
     const BandCase& c = GetParam();
-    const SampleBand band = BandOnUnturnedFrame(c.band, c.width, c.height, c.degrees);
-    EXPECT_EQ(band.top, c.expected.top);
-    EXPECT_EQ(band.bottom, c.expected.bottom);
+    SampleFrame frame = MakeSampleFrame(c.width, c.height);
+    for (int x = 0; x < c.width; ++x)
+        frame.values[static_cast<std::size_t>(c.row) * c.width + x] = 1000.0f;
+    const SampleFrame turned = TurnFrame(frame, c.degrees);
+    const int column = turned.width / 2;
+    int brightest = 0;
+    for (int y = 1; y < turned.height; ++y)
+        if (turned.At(column, y) > turned.At(column, brightest))
+            brightest = y;
+    const SampleBand band =
+        BandOnUnturnedFrame(SampleBand{brightest - c.halfHeight, brightest + c.halfHeight}, c.width,
+                            c.height, c.degrees);
+    if (c.row + c.halfHeight < c.height) {
+        EXPECT_NEAR((band.top + band.bottom) / 2.0, c.row, 1.0);
+        EXPECT_EQ(band.bottom - band.top, 2 * c.halfHeight);
+    } else {
+        EXPECT_EQ(band.top, c.row - c.halfHeight);
+        EXPECT_EQ(band.bottom, c.height - 1) << "clamped to the frame";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BandBack, ::testing::ValuesIn(kBandCases), [](const auto& info) {

@@ -51,8 +51,12 @@ void RemoveFramePaths(std::vector<std::string>& list, const std::vector<int>& in
         if (i >= 0 && static_cast<std::size_t>(i) < list.size())
             drop[static_cast<std::size_t>(i)] = true;
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (!drop[i])
-            list[kept++] = std::move(list[i]);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (drop[i])
+            continue;
+        if (i != kept) // a string moved onto itself would be left empty
+            list[kept] = std::move(list[i]);
+        ++kept;
+    }
     list.resize(kept);
 }
