@@ -73,6 +73,9 @@ void ExportCommands::ExportFits() {
     request.corrected = corrected->HasData() && m_host->IsCorrectedShown();
     request.series = request.corrected ? corrected : graph->GetSeries(SLOT_CALIBRATED);
     request.linearCalibration = session->GetProfile().Dispersion() != 0.0f;
+    // A spectrum extracted with its noise (optimal extraction, two-sided sky) carries its
+    // uncertainties into an 'ERROR' extension; the primary unit stays as without them.
+    request.withErrors = true;
     request.keywords.object = object;
     request.keywords.date = study.date;
     // The settings keep the name escaped; the file carries it as typed.

@@ -7,6 +7,7 @@
 #include "app/FileCommands.h"
 #include "app/MainIcon.h"
 #include "app/MeasurementCommands.h"
+#include "app/ReductionCommands.h"
 #include "app/ReferenceCommands.h"
 #include "app/ScienceCommands.h"
 #include "app/SpectrumCommands.h"
@@ -162,6 +163,7 @@ MainFrame::MainFrame(StarlumeSession* session)
     m_image = new ImageViewer(this, this, settings, &m_session->GetProfile(), m_charHeight,
                               wxPoint(0, 0), wxSize(80 * m_charUnit, 8 * m_charHeight));
     wxPanel* imagePanel = BuildImagePanel();
+    m_reduction = std::make_unique<ReductionCommands>(this, m_image, settings, m_reductionBoxes);
     // The viewers follow the boxes from the start.
     m_graph->ShowIRCurve(m_showIR->GetValue());
     m_graph->ShowCalibrated(m_showCalibrated->GetValue());
@@ -267,6 +269,7 @@ void MainFrame::BuildMenus() {
     tools->Append(ID_DOPPLER, "Calculate Doppler shift");
     tools->Append(ID_STELLAR_PROPERTIES, "Stellar properties calculator");
     tools->Append(kLampFrameId, "Calibrate from lamp frame");
+    tools->Append(ID_CALIBRATION_FRAMES, wxString::FromUTF8("Calibration frames\u2026"));
     auto* help = new wxMenu;
     help->Append(ID_ABOUT, "About");
     help->Append(ID_USERS_MANUAL, "User's manual");
@@ -405,6 +408,38 @@ CalibrationControls BuildCalibrationSection(ColumnGrid& g, float dispersion) {
     return c;
 }
 
+// Reduction before extraction: the calibration frames and the switches that change how the
+// band's samples become the profile. Each switch on a row of its own, so the column keeps its
+// width.
+ReductionControls BuildReductionSection(ColumnGrid& g) {
+    wxWindow* const column = g.column;
+    ReductionControls c;
+    g.Both(Heading(column, "Reduction"), wxALIGN_CENTER | wxALL);
+    auto check = [&](const wxString& label, const wxString& tip) {
+        auto* box = new wxCheckBox(column, wxID_ANY, label);
+        box->SetForegroundColour(kWhite);
+        box->SetToolTip(tip);
+        g.Both(box, kLabelFlags);
+        return box;
+    };
+    c.reduce = check("Reduce with calibration frames",
+                     "Take the master bias and dark off the picture and divide it by the master "
+                     "flat before the profile is summed.");
+    c.frames = new wxButton(column, wxID_ANY, wxString::FromUTF8("Calibration frames\u2026"));
+    c.frames->SetToolTip("Choose the bias, dark and flat frames.");
+    g.Both(c.frames, wxALIGN_CENTER | wxALL);
+    c.cleanCosmics = check("Clean cosmic rays",
+                           "Replace isolated hot or cosmic-ray pixels of a single frame by their "
+                           "neighbours' median; Stack leaves out each pixel's outliers.");
+    c.optimal = check("Optimal extraction",
+                      "Weight each row of the band by the streak's profile across rows and the "
+                      "pixel's noise (camera gain and read noise in the preferences).");
+    c.twoSidedSky = check("Two-sided sky",
+                          "Take the sky from patches above and below the band, a straight line "
+                          "across rows per column, and subtract it.");
+    return c;
+}
+
 ReferenceControls BuildReferenceSection(ColumnGrid& g) {
     wxWindow* const column = g.column;
     ReferenceControls c;
@@ -457,6 +492,7 @@ ReferenceControls MainFrame::BuildLeftColumn(wxSizer* into) {
     ColumnGrid grid{m_leftColumn, new wxGridBagSizer(), m_charUnit, m_charHeight};
     m_study = BuildStudySection(grid);
     m_calibrationBoxes = BuildCalibrationSection(grid, m_session->GetSettings().dispersion);
+    m_reductionBoxes = BuildReductionSection(grid);
     ReferenceControls references = BuildReferenceSection(grid);
 
     FillGearBoxes();
@@ -643,6 +679,9 @@ void MainFrame::BindCommands() {
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { m_calibration->CalibrateFromLampFrame(); },
         kLampFrameId);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_reduction->ChooseFrames(); },
+        ID_CALIBRATION_FRAMES);
 
     for (wxCheckBox* c : {m_showIR, m_showCalibrated, m_showCorrected, m_showLegend})
         c->Bind(wxEVT_CHECKBOX, &MainFrame::OnShowChecks, this);
@@ -679,6 +718,9 @@ void MainFrame::EnableBandControls(bool enable) {
         EnableButton(b, enable);
     for (wxWindow* w : m_science->ProfileControls())
         EnableButton(w, enable);
+    if (m_reduction)
+        for (wxWindow* w : m_reduction->ProfileControls())
+            EnableButton(w, enable);
 }
 
 void MainFrame::RefreshGraph(bool erase) {
@@ -781,6 +823,10 @@ void MainFrame::EnableFrameNavigation(bool enable) {
 
 void MainFrame::LogMessage(const std::string& text) {
     m_session->LogMessage("%s", text.c_str());
+}
+
+void MainFrame::ReductionRefused(const std::string& sentence) {
+    m_reduction->Refused(sentence);
 }
 
 void MainFrame::ShowOutcome(const std::string& text) {

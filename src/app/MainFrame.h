@@ -3,6 +3,7 @@
 // the left, the graph above the image at the right. It routes every command to a viewer, a
 // command object or a dialog; logic of its own lives in the command files and in core.
 #include "app/CommandHosts.h"
+#include "app/ReductionCommands.h"
 #include "dialogs/PreferencesTabbedDialog.h"
 #include "dialogs/SingleInstance.h"
 #include "views/ViewerHosts.h"
@@ -24,6 +25,7 @@ class GraphViewer;
 class ImageViewer;
 class ReferenceCommands;
 struct ReferenceControls;
+class ReductionCommands;
 class ScienceCommands;
 class SpectrumCommands;
 class wxButton;
@@ -86,6 +88,7 @@ public:
         ID_ONLINE_REFERENCE,
         ID_EXPORT_FITS,
         ID_EXPORT_GRAPH,
+        ID_CALIBRATION_FRAMES,
         ID_OPEN,
         ID_RECENT_FIRST, // File > Open recent: kRecentFilesLimit identifiers from here
         ID_RECENT_LAST = ID_RECENT_FIRST + 7,
@@ -120,6 +123,7 @@ public:
     void ProfileChanged() override;
     void EnableFrameNavigation(bool enable) override;
     void LogMessage(const std::string& text) override;
+    void ReductionRefused(const std::string& sentence) override;
 
     // GraphViewerHost
     void SetCalibrationPixel(int which, int pixel) override;
@@ -191,6 +195,7 @@ public:
     const std::vector<wxButton*>& GetBandButtons() const { return m_bandButtons; }
     wxButton* GetPrevButton() const { return m_prevButton; }
     ScienceCommands* GetScience() const { return m_science.get(); }
+    ReductionCommands* GetReduction() const { return m_reduction.get(); }
     wxButton* GetNextButton() const { return m_nextButton; }
     GraphViewer* GetGraph() const { return m_graph; }
     PreferencesTabbedDialog* GetPreferencesDialog() const { return m_preferences.Get(); }
@@ -255,6 +260,7 @@ private:
     std::unique_ptr<SpectrumCommands> m_spectrum;
     std::unique_ptr<AnalysisCommands> m_analysis; // Doppler and stellar calculators
     std::unique_ptr<ScienceCommands> m_science;   // full depth, stretch, straighten, stack
+    std::unique_ptr<ReductionCommands> m_reduction; // calibration frames, extraction switches
     std::unique_ptr<ExportCommands> m_export;     // FITS spectrum and graph pictures
     std::unique_ptr<MeasurementCommands> m_measurement;
     std::unique_ptr<FileCommands> m_files; // Open... and Open recent
@@ -268,6 +274,7 @@ private:
 
     StudyControls m_study;
     CalibrationControls m_calibrationBoxes;
+    ReductionControls m_reductionBoxes;
     wxCheckBox* m_showIR = nullptr;
     wxCheckBox* m_showCalibrated = nullptr;
     wxCheckBox* m_showCorrected = nullptr;

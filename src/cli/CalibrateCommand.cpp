@@ -13,8 +13,13 @@ const char kCalibrateHelp[] =
     R"(calibrate finds the absorption and emission lines of FILE's profile, identifies them against
 LIST and fits a polynomial of order N (1 to 3, default 2) through them. FILE is a picture,
 whose band is summed as by profile (its options --frame, --band, --subtract-background,
+<<<<<<< HEAD
 --fraction, --rotate, --full-depth, --straighten, --stack and its reduction options apply),
 or a profile data file
+=======
+--fraction, --rotate, --full-depth, --straighten, --stack, --optimal, --sky-both-sides, --gain
+and --read-noise apply, the settings' camera noise aside), or a profile data file
+>>>>>>> h31b
 (pixel and value per line, as --raw writes it; value i lies at column i). LIST is stellar
 (Balmer lines, Ca II H and K, Na D, Mg b), neon, argon or mercury (the lamps' lines), or a
 file with one wavelength in angstrom per line, optionally followed by a name ('#' starts a

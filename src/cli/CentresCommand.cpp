@@ -14,9 +14,15 @@ namespace {
 
 const char kCentresHelp[] =
     R"(centres extracts the raw profile of FILE as profile does (the same --frame, --band,
+<<<<<<< HEAD
 --subtract-background, --fraction, --rotate, --full-depth, --straighten, --stack and the
 reduction options --reject, --bias, --dark, --flat, --save-masters and --clean-cosmics) and,
 for each column P of --at P,P,..., finds the line nearest P within 5 columns and its centre to a
+=======
+--subtract-background, --fraction, --rotate, --full-depth, --straighten, --stack, --optimal,
+--sky-both-sides, --gain and --read-noise, the settings' camera noise aside) and, for
+each column P of --at P,P,..., finds the line nearest P within 5 columns and its centre to a
+>>>>>>> h31b
 fraction of a column, as the graph's "line centre" items do (a Gaussian with a sloping
 continuum fitted to the line). It prints one centre per line with two decimals, in the order
 given; a column given as P:W (W a wavelength in angstrom) is printed as CENTRE:W, a pair fit

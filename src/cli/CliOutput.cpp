@@ -63,7 +63,7 @@ int CliOutput::Print(const std::string& text) {
 int CliOutput::PrintSeries(const Spectrum& series) {
     std::string bytes;
     try {
-        bytes = series.DataFileText();
+        bytes = series.DataFileText(uncertainties_);
     } catch (const std::bad_alloc&) {
         return Fail("Out of memory!");
     }
@@ -85,7 +85,7 @@ int CliOutput::WriteAll(const std::vector<std::pair<const Spectrum*, std::string
     std::vector<std::pair<const Spectrum*, std::string>> outputs = series;
     try {
         for (const auto& [s, path] : series) {
-            texts.push_back(s->DataFileText());
+            texts.push_back(s->DataFileText(uncertainties_));
         }
         for (const auto& [bytes, path] : binaries) {
             texts.push_back(bytes);

@@ -34,6 +34,9 @@ public:
     int Print(const std::string& text);
     // Standard output gets exactly the bytes a data file would hold.
     int PrintSeries(const Spectrum& series);
+    // Whether series with uncertainties are written with them as a third column (off at first:
+    // every data file has two columns).
+    void WriteUncertainties(bool on) { uncertainties_ = on; }
     // Flushes standard output; status 1 with the system's reason when it cannot be written.
     int Flush();
 
@@ -48,4 +51,5 @@ private:
     std::FILE* out_;
     std::FILE* err_;
     std::string help_;
+    bool uncertainties_ = false;
 };

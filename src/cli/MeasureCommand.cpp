@@ -17,7 +17,12 @@ line through the region's two ends, each averaged over 4 points. It prints one f
 line as "name value": centroid (depth-weighted mean wavelength), fwhm, ew (equivalent width,
 positive for absorption), depth (at the line's extreme as a fraction of the continuum;
 negative for an emission line) and snr (the continuum's signal-to-noise ratio, "inf" when the
-continuum has no scatter). Wavelengths and widths are in angstrom.
+continuum has no scatter). Wavelengths and widths are in angstrom. Each figure but the snr
+is followed by its 1-sigma uncertainty ("ew 15.0512 ± 0.2100"): the spread of the figures
+over 200 copies of the region, each point moved by Gaussian noise of its own sigma, which is
+the third column of a data file that has one on every line (as profile --errors writes it)
+or the 'ERROR' extension of a FITS spectrum, and otherwise the continuum's scatter (the rms
+the snr is made from) at every point.
 
 )";
 

@@ -49,6 +49,7 @@ Options of profile:
                         cross-correlation) and average them into one picture; reports
                         "frame N: shift DX DY" per frame (columns and rows that lay frame N on
                         frame 0) on standard error. Not with --frame
+<<<<<<< HEAD
   --reject sigma|median with --stack, combine each pixel over the frames without its outliers:
                         sigma, the mean of the values within 3 robust standard deviations
                         (1.4826 median absolute deviations) of their median, the median itself
@@ -72,6 +73,25 @@ Options of profile:
                         their 8 neighbours (a pixel more than 5 noise levels above them, rising
                         more than twice what they rise above the ring around them); reports
                         "cosmic pixels cleaned: N" on standard error; sums the samples too
+=======
+  --optimal             weight each band row by the streak's profile across the rows and
+                        by the pixel's variance (optimal extraction, Horne 1986) instead of
+                        summing the rows; the profile is the data's own, averaged over the
+                        41 columns around each column
+  --sky-both-sides      remove the sky fitted, column by column, as a straight line across
+                        the rows of two 10-row patches 11 to 20 rows above and below the
+                        band (the whole sky: --fraction is the one-sided patch's)
+  --gain G              the camera's gain in electrons per ADU, for the variances (default:
+                        a FITS picture's GAIN, else cameraGain of the settings, else 1)
+  --read-noise R        the camera's read noise in electrons (default: a FITS picture's
+                        RDNOISE, else cameraReadNoise of the settings, else 0)
+  --errors              write each point's 1-sigma uncertainty as a third column of the
+                        data files (photon and read noise of the samples, the sky's
+                        included; a stack's is that of the mean of its frames; carried
+                        through --smooth and --ir) and as the 'ERROR' image extension of
+                        --fits. --optimal, --sky-both-sides and --errors sum the frame's own
+                        samples, as --full-depth does
+>>>>>>> h31b
   --linear ZERO_PIXEL:DISPERSION
                         linear calibration from the zero-order image's column (1 or more,
                         fractions allowed) and the dispersion in angstrom per pixel
@@ -265,6 +285,7 @@ int BuildFitsFile(const ProfileRequest& r, const SampleProfile& profile, const P
     request.series = request.corrected ? &s.corrected : &s.calibrated;
     request.linearCalibration = profile.Dispersion() != 0.0f;
     request.keywords = r.fits.keywords;
+    request.withErrors = r.errors;
     request.picturePath = r.extraction.file;
     std::string bytes;
     std::string error;
@@ -316,6 +337,7 @@ int RunProfile(const std::vector<std::string>& args, CliOutput& io) {
     if (int status = ReadProfileRequest(args, request, io); status != kCliOk) {
         return status;
     }
+    io.WriteUncertainties(request.errors);
     if (int status = ExtractRequestedProfile(request.extraction, profile, io); status != kCliOk) {
         return status;
     }

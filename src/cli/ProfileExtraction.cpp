@@ -1,13 +1,16 @@
 #include "cli/ProfileExtraction.h"
 
 #include "core/frames/ImageViewGeometry.h"
+#include "pictures/CameraNoise.h"
 #include "pictures/ProfilePipeline.h"
 #include "pictures/Reduction.h"
 #include "pictures/SampleData.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -145,9 +148,11 @@ void CleanIfAsked(const ExtractionOptions& o, SampleFrame& samples, std::FILE* m
 }
 
 // The stacked frames of a video (each frame's shift reported on `messages`), reduced by the
-// masters and combined under --reject, and their picture.
+// masters and combined under --reject, and their picture. `frameShifts`, when given, receives
+// the shifts.
 int StackSamples(const ExtractionOptions& o, const CalibrationMasters& masters,
-                 SampleFrame& samples, Picture& picture, std::string& error, std::FILE* messages) {
+                 SampleFrame& samples, Picture& picture, std::string& error, std::FILE* messages,
+                 std::vector<FrameShift>* frameShifts = nullptr) {
     std::vector<FrameShift> shifts;
     int depth = 0;
     if (StackReducedSerVideo(o.file, masters, o.hasBand ? o.band : SampleBand{}, o.rejection,
@@ -161,6 +166,9 @@ int StackSamples(const ExtractionOptions& o, const CalibrationMasters& masters,
     }
     for (std::size_t k = 0; k < shifts.size(); ++k) {
         std::fprintf(messages, "frame %zu: shift %.2f %.2f\n", k, shifts[k].dx, shifts[k].dy);
+    }
+    if (frameShifts != nullptr) {
+        *frameShifts = std::move(shifts);
     }
     return 0;
 }
@@ -188,32 +196,41 @@ int ChooseTurn(const ExtractionOptions& o, const SampleFrame& samples, double& t
     return 0;
 }
 
-// The profile of whole samples (a stack, or a reduced frame), turned by --rotate or by the
-// streak's tilt, summed from the samples (`sumsSamples`) or from their 8-bit `picture`. The band
-// follows the samples' turn, so the samples and the picture take the same band.
-int WholeSamplesProfile(const ExtractionOptions& o, const SampleFrame& samples,
-                        const Picture* picture, BandPlace& place, SampleProfile& profile,
-                        std::string& error, std::FILE* messages) {
-    double turn = 0.0;
-    bool bandOnTurned = false;
-    if (ChooseTurn(o, samples, turn, place, bandOnTurned, error, messages) != 0) {
-        return -1;
-    }
+// The samples turned by `turn` into `turned` (without a turn they move there), the band
+// following their content unless it already lies on the turned frame. -1 with "Out of memory!".
+int TurnSamples(SampleFrame& samples, double turn, bool bandOnTurned, BandPlace& place,
+                SampleFrame& turned, std::string& error) {
     FrameTurn geometry;
-    const SampleFrame turnedSamples =
-        turn == 0.0 ? SampleFrame{} : TurnFrame(samples, turn, &geometry);
-    const SampleFrame& used = turn == 0.0 ? samples : turnedSamples;
-    if (used.IsEmpty()) {
+    const int width = samples.width;
+    const int height = samples.height;
+    turned = turn == 0.0 ? std::move(samples) : TurnFrame(samples, turn, &geometry);
+    if (turned.IsEmpty()) {
         error = "Out of memory!";
         return -1;
     }
     if (turn != 0.0 && !bandOnTurned) {
         double x = 0.0;
         double y = 0.0;
-        geometry.Forward(samples.width / 2, samples.height / 2, x, y);
-        place.band = ShiftBand(place.band, static_cast<int>(y) - samples.height / 2);
+        geometry.Forward(width / 2, height / 2, x, y);
+        place.band = ShiftBand(place.band, static_cast<int>(y) - height / 2);
     }
-    place.height = used.height;
+    place.height = turned.height;
+    return 0;
+}
+
+// The profile of whole samples (a stack, or a reduced frame), turned by --rotate or by the
+// streak's tilt, summed from the samples (`picture` null) or from their 8-bit `picture`. The
+// band follows the samples' turn, so the samples and the picture take the same band.
+int WholeSamplesProfile(const ExtractionOptions& o, SampleFrame& samples, const Picture* picture,
+                        BandPlace& place, SampleProfile& profile, std::string& error,
+                        std::FILE* messages) {
+    double turn = 0.0;
+    bool bandOnTurned = false;
+    SampleFrame used;
+    if (ChooseTurn(o, samples, turn, place, bandOnTurned, error, messages) != 0 ||
+        TurnSamples(samples, turn, bandOnTurned, place, used, error) != 0) {
+        return -1;
+    }
     if (picture == nullptr) {
         return profile.ExtractSamples(used.values.data(), used.width, used.height, place.band.top,
                                       place.band.bottom, o.subtractBackground, o.fraction);
@@ -234,17 +251,75 @@ int StackedProfile(const ExtractionOptions& o, const CalibrationMasters& masters
                                messages);
 }
 
-// The profile of one frame reduced by the masters and --clean-cosmics, from its samples.
-int ReducedProfile(const ExtractionOptions& o, const CalibrationMasters& masters, BandPlace& place,
-                   SampleProfile& profile, std::string& error, std::FILE* messages) {
-    SampleFrame samples;
-    if (LoadSampleFrame(o.file, o.frame, samples, error) != 0 ||
-        ReduceLightFrame(o.file, o.frame, masters, o.hasBand ? o.band : SampleBand{}, samples,
+// The samples of one frame, reduced by the masters and --clean-cosmics when asked.
+int LoadReducedSamples(const ExtractionOptions& o, const CalibrationMasters& masters,
+                       SampleFrame& samples, std::string& error, std::FILE* messages) {
+    if (LoadSampleFrame(o.file, o.frame, samples, error) != 0) {
+        return -1;
+    }
+    if (!o.Reduces()) {
+        return 0;
+    }
+    if (ReduceLightFrame(o.file, o.frame, masters, o.hasBand ? o.band : SampleBand{}, samples,
                          error) != 0) {
         return -1;
     }
     CleanIfAsked(o, samples, messages);
+    return 0;
+}
+
+// The profile of one frame reduced by the masters and --clean-cosmics, from its samples.
+int ReducedProfile(const ExtractionOptions& o, const CalibrationMasters& masters, BandPlace& place,
+                   SampleProfile& profile, std::string& error, std::FILE* messages) {
+    SampleFrame samples;
+    if (LoadReducedSamples(o, masters, samples, error, messages) != 0) {
+        return -1;
+    }
     return WholeSamplesProfile(o, samples, nullptr, place, profile, error, messages);
+}
+
+// The camera's noise: --gain and --read-noise, else the picture's GAIN and RDNOISE, else the
+// settings'.
+ExtractionMethod MethodOf(const ExtractionOptions& o) {
+    ExtractionMethod method;
+    method.optimal = o.optimal;
+    method.twoSidedSky = o.twoSidedSky;
+    TakeCameraNoise(o.file, o.settingsGain, o.settingsReadNoise, method);
+    if (o.gain > 0.0) {
+        method.gain = o.gain;
+    }
+    if (o.readNoise >= 0.0) {
+        method.readNoise = o.readNoise;
+    }
+    return method;
+}
+
+// --optimal, --sky-both-sides, --errors: the frame's own samples (the stack's, the mean of its
+// frames), reduced when asked, turned as the other ways turn them, extracted by the method with
+// a variance per sample.
+int MethodProfile(const ExtractionOptions& o, const CalibrationMasters& masters, BandPlace& place,
+                  SampleProfile& profile, std::string& error, std::FILE* messages) {
+    ExtractionMethod method = MethodOf(o);
+    SampleFrame samples;
+    if (o.stack) {
+        Picture picture;
+        std::vector<FrameShift> shifts;
+        if (StackSamples(o, masters, samples, picture, error, messages, &shifts) != 0) {
+            return -1;
+        }
+        method.framesAveraged = std::max<int>(static_cast<int>(shifts.size()), 1);
+    } else if (LoadReducedSamples(o, masters, samples, error, messages) != 0) {
+        return -1;
+    }
+    double turn = 0.0;
+    bool bandOnTurned = false;
+    SampleFrame used;
+    if (ChooseTurn(o, samples, turn, place, bandOnTurned, error, messages) != 0 ||
+        TurnSamples(samples, turn, bandOnTurned, place, used, error) != 0) {
+        return -1;
+    }
+    return profile.ExtractSamples(used.values.data(), used.width, used.height, place.band.top,
+                                  place.band.bottom, o.subtractBackground, o.fraction, method);
 }
 
 } // namespace
@@ -273,7 +348,8 @@ int ExtractRequestedProfile(const ExtractionOptions& o, SampleProfile& profile, 
         return io.Fail(error);
     }
     const int status =
-        o.stack        ? StackedProfile(o, masters, sumsSamples, place, profile, error, io.Err())
+        o.UsesMethod() ? MethodProfile(o, masters, place, profile, error, io.Err())
+        : o.stack      ? StackedProfile(o, masters, sumsSamples, place, profile, error, io.Err())
         : o.Reduces()  ? ReducedProfile(o, masters, place, profile, error, io.Err())
         : o.straighten ? StraightenedProfile(o, sumsSamples, place, profile, error, io.Err())
         : sumsSamples  ? FileSamplesProfile(o, turn, o.hasBand ? &o.band : nullptr, false, place,

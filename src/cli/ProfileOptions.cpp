@@ -111,6 +111,15 @@ int ReadExtractionValue(const std::string& name, const std::string& value, Extra
         if (!ParseFloat(value, e.fraction) || e.fraction < 0.f) {
             return io.Usage("--fraction needs a number of 0 or more, not '" + value + "'");
         }
+    } else if (name == "--gain") {
+        if (!ParseDouble(value, e.gain) || !(e.gain > 0.0) || !std::isfinite(e.gain)) {
+            return io.Usage("--gain needs electrons per ADU above 0, not '" + value + "'");
+        }
+    } else if (name == "--read-noise") {
+        if (!ParseDouble(value, e.readNoise) || !(e.readNoise >= 0.0) ||
+            !std::isfinite(e.readNoise)) {
+            return io.Usage("--read-noise needs electrons, 0 or more, not '" + value + "'");
+        }
     } else if (!ParseDouble(value, e.rotation) || std::fabs(e.rotation) > 1e6) { // --rotate
         return io.Usage("--rotate needs an angle in degrees, not '" + value + "'");
     }
@@ -235,9 +244,14 @@ int ReadPolynomialValue(const std::string& name, const std::string& value, Calib
     return SetCalibration(c, CalibrationOption::Fitted, io);
 }
 
-// An option of the last pass that takes a value.
+// An option of the last pass that takes a value, or --errors.
 int ReadProfileValue(OptionReader& reader, ProfileRequest& r, CliOutput& io) {
     const std::string& name = reader.Name();
+    if (name == "--errors") {
+        const int status = reader.Flag();
+        r.errors = status == kCliOk;
+        return status;
+    }
     if (name == "--raw" || name == "--calibrated") {
         return reader.FileName(name == "--raw" ? r.rawPath : r.calibratedPath);
     }
@@ -369,6 +383,9 @@ int CheckCorrectionOptions(ProfileRequest& r, CliOutput& io) {
     if (c.smoothWindow < 0) {
         c.smoothWindow = c.settings.smoothingWindowSize;
     }
+    r.extraction.settingsGain = c.settings.cameraGain;
+    r.extraction.settingsReadNoise = c.settings.cameraReadNoise;
+    r.extraction.wantsVariance = r.errors;
     return kCliOk;
 }
 
@@ -440,6 +457,8 @@ int ReadExtractionOption(OptionReader& reader, ExtractionOptions& e, bool& taken
                  : name == "--straighten"        ? &e.straighten
                  : name == "--stack"             ? &e.stack
                  : name == "--clean-cosmics"     ? &e.cleanCosmics
+                 : name == "--optimal"           ? &e.optimal
+                 : name == "--sky-both-sides"    ? &e.twoSidedSky
                                                  : nullptr;
     taken = true;
     if (!reader.IsOption()) {
@@ -453,7 +472,7 @@ int ReadExtractionOption(OptionReader& reader, ExtractionOptions& e, bool& taken
     if (IsOneOf(name, {"--bias", "--dark", "--flat", "--save-masters", "--reject"})) {
         return ReadReductionValue(reader, e, io);
     }
-    if (!IsOneOf(name, {"--frame", "--band", "--fraction", "--rotate"})) {
+    if (!IsOneOf(name, {"--frame", "--band", "--fraction", "--rotate", "--gain", "--read-noise"})) {
         taken = false;
         return kCliOk;
     }

@@ -26,6 +26,15 @@ struct ExtractionOptions {
     bool fullDepth = false;  // sum the frame's own samples, not the 8-bit picture
     bool straighten = false; // find the streak's tilt, turn by it, lay the band over it
     bool stack = false;      // align and average the frames of a SER video
+    // Extraction with variances: --optimal, --sky-both-sides, --gain, --read-noise (negative:
+    // not given, the picture's GAIN and RDNOISE then, else the settings' camera noise).
+    bool optimal = false;
+    bool twoSidedSky = false;
+    double gain = -1.0;
+    double readNoise = -1.0;
+    double settingsGain = 1.0; // cameraGain and cameraReadNoise of the settings profile reads
+    double settingsReadNoise = 0.0;
+    bool wantsVariance = false; // --errors of profile: the profile carries its variance
     // Reduction before extraction: the frame's own samples less the calibration masters.
     CalibrationFrameFiles calibrationFrames;         // --bias, --dark, --flat (each repeatable)
     std::string mastersFolder;                       // --save-masters DIR
@@ -33,6 +42,8 @@ struct ExtractionOptions {
     StackRejection rejection = StackRejection::None; // --reject sigma|median, with --stack
     // Whether the frame is reduced, which sums its samples whatever its depth.
     bool Reduces() const { return !calibrationFrames.IsEmpty() || cleanCosmics; }
+    // Whether the profile is extracted by an ExtractionMethod, from the frame's own samples.
+    bool UsesMethod() const { return optimal || twoSidedSky || wantsVariance; }
 };
 
 enum class CalibrationOption { None, Linear, TwoPoint, Polynomial, Fitted, Automatic };
@@ -82,13 +93,15 @@ struct ProfileRequest {
     std::string calibratedPath;
     CorrectionOptions correction;
     FitsOptions fits;
+    bool errors = false; // --errors: a third column of uncertainties, the FITS 'ERROR' extension
 };
 
 class OptionReader;
 
 // The argument the reader stands on when it is the FILE or an option of extraction (--frame,
 // --band, --fraction, --rotate, --subtract-background, --full-depth, --straighten, --stack,
-// --bias, --dark, --flat, --save-masters, --clean-cosmics, --reject):
+// --bias, --dark, --flat, --save-masters, --clean-cosmics, --reject, --optimal, --sky-both-sides,
+// --gain, --read-noise):
 // read into `e`, `taken` true. Another option is left, `taken` false. kCliOk, or the usage
 // error already reported.
 int ReadExtractionOption(OptionReader& reader, ExtractionOptions& e, bool& taken, CliOutput& io);

@@ -32,6 +32,12 @@ GeneralPreferencesTab::GeneralPreferencesTab(wxWindow* parent, AppSettings* sett
     m_smoothing = addField("Smoothing window (pixels)", texts.smoothing);
     m_flattening = addField("Flattening window (pixels)", texts.flattening);
     m_percentage = addField("Background level removal fraction (%)", texts.percentage);
+    m_gain = addField("Camera gain (e-/ADU)", texts.gain);
+    m_gain->SetToolTip("Photo-electrons per ADU, for the profile's noise; a FITS picture's GAIN "
+                       "keyword takes its place.");
+    m_readNoise = addField("Camera read noise (e-)", texts.readNoise);
+    m_readNoise->SetToolTip("Read noise in electrons, for the profile's noise; a FITS picture's "
+                            "RDNOISE keyword takes its place.");
     SetSizerAndFit(sizer);
 }
 
@@ -41,6 +47,8 @@ bool GeneralPreferencesTab::Apply() {
     texts.smoothing = m_smoothing->GetValue().utf8_string();
     texts.flattening = m_flattening->GetValue().utf8_string();
     texts.percentage = m_percentage->GetValue().utf8_string();
+    texts.gain = m_gain->GetValue().utf8_string();
+    texts.readNoise = m_readNoise->GetValue().utf8_string();
     ApplyGeneralPreferences(texts, *m_settings);
     return true;
 }

@@ -1,5 +1,5 @@
-#include "dialogs/DialogLook.h"
 #include "dialogs/LineMeasurementDialog.h"
+#include "dialogs/DialogLook.h"
 
 #include "core/base/TextFiles.h"
 
@@ -33,8 +33,10 @@ LineMeasurementDialog::LineMeasurementDialog(wxWindow* parent)
     }
     // The figures' column is wide enough for the usual figures, so the window keeps its size;
     // a longer one widens it (FitTexts).
-    for (const char* widest : {"-00000.000 A (emission)", "100.00 % of the continuum"})
-        m_valueWidth = std::max(m_valueWidth, m_values[0]->GetTextExtent(widest).x);
+    for (const char* widest :
+         {"-00000.000 \u00b1 0.000 A", "100.00 \u00b1 0.00 % of the continuum"})
+        m_valueWidth =
+            std::max(m_valueWidth, m_values[0]->GetTextExtent(wxString::FromUTF8(widest)).x);
     m_copy = new wxButton(this, wxID_ANY, "Copy");
     m_close = new wxButton(this, wxID_ANY, "Close");
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -70,11 +72,18 @@ void LineMeasurementDialog::ShowMeasurement(const LineMeasurement& m,
         seriesName + " from " + region + " (" + std::to_string(m.points) + " points)"));
     m_labels[3]->SetLabel(m.emission ? "Height" : "Depth");
     const std::string snr = std::isfinite(m.snr) ? FormatFixed(m.snr, 1) : "no noise";
+    // Each figure with its 1-sigma uncertainty to as many decimals, when the measurement has them.
+    const auto figure = [&m](double value, double error, int decimals) {
+        std::string text = FormatFixed(value, decimals);
+        if (m.hasErrors && std::isfinite(error))
+            text += " \u00b1 " + FormatFixed(error, decimals);
+        return text;
+    };
     const std::string texts[5] = {
-        FormatFixed(m.centroid, 3) + " A",
-        FormatFixed(m.fwhm, 3) + " A",
-        FormatFixed(m.ew, 4) + " A",
-        FormatFixed(100.0 * std::fabs(m.depth), 2) + " % of the continuum",
+        figure(m.centroid, m.centroidError, 3) + " A",
+        figure(m.fwhm, m.fwhmError, 3) + " A",
+        figure(m.ew, m.ewError, 4) + " A",
+        figure(100.0 * std::fabs(m.depth), 100.0 * m.depthError, 2) + " % of the continuum",
         snr,
     };
     for (int i = 0; i < 5; ++i)

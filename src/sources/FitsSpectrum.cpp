@@ -185,7 +185,9 @@ int ReadPictureObservation(const std::string& path, PictureObservation& observat
                                    {&found.dateObs, "DATE-OBS"},
                                    {&found.ra, "RA"},
                                    {&found.dec, "DEC"},
-                                   {&found.object, "OBJECT"}}) {
+                                   {&found.object, "OBJECT"},
+                                   {&found.gain, "GAIN"},
+                                   {&found.readNoise, "RDNOISE"}}) {
             if (!field->present)
                 *field = ReadHeaderValue(raw, name);
         }
@@ -197,9 +199,59 @@ int ReadPictureObservation(const std::string& path, PictureObservation& observat
         found.dateObs = HeaderValue{};
     if (found.object.present && !found.object.isText)
         found.object = HeaderValue{};
+    for (HeaderValue* number : {&found.gain, &found.readNoise}) {
+        if (number->isText)
+            *number = HeaderValue{};
+    }
     observation = found;
     return 0;
 }
+
+namespace {
+
+// The extension that holds a spectrum's uncertainties.
+constexpr const char* kErrorExtension = "ERROR";
+
+// The linear wavelength grid's keywords.
+void WriteGrid(fitsfile* raw, const LinearSpectrum& spectrum, int* status) {
+    double crpix = 1.0;
+    double start = spectrum.start;
+    double step = spectrum.step;
+    fits_write_key(raw, TDOUBLE, "CRVAL1", &start, "[Angstrom] wavelength of the first sample",
+                   status);
+    fits_write_key(raw, TDOUBLE, "CDELT1", &step, "[Angstrom] wavelength step per sample", status);
+    fits_write_key(raw, TDOUBLE, "CRPIX1", &crpix, "sample of CRVAL1", status);
+    fits_write_key_str(raw, "CTYPE1", "Wavelength", "linear wavelength axis", status);
+    fits_write_key_str(raw, "CUNIT1", "Angstrom", "wavelength unit", status);
+}
+
+// The uncertainties of a spectrum of `count` samples from the image unit after the current one
+// when it is named 'ERROR' and holds as many; empty otherwise (the file is read without them).
+std::vector<double> ReadErrorExtension(fitsfile* raw, long count) {
+    std::vector<double> errors;
+    int status = 0;
+    int axisCount = 0;
+    long axes[2] = {};
+    char name[FLEN_VALUE] = {};
+    if (!MoveToNextSafeImageUnit(raw, nullptr) ||
+        fits_read_key(raw, TSTRING, "EXTNAME", name, nullptr, &status) != 0 ||
+        std::string(name) != kErrorExtension ||
+        fits_get_img_param(raw, 2, nullptr, &axisCount, axes, &status) != 0 || axisCount != 1 ||
+        axes[0] != count || fits_is_compressed_image(raw, &status)) {
+        fits_clear_errmsg();
+        return errors;
+    }
+    errors.resize(static_cast<std::size_t>(count));
+    double blank = 0.0;
+    int anyBlank = 0;
+    if (fits_read_img(raw, TDOUBLE, 1, count, &blank, errors.data(), &anyBlank, &status) != 0) {
+        fits_clear_errmsg();
+        errors.clear();
+    }
+    return errors;
+}
+
+} // namespace
 
 int FitsSpectrumBytes(const LinearSpectrum& spectrum, const ObservationKeywords& keywords,
                       const PictureObservation& picture, std::string& bytes, std::string& error) {
@@ -221,15 +273,7 @@ int FitsSpectrumBytes(const LinearSpectrum& spectrum, const ObservationKeywords&
     FitsHandle file(raw);
     long axes[1] = {count};
     fits_create_img(raw, FLOAT_IMG, 1, axes, &status);
-    double crpix = 1.0;
-    double start = spectrum.start;
-    double step = spectrum.step;
-    fits_write_key(raw, TDOUBLE, "CRVAL1", &start, "[Angstrom] wavelength of the first sample",
-                   &status);
-    fits_write_key(raw, TDOUBLE, "CDELT1", &step, "[Angstrom] wavelength step per sample", &status);
-    fits_write_key(raw, TDOUBLE, "CRPIX1", &crpix, "sample of CRVAL1", &status);
-    fits_write_key_str(raw, "CTYPE1", "Wavelength", "linear wavelength axis", &status);
-    fits_write_key_str(raw, "CUNIT1", "Angstrom", "wavelength unit", &status);
+    WriteGrid(raw, spectrum, &status);
     WriteText(raw, "OBJNAME", keywords.object, "object observed", &status);
     WriteText(raw, "OBJECT", keywords.object, "object observed", &status);
     // The picture's own date and time is more precise than the day in the window, as long as
@@ -253,6 +297,15 @@ int FitsSpectrumBytes(const LinearSpectrum& spectrum, const ObservationKeywords&
         fits_write_history(raw, PrintableText(line).c_str(), &status);
     std::vector<float> values = spectrum.values;
     fits_write_img(raw, TFLOAT, 1, count, values.data(), &status);
+    if (spectrum.errors.size() == spectrum.values.size()) {
+        // The uncertainties behind the primary unit, which stays as the databases read it.
+        fits_create_img(raw, FLOAT_IMG, 1, axes, &status);
+        fits_write_key_str(raw, "EXTNAME", kErrorExtension, "1-sigma uncertainty per sample",
+                           &status);
+        WriteGrid(raw, spectrum, &status);
+        std::vector<float> errors = spectrum.errors;
+        fits_write_img(raw, TFLOAT, 1, count, errors.data(), &status);
+    }
     LONGLONG headStart = 0;
     LONGLONG dataStart = 0;
     LONGLONG dataEnd = 0;
@@ -399,8 +452,23 @@ int ReadFitsSpectrum(const std::string& path, Spectrum& series, std::string& err
         error = refusal + FitsReason(status) + ".";
         return 1;
     }
+    ObservationKeywords found;
+    if (keywords != nullptr) {
+        for (const char* name : {"OBJNAME", "OBJECT"}) {
+            if (found.object.empty() &&
+                fits_read_key(raw, TSTRING, name, text, nullptr, &status) == 0)
+                found.object = text;
+            status = 0;
+        }
+        if (fits_read_key(raw, TSTRING, "DATE-OBS", text, nullptr, &status) == 0)
+            found.date = text;
+        fits_clear_errmsg();
+        status = 0;
+    }
+    const std::vector<double> errors = ReadErrorExtension(raw, count);
     Spectrum result;
-    if (result.Init("Intensity", static_cast<int>(count)) != 0) {
+    if (result.Init("Intensity", static_cast<int>(count)) != 0 ||
+        (!errors.empty() && result.EnableErrors() != 0)) {
         error = "Out of memory!";
         return 1;
     }
@@ -415,19 +483,12 @@ int ReadFitsSpectrum(const std::string& path, Spectrum& series, std::string& err
         // A value below the smallest normal float is 0, as CFITSIO reads such a float sample:
         // the spectrum written from this one reads back the same.
         const float y = std::fabs(v) < FLT_MIN ? 0.0f : static_cast<float>(v);
-        result.AddPoint(static_cast<float>(w), y);
+        const double e = errors.empty() ? 0.0 : errors[static_cast<std::size_t>(i)];
+        result.AddPoint(static_cast<float>(w), y,
+                        std::isfinite(e) && e >= 0.0 && e < 3.0e38 ? static_cast<float>(e) : 0.0f);
     }
     if (keywords != nullptr) {
-        ObservationKeywords k;
-        for (const char* name : {"OBJNAME", "OBJECT"}) {
-            if (k.object.empty() && fits_read_key(raw, TSTRING, name, text, nullptr, &status) == 0)
-                k.object = text;
-            status = 0;
-        }
-        if (fits_read_key(raw, TSTRING, "DATE-OBS", text, nullptr, &status) == 0)
-            k.date = text;
-        fits_clear_errmsg();
-        *keywords = k;
+        *keywords = found;
     }
     series = std::move(result);
     return 0;

@@ -6,14 +6,17 @@
 // wavelength grid: CRVAL1 (first sample, angstrom), CDELT1 (step), CRPIX1 = 1,
 // CTYPE1 = 'Wavelength', CUNIT1 = 'Angstrom'; then the observation: OBJNAME and OBJECT,
 // DATE-OBS, OBSERVER, BSS_INST, and EXPTIME, RA, DEC as the picture's own header gave them;
-// DATE (when written), ORIGIN, and HISTORY cards. Texts are cut to what one card holds
+// DATE (when written), ORIGIN, and HISTORY cards. When the spectrum carries uncertainties they
+// follow as a second HDU, an IMAGE extension (EXTNAME 'ERROR', BITPIX -32, NAXIS1 as the
+// primary's, the same wavelength grid keywords), the primary HDU staying as without them. Texts are cut to what one card holds
 // (68 characters) and anything but printable ASCII becomes '?', as the format requires.
 //
 // Read file: the first HDU with data, one axis (further axes of length 1 are accepted), on a
 // linear grid given by CRVAL1, CDELT1 (or CD1_1) and CRPIX1 (1 when absent), in angstrom,
 // nanometres, micrometres or metres (CUNIT1; angstrom when absent). Blank (NaN) samples are
 // left out, values too small for a float read as 0 (as CFITSIO reads float samples); a grid that
-// runs backwards is turned round so the series ascends.
+// runs backwards is turned round so the series ascends. An IMAGE extension named 'ERROR' of
+// the same length after it gives the points' uncertainties.
 //
 // Everything returns 0 on success and 1 on failure with a sentence for the user in `error`.
 #include "core/spectrum/LinearResample.h"
@@ -47,9 +50,11 @@ struct PictureObservation {
     HeaderValue ra;
     HeaderValue dec;
     HeaderValue object;
+    HeaderValue gain;      // GAIN, e- per ADU (a number only)
+    HeaderValue readNoise; // RDNOISE, e- (a number only)
 };
 
-// Reads those keywords from the first HDU that has them (the primary one, else the image
+// Reads those keywords (and GAIN, RDNOISE) from the first HDU that has them (the primary one, else the image
 // the picture came from). 1 when the file cannot be opened as FITS.
 int ReadPictureObservation(const std::string& path, PictureObservation& observation,
                            std::string& error);

@@ -36,6 +36,9 @@ int BuildFitsExport(const FitsExportRequest& request, std::string& bytes, std::s
     }
     // Only real wavelengths: the columns left of the zero-order image calibrate below 0 A.
     Spectrum positive = *request.series;
+    if (!request.withErrors) {
+        positive.DropErrors();
+    }
     if (positive.Crop(kSmallestWavelength, FLT_MAX) != 0) {
         error = "Out of memory!";
         return 1;

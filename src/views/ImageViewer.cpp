@@ -4,6 +4,7 @@
 #include "core/calibration/SampleProfile.h"
 #include "core/settings/AppSettings.h"
 #include "pictures/ProfilePipeline.h"
+#include "pictures/Reduction.h"
 #include "pictures/SampleData.h"
 #include "sources/FitsImage.h"
 #include "views/DrawAlignedText.h"
@@ -160,6 +161,7 @@ int ImageViewer::LoadPicture(const wxString& path) {
     }
     CloseVideo();
     ForgetSamples(SampleSource::Picture);
+    light_ = LightSource{PictureKind::Picture, 8, ToUtf8(path), 0, false};
     ShowPicture(picture, path, true, false, 0, 0);
     return 0;
 }
@@ -173,10 +175,13 @@ void ImageViewer::CloseVideo() {
 }
 
 int ImageViewer::ShowFitsImage(FitsImage& fits) {
-    // The screen rows alone serve neither a profile of the samples nor a stretch of the whole.
-    if (const int shown = fullDepth_ || stretch_ ? -1 : ShowFitsOnScreenRows(fits); shown >= 0) {
+    // The screen rows alone serve neither a profile of the samples nor a stretch or a reduction
+    // of the whole.
+    const bool wholeFrame = SumsSamples() || stretch_ || Processing().IsActive();
+    if (const int shown = wholeFrame ? -1 : ShowFitsOnScreenRows(fits); shown >= 0) {
         ForgetSamples(SampleSource::Fits);
         samplePath_ = fits.path;
+        light_ = LightSource{PictureKind::Fits, fits.bitpix, fits.path, 0, false};
         sumsSamples_ = ProfileSumsSamples(PictureKind::Fits, fits.bitpix, false);
         return shown;
     }
@@ -193,6 +198,7 @@ int ImageViewer::ShowFitsImage(FitsImage& fits) {
     ForgetSamples(SampleSource::Fits);
     samplePath_ = fits.path;
     sumsSamples_ = ProfileSumsSamples(PictureKind::Fits, fits.bitpix, false);
+    light_ = LightSource{PictureKind::Fits, fits.bitpix, fits.path, 0, false};
     ShowPicture(picture, FromUtf8(fits.path), true, true, -1, -1);
     return 0;
 }
@@ -242,6 +248,7 @@ int ImageViewer::ShowFitsOnScreenRows(FitsImage& fits) {
     CloseVideo();
     fileLabel_ = FromUtf8(fits.path).Left(kFileLabelCapacity);
     loaded_ = wxImage();
+    original_ = wxImage();
     image_ = wxImage();
     rotation_ = 0.0;
     centre_ = wxPoint(width / 2, height / 2);
@@ -304,6 +311,7 @@ void ImageViewer::CompletePicture() {
         }
     }
     loaded_ = AdoptPicture(std::move(whole));
+    original_ = loaded_;
     image_ = loaded_;
     ForgetTurnedSamples();
     WriteTemporaryPicture("temp_fits.png", loaded_);
@@ -327,6 +335,8 @@ int ImageViewer::ShowNextFrame() {
     showingSerFrame_ = true;
     host_->EnableFrameNavigation(true);
     ForgetSamples(SampleSource::Ser);
+    light_ =
+        LightSource{PictureKind::Ser, ser_->header.pixelDepth, ser_->path, ser_->frameIndex, false};
     // The first frame of a video is a new file; the others are frames of the video on show.
     ShowPicture(frame, FromUtf8(ser_->path), displayedFrame_ < 0, true, ser_->frameIndex,
                 ser_->FramesInFile());
@@ -343,6 +353,7 @@ void ImageViewer::ShowPicture(wxImage picture, const wxString& label, bool newFi
                               int frameIndex, int frameCount) {
     pending_.reset(); // another picture replaces one still being read
     fileLabel_ = label.Left(kFileLabelCapacity);
+    original_ = picture;
     loaded_ = picture;
     if (newFile)
         rotation_ = 0.0;
@@ -357,6 +368,8 @@ void ImageViewer::ShowPicture(wxImage picture, const wxString& label, bool newFi
         displayedFrame_ = frameIndex;
         frameCount_ = frameCount;
     }
+    if (Processing().IsActive())
+        ApplyProcessingOrRefuse();
     if (newFile) {
         ExtractProfile();
     } else {
@@ -374,6 +387,7 @@ void ImageViewer::ShowPicture(wxImage picture, const wxString& label, bool newFi
             host_->SetDateText(date);
     }
     host_->ProfileChanged();
+    ReportRefusal();
 }
 
 bool ImageViewer::TurnLoadedPicture(double degrees, wxImage& turned, wxPoint& centre) const {
@@ -445,16 +459,21 @@ void ImageViewer::ExtractProfile() {
     CompletePicture();
     if (!image_.IsOk())
         return; // a picture that never loaded leaves the profile as it was
-    if ((fullDepth_ || sumsSamples_) && ExtractFullDepth())
+    if (SumsSamples() && ExtractFullDepth())
         return;
     ::ExtractProfile(ViewOfImage(image_), band_, subtractBackground_,
                      settings_->backgroundRemovalPercentage, *profile_);
 }
 
 void ImageViewer::BandChanged() {
+    // The flat is normalised over the band: a band elsewhere reduces the frame again.
+    if (processedMade_ && Processing().Reduces() && !masters_->flat.IsEmpty() &&
+        !(band_ == processedBand_))
+        ApplyProcessingOrRefuse();
     ExtractProfile();
     Refresh();
     host_->ProfileChanged();
+    ReportRefusal();
 }
 
 bool ImageViewer::BandLocked() const {

@@ -25,6 +25,8 @@
 #include "core/frames/SampleBand.h"
 #include "core/frames/SampleFrame.h"
 #include "core/frames/Stack.h"
+#include "pictures/FrameProcessing.h"
+#include "pictures/ProfilePipeline.h"
 #include "sources/SerFile.h"
 #include "views/TempPictureWriter.h"
 
@@ -37,6 +39,7 @@
 #include <vector>
 
 class AppSettings;
+struct CalibrationMasters;
 class FitsImage;
 class ImageViewerHost;
 class SampleProfile;
@@ -98,6 +101,25 @@ public:
     int StackVideo(std::string& error);
     bool GetFullDepth() const { return fullDepth_; }
     bool GetStretch() const { return stretch_; }
+    // Reduction (ImageViewerScience.cpp): while masters are set, the frame's samples are
+    // reduced with them before anything is made of them, and the picture shown is made from the
+    // reduced samples; with cosmic cleaning, isolated hot and cosmic-ray pixels of a single
+    // frame are cleaned, and Stack leaves out each pixel's outliers (sigma clipping). With
+    // either on the profile sums the processed samples. SetReduction returns 0, or 1 with the
+    // refusal's sentence (masters that do not fit the picture on show: reduction is then off).
+    // A new picture or frame they do not fit is shown unreduced, reduction goes off and the
+    // host's ReductionRefused is told once.
+    int SetReduction(std::shared_ptr<const CalibrationMasters> masters, std::string& error);
+    void SetCleanCosmics(bool on);
+    // How the band's samples become the profile beyond the plain sum: profile-weighted
+    // (optimal) extraction, the sky from both sides of the band. Either sums the samples, with
+    // the camera's gain and read noise from the settings (GAIN and RDNOISE of a FITS picture
+    // over them) for the variances.
+    void SetExtraction(bool optimal, bool twoSidedSky);
+    bool IsReducing() const { return masters_ != nullptr; }
+    bool GetCleanCosmics() const { return cleanCosmics_; }
+    // Pixels the last cleaning replaced.
+    int GetCleanedPixels() const { return cleanedPixels_; }
     // The picture as drawn: the stretched picture with Stretch on, else the picture.
     const wxImage& GetShownPicture();
     // The shifts that laid each frame onto frame 0 in the last Stack.
@@ -232,6 +254,41 @@ private:
     void ForgetTurnedSamples();
     // The profile from the samples; false when there are none.
     bool ExtractFullDepth();
+    // What the reduction switches ask of the picture on show.
+    FrameProcessing Processing() const;
+    // The samples as read (LoadedSamples gives the processed ones while processing is on).
+    const SampleFrame* RawSamples();
+    // Makes loaded_ and the samples follow the switches: the raw samples processed, the picture
+    // made from them (the picture as read when nothing is on), turned as shown. 0, or 1 with
+    // the refusal's sentence (nothing then processed).
+    int ApplyProcessing(std::string& error);
+    // ApplyProcessing for a new picture or frame or a changed switch: on a refusal the masters
+    // are dropped, the rest applied again, and the host told.
+    void ApplyProcessingOrRefuse();
+    // Tells the host of a refusal ApplyProcessingOrRefuse kept, once the picture is on show.
+    void ReportRefusal();
+    // Whether the profile sums the samples rather than the 8-bit picture.
+    bool SumsSamples() const;
+
+    // Where the light frame on show comes from, for the reduction's checks.
+    struct LightSource {
+        PictureKind kind = PictureKind::Unsupported;
+        int bitDepth = 0;
+        std::string path;
+        int frame = 0;
+        bool stacked = false;
+    };
+    LightSource light_;
+    std::shared_ptr<const CalibrationMasters> masters_;
+    bool cleanCosmics_ = false;
+    bool optimal_ = false;
+    bool twoSidedSky_ = false;
+    int cleanedPixels_ = 0;
+    wxImage original_; // the picture as read; loaded_ is made from the processed samples
+    bool processedMade_ = false;
+    SampleFrame processed_;
+    SampleBand processedBand_; // the band the flat was normalised over
+    std::string refusal_;      // a reduction refused, not yet told
 
     bool fullDepth_ = false;
     // The profile sums the samples even without full depth (a FITS image whose picture is the

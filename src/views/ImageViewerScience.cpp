@@ -7,21 +7,18 @@
 #include "core/frames/ImageViewGeometry.h"
 #include "core/frames/Straighten.h"
 #include "core/settings/AppSettings.h"
+#include "pictures/CameraNoise.h"
 #include "pictures/ProfilePipeline.h"
+#include "pictures/Reduction.h"
 #include "pictures/SampleData.h"
+#include "views/CancellableWork.h"
 #include "views/ToolkitPictures.h"
 #include "views/ViewerHosts.h"
 
-#include <wx/progdlg.h>
 #include <wx/utils.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -33,6 +30,8 @@ void ImageViewer::ForgetSamples(SampleSource source) {
     samplePath_.clear();
     samplesRead_ = false;
     samples_ = SampleFrame{};
+    processedMade_ = false;
+    processed_ = SampleFrame{};
     if (source != SampleSource::Stacked)
         stackShifts_.clear();
     ForgetTurnedSamples();
@@ -45,6 +44,12 @@ void ImageViewer::ForgetTurnedSamples() {
 }
 
 const SampleFrame* ImageViewer::LoadedSamples() {
+    if (processedMade_)
+        return &processed_;
+    return RawSamples();
+}
+
+const SampleFrame* ImageViewer::RawSamples() {
     if (!samplesRead_) {
         samplesRead_ = true;
         std::string error;
@@ -61,9 +66,9 @@ const SampleFrame* ImageViewer::LoadedSamples() {
                 samples_ = SampleFrame{};
             break;
         case SampleSource::Picture:
-            if (loaded_.IsOk())
-                samples_ =
-                    SamplesFromRgb(loaded_.GetData(), loaded_.GetWidth(), loaded_.GetHeight());
+            if (original_.IsOk())
+                samples_ = SamplesFromRgb(original_.GetData(), original_.GetWidth(),
+                                          original_.GetHeight());
             break;
         case SampleSource::Stacked:
         case SampleSource::None:
@@ -71,8 +76,8 @@ const SampleFrame* ImageViewer::LoadedSamples() {
         }
     }
     // Samples of another size than the picture (a file changed since) are of no use.
-    if (samples_.IsEmpty() || samples_.width != loaded_.GetWidth() ||
-        samples_.height != loaded_.GetHeight())
+    if (samples_.IsEmpty() || samples_.width != original_.GetWidth() ||
+        samples_.height != original_.GetHeight())
         return nullptr;
     return &samples_;
 }
@@ -96,10 +101,116 @@ bool ImageViewer::ExtractFullDepth() {
     const SampleFrame* samples = ShownSamples();
     if (samples == nullptr)
         return false;
+    if (!optimal_ && !twoSidedSky_) {
+        profile_->ExtractSamples(samples->values.data(), samples->width, samples->height, band_.top,
+                                 band_.bottom, subtractBackground_,
+                                 settings_->backgroundRemovalPercentage);
+        return true;
+    }
+    ExtractionMethod method;
+    method.optimal = optimal_;
+    method.twoSidedSky = twoSidedSky_;
+    TakeCameraNoise(light_.path, settings_->cameraGain, settings_->cameraReadNoise, method);
+    if (light_.stacked)
+        method.framesAveraged = std::max(1, static_cast<int>(stackShifts_.size()));
     profile_->ExtractSamples(samples->values.data(), samples->width, samples->height, band_.top,
                              band_.bottom, subtractBackground_,
-                             settings_->backgroundRemovalPercentage);
+                             settings_->backgroundRemovalPercentage, method);
     return true;
+}
+
+FrameProcessing ImageViewer::Processing() const {
+    FrameProcessing processing;
+    processing.masters = masters_.get();
+    // A stack has left out each pixel's outliers already.
+    processing.cleanCosmics = cleanCosmics_ && !light_.stacked;
+    return processing;
+}
+
+bool ImageViewer::SumsSamples() const {
+    return fullDepth_ || sumsSamples_ || processedMade_ || optimal_ || twoSidedSky_;
+}
+
+int ImageViewer::ApplyProcessing(std::string& error) {
+    processedMade_ = false;
+    processed_ = SampleFrame{};
+    loaded_ = original_;
+    const FrameProcessing processing = Processing();
+    const SampleFrame* raw = processing.IsActive() ? RawSamples() : nullptr;
+    int status = 0;
+    if (raw != nullptr) {
+        const SampleBand band = BandOnUnturnedFrame(band_, raw->width, raw->height, rotation_);
+        SampleFrame made;
+        status = ProcessLightFrame(light_.path, light_.frame, *raw, processing, band, made,
+                                   cleanedPixels_, error);
+        Picture picture;
+        if (status == 0 &&
+            PictureOfProcessedSamples(made, light_.kind, light_.bitDepth, picture, error) == 0) {
+            processed_ = std::move(made);
+            processedMade_ = true;
+            processedBand_ = band_;
+            loaded_ = AdoptPicture(std::move(picture));
+        }
+    }
+    if (!TurnLoadedPicture(rotation_, image_, centre_)) {
+        rotation_ = 0.0; // no memory for the turned picture: show it unturned
+        TurnLoadedPicture(0.0, image_, centre_);
+    }
+    ForgetTurnedSamples();
+    return status;
+}
+
+void ImageViewer::ApplyProcessingOrRefuse() {
+    std::string error;
+    if (ApplyProcessing(error) == 0)
+        return;
+    masters_.reset();
+    std::string ignored;
+    ApplyProcessing(ignored); // cleaning alone refuses nothing
+    refusal_ = error;
+}
+
+void ImageViewer::ReportRefusal() {
+    if (refusal_.empty())
+        return;
+    const std::string sentence = std::move(refusal_);
+    refusal_.clear();
+    host_->LogMessage(sentence);
+    host_->ReductionRefused(sentence);
+}
+
+int ImageViewer::SetReduction(std::shared_ptr<const CalibrationMasters> masters,
+                              std::string& error) {
+    masters_ = std::move(masters);
+    CompletePicture();
+    if (!image_.IsOk())
+        return 0;
+    int status = 0;
+    if (ApplyProcessing(error) != 0) {
+        masters_.reset();
+        std::string ignored;
+        ApplyProcessing(ignored);
+        status = 1;
+    }
+    BandChanged();
+    return status;
+}
+
+void ImageViewer::SetExtraction(bool optimal, bool twoSidedSky) {
+    optimal_ = optimal;
+    twoSidedSky_ = twoSidedSky;
+    CompletePicture();
+    if (image_.IsOk())
+        BandChanged();
+}
+
+void ImageViewer::SetCleanCosmics(bool on) {
+    cleanCosmics_ = on;
+    CompletePicture();
+    if (!image_.IsOk())
+        return;
+    ApplyProcessingOrRefuse();
+    BandChanged();
 }
 
 const wxImage& ImageViewer::GetShownPicture() {
@@ -169,21 +280,6 @@ int ImageViewer::Straighten(std::string& error) {
 
 namespace {
 
-// What the stacking thread and the window share while a video stacks.
-struct StackJob {
-    std::mutex lock;
-    std::condition_variable changed;
-    int framesDone = 0;
-    bool finished = false;
-    std::atomic<bool> cancel{false};
-    // Written by the stacking thread, read by the window once the thread has ended.
-    int status = 1;
-    SampleFrame stacked;
-    std::vector<FrameShift> shifts;
-    int depth = 0;
-    std::string error;
-};
-
 // Gives the heap's free pages back to the system: a stack's buffers are large, and the
 // allocator would otherwise keep them for the life of the program.
 void ReturnFreeMemory() {
@@ -201,68 +297,43 @@ int ImageViewer::StackVideo(std::string& error) {
         return 1;
     }
     const std::string path = ser_->path;
-    const int frameCount = std::max(ser_->FrameCount(), 1);
+    const SampleBand band = band_;
     // The frames are read and added on their own thread; this one keeps the window drawn and
     // shows how far it got, with Cancel.
-    auto job = std::make_shared<StackJob>();
-    std::thread worker([job, path] {
-        job->status = StackSerVideo(path, job->stacked, job->shifts, job->depth, job->error,
-                                    [&job](int done, int) {
-                                        {
-                                            std::lock_guard<std::mutex> hold(job->lock);
-                                            job->framesDone = done;
-                                        }
-                                        job->changed.notify_one();
-                                        return !job->cancel.load();
-                                    });
-        {
-            std::lock_guard<std::mutex> hold(job->lock);
-            job->finished = true;
-        }
-        job->changed.notify_one();
-    });
-    {
-        wxProgressDialog progress("Stack", "Aligning and adding the video's frames.", frameCount,
-                                  wxGetTopLevelParent(this),
-                                  wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE);
-        int shown = 0;
-        for (;;) {
-            int done = 0;
-            {
-                std::unique_lock<std::mutex> hold(job->lock);
-                job->changed.wait_for(hold, std::chrono::milliseconds(50),
-                                      [&] { return job->finished || job->framesDone != shown; });
-                if (job->finished)
-                    break;
-                done = job->framesDone;
-            }
-            shown = done;
-            // The last step is left to the dialog's end, so it never waits at a full bar.
-            if (!progress.Update(std::min(done, frameCount - 1)))
-                job->cancel = true;
-        }
-    }
-    worker.join();
-    if (job->status == 2) {
+    SampleFrame stacked;
+    std::vector<FrameShift> shifts;
+    int depth = 0;
+    std::string stackError;
+    const int status = RunCancellable(
+        wxGetTopLevelParent(this), "Stack", "Aligning and adding the video's frames.",
+        ser_->FrameCount(), [&](const WorkProgress& progress) {
+            // With cosmic cleaning on, each pixel's outliers among the frames are left out.
+            if (cleanCosmics_)
+                return StackReducedSerVideo(path, CalibrationMasters{}, band,
+                                            StackRejection::SigmaClip, stacked, shifts, depth,
+                                            stackError, progress);
+            return StackSerVideo(path, stacked, shifts, depth, stackError, progress);
+        });
+    if (status == 2) {
         // Cancelled by the user: the video stays on show, nothing to report.
-        job.reset();
+        stacked = SampleFrame{};
         ReturnFreeMemory();
         return 0;
     }
     Picture picture;
-    if (job->status != 0 || PictureOfSamples(job->stacked, job->depth, picture, job->error) != 0) {
-        error = job->error;
-        job.reset();
+    if (status != 0 || PictureOfSamples(stacked, depth, picture, stackError) != 0) {
+        error = stackError;
+        stacked = SampleFrame{};
         ReturnFreeMemory();
         return 1;
     }
     // From here on the stack behaves as a loaded FITS image of the same file.
     CloseVideo();
     ForgetSamples(SampleSource::Stacked);
-    samples_ = std::move(job->stacked);
+    samples_ = std::move(stacked);
     samplesRead_ = true;
-    stackShifts_ = std::move(job->shifts);
-    job.reset();
+    stackShifts_ = std::move(shifts);
+    light_ = LightSource{PictureKind::Ser, depth, path, 0, true};
     const wxImage shown = AdoptPicture(std::move(picture));
     WriteTemporaryPicture("temp_fits.png", shown);
     ShowPicture(shown, wxString::FromUTF8(path.c_str()), true, true, -1, -1);

@@ -20,6 +20,9 @@ public:
     virtual void EnableFrameNavigation(bool enable) = 0;
     // One line in the program's log (already formatted, no time stamp).
     virtual void LogMessage(const std::string& text) = 0;
+    // The calibration frames do not fit the picture or frame just shown (the sentence says
+    // why): it is shown unreduced and the reduction is off.
+    virtual void ReductionRefused(const std::string& /*sentence*/) {}
 };
 
 // Calls from the graph's right-click menu.

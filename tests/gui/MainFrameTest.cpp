@@ -53,7 +53,7 @@ TEST_F(MainWindow, TitleMenusAndStatusBar) {
          wxString::FromUTF8("Export FITS\u2026"), wxString::FromUTF8("Export graph\u2026"), "Exit"},
         {"Screen capture", "Smooth curve", "Flatten curves"},
         {"Instrument response", "Calculate Doppler shift", "Stellar properties calculator",
-         "Calibrate from lamp frame"},
+         "Calibrate from lamp frame", wxString::FromUTF8("Calibration frames\u2026")},
         {"About", "User's manual", "Online reference"}};
     for (size_t m = 0; m < 4; ++m) {
         EXPECT_EQ(bar->GetMenuLabelText(m), titles[m]);

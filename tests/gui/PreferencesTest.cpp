@@ -218,6 +218,33 @@ TEST_F(Preferences, GeneralAndAppearanceShowTheSettingsAndApplyStoresThem) {
     EXPECT_EQ(dialog->GetGeneralTab()->GetPercentageField()->GetValue(), "");
 }
 
+// The camera's gain and read noise for the profile's noise: shown with two decimals, stored on
+// Apply; a gain not above 0 or a read noise below 0 would make no noise model and is not kept.
+TEST_F(Preferences, CameraGainAndReadNoise) {
+    AppSettings& s = Settings();
+    s.cameraGain = 0.25f;
+    s.cameraReadNoise = 3.5f;
+    PreferencesTabbedDialog* dialog = Open();
+    GeneralPreferencesTab* general = dialog->GetGeneralTab();
+    EXPECT_EQ(general->GetGainField()->GetValue(), "0.25");
+    EXPECT_EQ(general->GetReadNoiseField()->GetValue(), "3.50");
+    general->GetGainField()->SetValue("1.6");
+    general->GetReadNoiseField()->SetValue(" 2.2 ");
+    Apply(dialog);
+    EXPECT_FLOAT_EQ(s.cameraGain, 1.6f);
+    EXPECT_FLOAT_EQ(s.cameraReadNoise, 2.2f);
+    for (const char* gain : {"0", "-2", "abc", "", "3 e"}) {
+        general->GetGainField()->SetValue(gain);
+        general->GetReadNoiseField()->SetValue(gain[0] == '0' ? "-1" : gain);
+        Apply(dialog);
+        EXPECT_FLOAT_EQ(s.cameraGain, 1.6f) << gain;
+        EXPECT_FLOAT_EQ(s.cameraReadNoise, 2.2f) << gain;
+    }
+    general->GetReadNoiseField()->SetValue("0");
+    Apply(dialog);
+    EXPECT_FLOAT_EQ(s.cameraReadNoise, 0.0f);
+}
+
 TEST_F(Preferences, ApplyChangesTheColourTheGraphPaints) {
     LoadStepProfile();
     PreferencesTabbedDialog* dialog = Open();

@@ -275,11 +275,18 @@ TEST_F(ShareAndMeasure, MeasuresTheLineBetweenTwoPicks) {
     EXPECT_NEAR(m.centroid, 3000.0, 0.5);
     EXPECT_NEAR(m.fwhm / 94.2, 1.0, 0.02);
     EXPECT_NEAR(m.depth, 0.4, 0.01);
-    EXPECT_EQ(window->GetFigureText(0), FormatFixed(m.centroid, 3) + " A");
-    EXPECT_EQ(window->GetFigureText(1), FormatFixed(m.fwhm, 3) + " A");
-    EXPECT_EQ(window->GetFigureText(2), FormatFixed(m.ew, 4) + " A");
+    // Each figure with its 1-sigma uncertainty, to as many decimals.
+    ASSERT_TRUE(m.hasErrors);
+    const std::string pm = " \u00b1 ";
+    EXPECT_EQ(window->GetFigureText(0),
+              FormatFixed(m.centroid, 3) + pm + FormatFixed(m.centroidError, 3) + " A");
+    EXPECT_EQ(window->GetFigureText(1),
+              FormatFixed(m.fwhm, 3) + pm + FormatFixed(m.fwhmError, 3) + " A");
+    EXPECT_EQ(window->GetFigureText(2), FormatFixed(m.ew, 4) + pm + FormatFixed(m.ewError, 4) + " A");
     EXPECT_EQ(window->GetFigureLabel(3), "Depth");
-    EXPECT_EQ(window->GetFigureText(3), FormatFixed(100 * m.depth, 2) + " % of the continuum");
+    EXPECT_EQ(window->GetFigureText(3), FormatFixed(100 * m.depth, 2) + pm +
+                                            FormatFixed(100 * m.depthError, 2) +
+                                            " % of the continuum");
     // Every text whole: the region in the heading, each figure with its unit.
     EXPECT_TRUE(guitest::WaitFor([&] { return CutTexts(window).empty(); })) << CutTexts(window);
 

@@ -6,6 +6,8 @@
 // tools/run-gui-tests.sh); STARLUME_SCREENSHOT_DIR, when set, receives a picture of the window.
 #include "gui/AppFixture.h"
 
+#include "app/ReductionCommands.h"
+#include "app/ScienceCommands.h"
 #include "views/GraphViewer.h"
 #include "views/ImageViewer.h"
 
@@ -76,6 +78,19 @@ protected:
             c.push_back(b);
         for (wxButton* b : frame->GetBandButtons())
             c.push_back(b);
+        const ReductionControls& reduction = frame->GetReduction()->Controls();
+        for (wxWindow* w : {static_cast<wxWindow*>(reduction.reduce),
+                            static_cast<wxWindow*>(reduction.frames),
+                            static_cast<wxWindow*>(reduction.cleanCosmics),
+                            static_cast<wxWindow*>(reduction.optimal),
+                            static_cast<wxWindow*>(reduction.twoSidedSky)})
+            c.push_back(w);
+        ScienceCommands* science = frame->GetScience();
+        for (wxWindow* w : {static_cast<wxWindow*>(science->GetFullDepthCheck()),
+                            static_cast<wxWindow*>(science->GetStretchCheck()),
+                            static_cast<wxWindow*>(science->GetStraightenButton()),
+                            static_cast<wxWindow*>(science->GetStackButton())})
+            c.push_back(w);
         return c;
     }
 };

@@ -123,7 +123,8 @@ TEST_F(CliRefusals, MeasureAndFitRefuseWhatHasNoFigures) {
         {"descending wavelengths",
          {"measure", kReproducers + "measure-descending.dat", "--from", "4050", "--to", "4150"},
          0,
-         "centroid 4100.000\nfwhm 11.775\new 6.2670\ndepth 0.5000\nsnr inf\n",
+         "centroid 4100.000 ± 0.000\nfwhm 11.775 ± 0.000\new 6.2670 ± 0.0000\n"
+         "depth 0.5000 ± 0.0000\nsnr inf\n",
          ""},
         {"wavelengths at the ends of the range",
          {"fit", "--order", "1", "100:-1e308", "200:1e308"},

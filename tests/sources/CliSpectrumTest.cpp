@@ -68,13 +68,17 @@ protected:
         return path;
     }
 
-    // The value of each `name value` line.
+    // The value of each `name value` or `name value ± error` line.
     static std::map<std::string, std::string> Figures(const std::string& text) {
         std::map<std::string, std::string> figures;
         std::istringstream in(text);
-        std::string name, value;
-        while (in >> name >> value)
-            figures[name] = value;
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string name, value;
+            if (fields >> name >> value)
+                figures[name] = value;
+        }
         return figures;
     }
 

@@ -18,6 +18,14 @@
 //    the continuum line (infinite when they lie exactly on it).
 // Whether the line is an absorption or an emission line follows from the point that lies
 // farthest from the continuum.
+//
+// Uncertainties (1 sigma) of centroid, fwhm, ew and depth: each point's noise carried through
+// the whole measurement (the continuum included) as the spread of the figures over 200 copies
+// of the points, each moved by Gaussian noise of its sigma (a fixed sequence, so the same line
+// always gives the same uncertainties). The points' noise is the series' own
+// uncertainty when it has one (the third column of a data file, the error extension of a FITS
+// spectrum); otherwise every point is given the scatter of the continuum's end points about
+// the continuum line, the rms the snr is made from.
 #include "core/spectrum/Spectrum.h"
 
 #include <string>
@@ -33,6 +41,13 @@ struct LineMeasurement {
     double ew = 0.0;       // angstrom, positive for absorption
     double depth = 0.0;    // fraction of the continuum, positive for absorption
     double snr = 0.0;      // may be infinite
+    // 1-sigma uncertainties of the figures above, same units; meaningful with hasErrors.
+    bool hasErrors = false;
+    bool errorsFromSeries = false; // the series' own uncertainties, not the continuum scatter
+    double centroidError = 0.0;
+    double fwhmError = 0.0;
+    double ewError = 0.0;
+    double depthError = 0.0;
 };
 
 // Points averaged at each end of the region for the continuum.
@@ -53,5 +68,7 @@ int MeasureLine(const Spectrum& series, double a, double b, LineMeasurement& res
                 std::string& error);
 
 // "centroid 4861.330\nfwhm 10.000\new 1.2345\ndepth 0.2500\nsnr 123.4\n": the figures as
-// `name value` lines, wavelengths and widths in angstrom ("inf" for an infinite ratio).
+// `name value` lines, wavelengths and widths in angstrom ("inf" for an infinite ratio). With
+// hasErrors each figure but the snr is followed by " ± " (UTF-8) and its uncertainty with as
+// many decimals: "ew 1.2345 ± 0.0210".
 std::string FormatLineMeasurement(const LineMeasurement& m);

@@ -1,7 +1,8 @@
 #pragma once
 // The curves a profile is shown and saved as: the raw series (pixel column, intensity) and,
 // once calibrated, the calibrated series (wavelength, intensity), both named "Intensity", one
-// point per sample in column order.
+// point per sample in column order. A profile with variances gives series with uncertainties
+// (their square roots).
 #include "core/calibration/SampleProfile.h"
 #include "core/spectrum/Spectrum.h"
 

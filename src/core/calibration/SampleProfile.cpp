@@ -190,6 +190,7 @@ int SampleProfile::ExtractFromRows(const unsigned char* rows, int firstRow, int 
         s.value = static_cast<float>(s.intensity);
     }
     fullDepth_ = false;
+    hasVariance_ = false;
     return 0;
 }
 
@@ -197,8 +198,9 @@ namespace {
 
 // EstimateSampleBackground on a window of rows (see ExtractSampleRows); the window must hold
 // the sky rows.
+// `pixels`, when given, receives how many samples the mean is taken over.
 double SampleBackgroundFromRows(const float* samples, int firstWindowRow, int width, int height,
-                                int top, int bottom) {
+                                int top, int bottom, double* pixels = nullptr) {
     top = std::clamp(top, 0, height - 1);
     bottom = std::clamp(bottom, top, height - 1);
     int firstRow = 0;
@@ -219,7 +221,12 @@ double SampleBackgroundFromRows(const float* samples, int firstWindowRow, int wi
             }
         }
     }
-    return sum / (static_cast<double>(lastColumn - firstColumn + 1) * (lastRow - firstRow + 1));
+    const double count =
+        static_cast<double>(lastColumn - firstColumn + 1) * (lastRow - firstRow + 1);
+    if (pixels != nullptr) {
+        *pixels = count;
+    }
+    return sum / count;
 }
 
 } // namespace
@@ -241,12 +248,57 @@ int SampleProfile::ExtractSamples(const float* samples, int width, int height, i
 int SampleProfile::ExtractSampleRows(const float* samples, int firstRow, int rowCount, int width,
                                      int height, int top, int bottom, bool subtractBackground,
                                      float backgroundFraction) {
+    // The plain sum by the method's arithmetic, which gives the same values, without variances.
+    const int status = ExtractSampleRows(samples, firstRow, rowCount, width, height, top, bottom,
+                                         subtractBackground, backgroundFraction, ExtractionMethod{});
+    if (status == 0) {
+        for (ProfileSample& sample : samples_) {
+            sample.variance = 0.f;
+        }
+        hasVariance_ = false;
+    }
+    return status;
+}
+
+int SampleProfile::ExtractSamples(const float* samples, int width, int height, int top, int bottom,
+                                  bool subtractBackground, float backgroundFraction,
+                                  const ExtractionMethod& method) {
+    return ExtractSampleRows(samples, 0, height, width, height, top, bottom, subtractBackground,
+                             backgroundFraction, method);
+}
+
+namespace {
+
+// The one-sided patch's sky as every column's: fraction x level on every band row, with the
+// noise of the patch's mean.
+std::vector<ColumnSky> OneSidedSky(const float* samples, int firstRow, int width, int height,
+                                   int top, int bottom, float backgroundFraction,
+                                   const ExtractionMethod& method) {
+    double pixels = 0.0;
+    const double level =
+        SampleBackgroundFromRows(samples, firstRow, width, height, top, bottom, &pixels);
+    ColumnSky sky;
+    sky.offset = level * static_cast<double>(backgroundFraction);
+    if (!std::isfinite(sky.offset * (bottom - top + 1))) {
+        sky.offset = 0.0;
+    } else if (pixels > 0.0) {
+        const double fraction = backgroundFraction;
+        sky.offsetVariance = fraction * fraction * SampleVariance(level, method) / pixels;
+    }
+    return std::vector<ColumnSky>(static_cast<std::size_t>(width), sky);
+}
+
+} // namespace
+
+int SampleProfile::ExtractSampleRows(const float* samples, int firstRow, int rowCount, int width,
+                                     int height, int top, int bottom, bool subtractBackground,
+                                     float backgroundFraction, const ExtractionMethod& method) {
     if (samples == nullptr || width <= 0 || height <= 0) {
         return 1;
     }
     int first = 0;
     int last = -1;
-    NeededRows(height, top, bottom, subtractBackground, first, last);
+    NeededRows(height, top, bottom, subtractBackground, method, first, last);
     top = std::max(top, 0);
     if (bottom >= height) {
         bottom = height - 1;
@@ -259,47 +311,58 @@ int SampleProfile::ExtractSampleRows(const float* samples, int firstRow, int row
     zeroOrderPixel_ = 0.0;
     dispersion_ = 0.f;
 
-    std::vector<double> sums;
+    std::vector<double> values;
+    std::vector<double> variances;
     try {
+        const std::vector<ColumnSky> sky =
+            method.twoSidedSky ? FitTwoSidedSky(samples, firstRow, width, height, top, bottom,
+                                                method)
+            : subtractBackground ? OneSidedSky(samples, firstRow, width, height, top, bottom,
+                                               backgroundFraction, method)
+                                 : std::vector<ColumnSky>(static_cast<std::size_t>(width));
+        ExtractColumns(samples, firstRow, width, top, bottom, sky, method, values, variances);
         samples_.resize(static_cast<size_t>(width));
-        sums.assign(static_cast<size_t>(width), 0.0);
     } catch (const std::bad_alloc&) {
         samples_.clear();
         samples_.shrink_to_fit();
         return 1;
-    }
-    for (int row = top; row <= bottom; ++row) {
-        const float* p = samples + static_cast<size_t>(row - firstRow) * static_cast<size_t>(width);
-        for (size_t i = 0; i < sums.size(); ++i) {
-            if (std::isfinite(p[i])) {
-                sums[i] += p[i];
-            }
-        }
-    }
-    double delta = 0.0;
-    if (subtractBackground) {
-        const double level =
-            SampleBackgroundFromRows(samples, firstRow, width, height, top, bottom);
-        delta = level * static_cast<double>(backgroundFraction) * (bottom - top + 1);
-        if (!std::isfinite(delta)) {
-            delta = 0.0;
-        }
     }
     for (size_t i = 0; i < samples_.size(); ++i) {
         ProfileSample& s = samples_[i];
         s.pixel = static_cast<int32_t>(i);
         s.wavelength = 0.f;
         // Sky- or bias-subtracted data sum below zero where there is no light: kept as they are.
-        const double v = sums[i] - delta;
+        const double v = values[i];
         s.value = NarrowToFloat(v);
         constexpr double kMaxIntensity = std::numeric_limits<int32_t>::max();
         constexpr double kMinIntensity = std::numeric_limits<int32_t>::min();
         s.intensity = v >= kMaxIntensity   ? std::numeric_limits<int32_t>::max()
                       : v <= kMinIntensity ? std::numeric_limits<int32_t>::min()
                                            : static_cast<int32_t>(std::lround(v));
+        s.variance = NarrowToFloat(variances[i]);
     }
     fullDepth_ = true;
+    hasVariance_ = true;
     return 0;
+}
+
+void SampleProfile::NeededRows(int height, int top, int bottom, bool subtractBackground,
+                               const ExtractionMethod& method, int& first, int& last) {
+    if (!method.twoSidedSky) {
+        NeededRows(height, top, bottom, subtractBackground, first, last);
+        return;
+    }
+    NeededRows(height, top, bottom, false, first, last);
+    if (first > last) {
+        return;
+    }
+    const TwoSidedSkyRows sky = SkyRowsBothSides(height, first, last);
+    if (sky.aboveFirst <= sky.aboveLast) {
+        first = sky.aboveFirst;
+    }
+    if (sky.belowFirst <= sky.belowLast) {
+        last = sky.belowLast;
+    }
 }
 
 void SampleProfile::ResetCalibration() {

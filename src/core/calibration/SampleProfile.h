@@ -5,6 +5,8 @@
 // Pictures are passed as a tightly packed 24-bit RGB buffer (3 bytes per pixel, rows one after
 // another, no padding) with its width and height, which is the layout of a wxImage's data and of
 // the buffers the frame readers fill.
+#include "core/calibration/OptimalExtraction.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +17,8 @@ struct ProfileSample {
                             // subtraction; never negative from the 8-bit picture
     float value = 0.f;      // the curve's value: the intensity, or with full depth the band
                             // sum of the frame's own samples, negative where the data are
+    float variance = 0.f;   // ADU^2 of `value` under the camera's noise model, sky and weights
+                            // included; 0 when the extraction gave none (HasVariance)
 };
 
 class SampleProfile {
@@ -39,6 +43,16 @@ public:
     int ExtractSamples(const float* samples, int width, int height, int top, int bottom,
                        bool subtractBackground,
                        float backgroundFraction = kDefaultBackgroundFraction);
+    // The same frame's samples extracted by `method` (see OptimalExtraction.h), every sample's
+    // variance filled in (HasVariance). The sky: with method.twoSidedSky a straight line per
+    // column fitted across the rows of both patches (SkyRowsBothSides) and removed whole from
+    // every band row (the fraction does not apply); otherwise, with subtractBackground, the
+    // one-sided patch's level x backgroundFraction as ExtractSamples removes it. A plain method
+    // without sky gives ExtractSamples' values exactly. 1, the profile untouched, as
+    // ExtractSamples.
+    int ExtractSamples(const float* samples, int width, int height, int top, int bottom,
+                       bool subtractBackground, float backgroundFraction,
+                       const ExtractionMethod& method);
     // Mean sample over EstimateBackground's patch (pixels width / 2 ... width / 2 + 9 of its
     // rows that lie inside the frame); 0 when the band fills the frame.
     static double EstimateSampleBackground(const float* samples, int width, int height, int top,
@@ -68,11 +82,19 @@ public:
     int ExtractSampleRows(const float* samples, int firstRow, int rowCount, int width, int height,
                           int top, int bottom, bool subtractBackground,
                           float backgroundFraction = kDefaultBackgroundFraction);
+    // The same by `method` on a window of the frame's rows (NeededRows with the method names
+    // them).
+    int ExtractSampleRows(const float* samples, int firstRow, int rowCount, int width, int height,
+                          int top, int bottom, bool subtractBackground, float backgroundFraction,
+                          const ExtractionMethod& method);
     // The rows first ... last (one range) that Extract reads for the band top ... bottom of a
     // picture `height` rows high: the clamped band, and the sky patch when subtracting the
     // background. first > last when the band holds no row of the picture.
     static void NeededRows(int height, int top, int bottom, bool subtractBackground, int& first,
                            int& last);
+    // The rows an extraction by `method` reads: with the two-sided sky both of its patches.
+    static void NeededRows(int height, int top, int bottom, bool subtractBackground,
+                           const ExtractionMethod& method, int& first, int& last);
 
     // Zero-order pixel -1, dispersion 0, not calibrated; the wavelengths are left as they are.
     void ResetCalibration();
@@ -91,6 +113,8 @@ public:
 
     // Whether the last successful extraction summed the frame's own samples.
     bool IsFullDepth() const { return fullDepth_; }
+    // Whether the samples carry a variance: the last extraction was by an ExtractionMethod.
+    bool HasVariance() const { return hasVariance_; }
     int Count() const { return static_cast<int>(samples_.size()); }
     const std::vector<ProfileSample>& Samples() const { return samples_; }
     double ZeroOrderPixel() const { return zeroOrderPixel_; }
@@ -103,4 +127,5 @@ private:
     float dispersion_ = 0.f;
     uint8_t calibrated_ = 0;
     bool fullDepth_ = false;
+    bool hasVariance_ = false;
 };

@@ -8,8 +8,10 @@
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -18,11 +20,22 @@ constexpr const char* kGeneral = "GENERAL";
 constexpr const char* kDisplay = "DISPLAY";
 constexpr const char* kColourBand = "COLOR_BAND";
 constexpr const char* kRecent = "RECENT";
+constexpr const char* kFrames = "CALIBRATION_FRAMES";
+// The most frames of one kind read back: far beyond any night's frames.
+constexpr int kFramesLimit = 1000;
 constexpr const char* kAbsent = "\x01"; // no stored value holds a control character
 
 std::string RecentKey(int index) {
     return "file" + std::to_string(index + 1);
 }
+
+std::string FrameKey(FrameKind kind, int index) {
+    return FrameKindKey(kind) + std::to_string(index + 1);
+}
+
+// The switches stored only once switched on.
+constexpr const char* kReductionSwitches[] = {"optimalExtraction", "twoSidedSky",
+                                              "cleanCosmicPixels"};
 
 // The user's file over an optional file of defaults: a key the user's file lacks takes the
 // defaults' value, then the built-in fallback.
@@ -107,6 +120,8 @@ int AppSettings::Load(const std::string& path, const std::string& defaultsPath,
     backgroundRemovalPercentage = LoadFloat(ini, kGeneral, "backgroundRemovalPercentage", "0.85");
     fullDepth = LoadInt(ini, kGeneral, "fullDepth", "0") != 0;
     stretchPicture = LoadInt(ini, kGeneral, "stretchPicture", "0") != 0;
+    cameraGain = LoadFloat(ini, kGeneral, "cameraGain", "1.0");
+    cameraReadNoise = LoadFloat(ini, kGeneral, "cameraReadNoise", "0.0");
 
     marginColor = LoadColour(ini, "marginColor", "255 255 255 255");
     graphBackgroundColor = LoadColour(ini, "graphBackgroundColor", "255 255 255 255");
@@ -131,6 +146,22 @@ int AppSettings::Load(const std::string& path, const std::string& defaultsPath,
         if (!path.empty())
             recentFiles.push_back(path);
     }
+
+    bool* const switches[] = {&optimalExtraction, &twoSidedSky, &cleanCosmicPixels};
+    for (std::size_t i = 0; i < std::size(switches); ++i)
+        *switches[i] = LoadInt(ini, kGeneral, kReductionSwitches[i], "0") != 0;
+    // Each kind's keys one after the other; a blanked key (a frame removed) is skipped.
+    for (const FrameKind kind : kFrameKinds) {
+        std::vector<std::string>& list = calibrationFrames.Of(kind);
+        list.clear();
+        for (int i = 0; i < kFramesLimit; ++i) {
+            const std::string path = ini.GetString(kFrames, FrameKey(kind, i).c_str(), kAbsent);
+            if (path == kAbsent)
+                break;
+            if (!path.empty())
+                list.push_back(path);
+        }
+    }
     return status;
 }
 
@@ -152,6 +183,13 @@ int AppSettings::Save(const std::string& path, std::string* error) const {
                                   std::pair<const char*, bool>{"stretchPicture", stretchPicture}}) {
         if (on || ini.GetString(kGeneral, key, kAbsent) != kAbsent) {
             ini.SetInt(kGeneral, key, on ? 1 : 0);
+        }
+    }
+    for (const auto& [key, value, fallback] :
+         {std::tuple<const char*, float, float>{"cameraGain", cameraGain, 1.0f},
+          std::tuple<const char*, float, float>{"cameraReadNoise", cameraReadNoise, 0.0f}}) {
+        if (value != fallback || ini.GetString(kGeneral, key, kAbsent) != kAbsent) {
+            ini.SetString(kGeneral, key, FormatFixed(value, 3).c_str());
         }
     }
 
@@ -181,6 +219,23 @@ int AppSettings::Save(const std::string& path, std::string* error) const {
         // An emptied place is blanked, not removed: the file keeps its other lines as they were.
         if (listed || ini.GetString(kRecent, key.c_str(), kAbsent) != kAbsent)
             ini.SetString(kRecent, key.c_str(), listed ? recentFiles[i].c_str() : "");
+    }
+    const bool switches[] = {optimalExtraction, twoSidedSky, cleanCosmicPixels};
+    for (std::size_t i = 0; i < std::size(switches); ++i) {
+        const char* key = kReductionSwitches[i];
+        if (switches[i] || ini.GetString(kGeneral, key, kAbsent) != kAbsent)
+            ini.SetInt(kGeneral, key, switches[i] ? 1 : 0);
+    }
+    for (const FrameKind kind : kFrameKinds) {
+        const std::vector<std::string>& list = calibrationFrames.Of(kind);
+        // Places beyond the list that an earlier list used are blanked, as recent files are.
+        for (int i = 0; i < kFramesLimit; ++i) {
+            const std::string key = FrameKey(kind, i);
+            const bool listed = i < static_cast<int>(list.size());
+            if (!listed && ini.GetString(kFrames, key.c_str(), kAbsent) == kAbsent)
+                break;
+            ini.SetString(kFrames, key.c_str(), listed ? list[i].c_str() : "");
+        }
     }
     if (ini.WriteFile() != 0) {
         if (error != nullptr) {

@@ -6,6 +6,7 @@
 // Text fields are NUL-terminated byte strings of the stated size, terminator included; fill
 // them with CopyText (core/FixedText.h), which cuts longer text.
 #include "core/base/Colour.h"
+#include "core/settings/CalibrationFrameLists.h"
 
 #include <cstdint>
 #include <string>
@@ -48,9 +49,23 @@ struct AppSettings {
     // had them stays as it was.
     bool fullDepth = false;
     bool stretchPicture = false;
+    // The camera's noise for the extraction's variances: "cameraGain" in e- per ADU (above 0)
+    // and "cameraReadNoise" in e-; a FITS picture's GAIN and RDNOISE override them. Stored
+    // only once changed from these defaults.
+    float cameraGain = 1.0f;
+    float cameraReadNoise = 0.0f;
     // File > Open recent, newest first (at most kRecentFilesLimit): "[RECENT]" "file1"...
     // Stored only once a file was opened, so a file that never had them stays as it was.
     std::vector<std::string> recentFiles;
+    // The frames chosen in "Calibration frames", per kind: "[CALIBRATION_FRAMES]" "bias1",
+    // "bias2", ..., "dark1", ..., "flat1", ... Stored only once a frame was chosen.
+    CalibrationFrameLists calibrationFrames;
+    // The extraction switches of the left column: profile-weighted (optimal) extraction, the
+    // sky from both sides of the band, isolated hot and cosmic pixels cleaned. Stored only once
+    // switched on, as the image panel's switches.
+    bool optimalExtraction = false;
+    bool twoSidedSky = false;
+    bool cleanCosmicPixels = false;
 
     // Fills every field from the settings file, a missing key taking its default. A missing
     // file is created (one empty line). Returns 0 when the file was read, 1 when it could not

@@ -5,8 +5,23 @@
 #include "core/base/TextFiles.h"
 
 #include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
+
+// A finite number, surrounding blanks allowed, nothing else.
+bool ReadCameraNumber(const std::string& text, double& value) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    value = std::strtod(begin, &end);
+    if (end == begin)
+        return false;
+    while (*end == ' ' || *end == '\t')
+        ++end;
+    return *end == '\0' && std::isfinite(value) && std::fabs(value) <= FLT_MAX;
+}
 
 std::string PositiveInt(std::int32_t value) {
     return value > 0 ? std::to_string(value) : std::string();
@@ -59,6 +74,8 @@ GeneralPreferenceTexts GeneralPreferenceTextsOf(const AppSettings& settings) {
         texts.percentage =
             FormatFixed(static_cast<double>(settings.backgroundRemovalPercentage) * 100.0, 0);
     }
+    texts.gain = FormatFixed(settings.cameraGain, 2);
+    texts.readNoise = FormatFixed(settings.cameraReadNoise, 2);
     return texts;
 }
 
@@ -70,6 +87,12 @@ void ApplyGeneralPreferences(const GeneralPreferenceTexts& texts, AppSettings& s
     settings.flatteningWindowSize = ParseLeadingInt(texts.flattening.c_str());
     settings.backgroundRemovalPercentage =
         NarrowToFloat(ParseLeadingDouble(texts.percentage.c_str()) / 100.0);
+    double gain = 0.0;
+    if (ReadCameraNumber(texts.gain, gain) && gain > 0.0)
+        settings.cameraGain = NarrowToFloat(gain);
+    double readNoise = 0.0;
+    if (ReadCameraNumber(texts.readNoise, readNoise) && readNoise >= 0.0)
+        settings.cameraReadNoise = NarrowToFloat(readNoise);
 }
 
 std::size_t LineThicknessSelection(int width) {

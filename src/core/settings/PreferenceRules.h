@@ -9,12 +9,14 @@
 #include <string>
 #include <string_view>
 
-// The four texts of the General tab. The name is in escaped form (see EscapedText.h).
+// The texts of the General tab. The name is in escaped form (see EscapedText.h).
 struct GeneralPreferenceTexts {
     std::string name;       // yourName
     std::string smoothing;  // smoothingWindowSize, "%d" when above 0, else empty
     std::string flattening; // flatteningWindowSize, likewise
     std::string percentage; // backgroundRemovalPercentage x 100, "%.0f" when above 0, else empty
+    std::string gain;       // cameraGain, e- per ADU, "%.2f"
+    std::string readNoise;  // cameraReadNoise, e-, "%.2f"
 };
 
 // Each General field takes at most this many characters.
@@ -23,7 +25,9 @@ inline constexpr int kGeneralFieldMaxLength = 63;
 GeneralPreferenceTexts GeneralPreferenceTextsOf(const AppSettings& settings);
 
 // Stores the texts: the name cut to the field (63 bytes) between whole characters and escapes,
-// the two windows as integers, the percentage divided by 100 as the fraction.
+// the two windows as integers, the percentage divided by 100 as the fraction. The camera's gain
+// and read noise divide the samples' noise, so a gain that is not a number above 0, or a read
+// noise that is not a number of 0 or more, leaves the setting as it was.
 void ApplyGeneralPreferences(const GeneralPreferenceTexts& texts, AppSettings& settings);
 
 // Items of the two read-only combo boxes of the Appearance tab.

@@ -19,6 +19,9 @@ struct LinearSpectrum {
     double step = 0.0;  // angstrom between samples, > 0
     std::vector<float> values;
     bool resampled = false; // the values were resampled from a non-linear grid
+    // 1-sigma per value (empty: none), resampled with them: an output value being a weighted
+    // mean of input values, its variance is the same weights squared over their variances.
+    std::vector<float> errors;
 };
 
 // Wavelength of sample i (from 0).
@@ -31,7 +34,12 @@ inline double LinearWavelength(const LinearSpectrum& s, int i) {
 int ResampleFluxConserving(const std::vector<double>& x, const std::vector<double>& y, double start,
                            double step, int count, std::vector<double>& out);
 
-// The series on a linear grid. With `linearCalibration` the points are taken as they are
+// The uncertainties of ResampleFluxConserving's outputs from those of its inputs (`sigma`, one
+// per x). Same conditions and status.
+int ResampleErrorsFluxConserving(const std::vector<double>& x, const std::vector<double>& sigma,
+                                 double start, double step, int count, std::vector<double>& out);
+
+// The series on a linear grid (its uncertainties too, when it has them). With `linearCalibration` the points are taken as they are
 // (start = first x, step = mean spacing); otherwise they are resampled (see above) onto the
 // grid from the first to the last x with as many points. Returns 0, or 1 with the reason in
 // `error` when the series has fewer than 2 points or its wavelengths do not ascend.

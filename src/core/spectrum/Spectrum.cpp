@@ -45,6 +45,21 @@ float LinearNearestY(const SpectrumPoint* points, int count, float x) {
     return result;
 }
 
+// A data file's third field as an uncertainty: a whole finite number of 0 or more (the line end
+// may follow it).
+bool ParseSigma(const std::string& field, float& sigma) {
+    const char* text = field.c_str();
+    const char* last = text + field.size();
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(text, last, value); // the C locale's reading
+    if (ec != std::errc() || !std::isfinite(value) || value < 0.0 ||
+        std::find_if(end, last, [](char c) { return c != '\n'; }) != last) {
+        return false;
+    }
+    sigma = NarrowToFloat(value);
+    return true;
+}
+
 bool AllocatePoints(std::vector<SpectrumPoint>& points, int count) {
     try {
         points.assign(static_cast<std::size_t>(count), SpectrumPoint{0.0f, 0.0f});
@@ -63,11 +78,12 @@ Spectrum::Spectrum() {
 }
 
 Spectrum::Spectrum(Spectrum&& other) noexcept
-    : count_(other.count_), points_(std::move(other.points_)) {
+    : count_(other.count_), points_(std::move(other.points_)), errors_(std::move(other.errors_)) {
     CopyText(name_, other.name_);
     other.name_[0] = '\0';
     other.count_ = 0;
     other.points_.clear();
+    other.errors_.clear();
 }
 
 Spectrum& Spectrum::operator=(Spectrum&& other) noexcept {
@@ -75,9 +91,11 @@ Spectrum& Spectrum::operator=(Spectrum&& other) noexcept {
         CopyText(name_, other.name_);
         count_ = other.count_;
         points_ = std::move(other.points_);
+        errors_ = std::move(other.errors_);
         other.name_[0] = '\0';
         other.count_ = 0;
         other.points_.clear();
+        other.errors_.clear();
     }
     return *this;
 }
@@ -87,6 +105,7 @@ int Spectrum::Init(const char* name, int capacity) {
     count_ = 0;
     points_.clear();
     points_.shrink_to_fit();
+    DropErrors();
     if (capacity < 0 || !AllocatePoints(points_, capacity)) {
         points_.clear();
         return 1;
@@ -99,6 +118,7 @@ void Spectrum::Clear() {
     count_ = 0;
     points_.clear();
     points_.shrink_to_fit();
+    DropErrors();
 }
 
 int Spectrum::AddPoint(float x, float y) {
@@ -106,8 +126,39 @@ int Spectrum::AddPoint(float x, float y) {
         return 1;
     }
     points_[static_cast<std::size_t>(count_)] = SpectrumPoint{x, y};
+    if (!errors_.empty()) {
+        errors_[static_cast<std::size_t>(count_)] = 0.0f;
+    }
     ++count_;
     return 0;
+}
+
+int Spectrum::AddPoint(float x, float y, float sigma) {
+    if (AddPoint(x, y) != 0) {
+        return 1;
+    }
+    if (!errors_.empty()) {
+        errors_[static_cast<std::size_t>(count_ - 1)] = sigma;
+    }
+    return 0;
+}
+
+int Spectrum::EnableErrors() {
+    if (!errors_.empty() || points_.empty()) {
+        return 0;
+    }
+    try {
+        errors_.assign(points_.size(), 0.0f);
+    } catch (const std::bad_alloc&) {
+        errors_.clear();
+        return 1;
+    }
+    return 0;
+}
+
+void Spectrum::DropErrors() {
+    errors_.clear();
+    errors_.shrink_to_fit();
 }
 
 int Spectrum::GetPoint(int index, float& x, float& y) const {
@@ -155,7 +206,8 @@ float Spectrum::NearestY(const Spectrum& other, float x) {
     return LinearNearestY(other.points(), other.count_, x);
 }
 
-template <typename Combine> int Spectrum::CombineWith(const Spectrum& other, Combine combine) {
+template <typename Combine, typename ScaleError>
+int Spectrum::CombineWith(const Spectrum& other, Combine combine, ScaleError scaleError) {
     float lo = 0.0f;
     float hi = 0.0f;
     other.GetXRange(lo, hi);
@@ -166,6 +218,10 @@ template <typename Combine> int Spectrum::CombineWith(const Spectrum& other, Com
             const float v = nearest(point.x);
             if (v > 0.0f) {
                 point.y = combine(point.y, v);
+                if (!errors_.empty()) {
+                    float& e = errors_[static_cast<std::size_t>(i)];
+                    e = scaleError(e, v);
+                }
             }
         }
     }
@@ -173,16 +229,24 @@ template <typename Combine> int Spectrum::CombineWith(const Spectrum& other, Com
 }
 
 int Spectrum::DivideBy(const Spectrum& divisor) {
-    return CombineWith(divisor, [](float y, float v) { return y / v; });
+    return CombineWith(
+        divisor, [](float y, float v) { return y / v; }, [](float e, float v) { return e / v; });
 }
 
 int Spectrum::SubtractSeries(const Spectrum& other) {
-    return CombineWith(other, [](float y, float v) { return y - v; });
+    return CombineWith(
+        other, [](float y, float v) { return y - v; }, [](float e, float) { return e; });
 }
 
 int Spectrum::Crop(float lo, float hi) {
     std::vector<SpectrumPoint> kept;
+    std::vector<float> keptErrors;
     if (!AllocatePoints(kept, count_)) {
+        return 1;
+    }
+    try {
+        keptErrors.assign(errors_.empty() ? 0 : static_cast<std::size_t>(count_), 0.0f);
+    } catch (const std::bad_alloc&) {
         return 1;
     }
     int kept_count = 0;
@@ -194,14 +258,18 @@ int Spectrum::Crop(float lo, float hi) {
         if (point.x > hi) {
             break;
         }
+        if (!keptErrors.empty()) {
+            keptErrors[static_cast<std::size_t>(kept_count)] = errors_[static_cast<std::size_t>(i)];
+        }
         kept[static_cast<std::size_t>(kept_count++)] = point;
     }
     points_ = std::move(kept);
+    errors_ = std::move(keptErrors);
     count_ = kept_count;
     return 0;
 }
 
-std::vector<float> Spectrum::InRangeAverages(float lo, float hi, int window) const {
+std::vector<float> Spectrum::InRangeAverages(float lo, float hi, int window, bool ofErrors) const {
     // A window wider than the series averages the same positions as one as wide as it.
     const long long w = std::clamp(window, 0, count_);
     std::vector<float> averages;
@@ -217,9 +285,15 @@ std::vector<float> Spectrum::InRangeAverages(float lo, float hi, int window) con
         const long long last = std::min(static_cast<long long>(count_) - 1, j + w);
         double sum = 0.0;
         for (long long k = first; k <= last; ++k) {
-            sum += points_[static_cast<std::size_t>(k)].y;
+            if (ofErrors) {
+                const double e = errors_[static_cast<std::size_t>(k)];
+                sum += e * e;
+            } else {
+                sum += points_[static_cast<std::size_t>(k)].y;
+            }
         }
-        averages.push_back(NarrowToFloat(sum / static_cast<double>(last - first + 1)));
+        const double m = static_cast<double>(last - first + 1);
+        averages.push_back(NarrowToFloat(ofErrors ? std::sqrt(sum) / m : sum / m));
     }
     return averages;
 }
@@ -227,8 +301,13 @@ std::vector<float> Spectrum::InRangeAverages(float lo, float hi, int window) con
 int Spectrum::Smooth(float lo, float hi, int window) {
     std::vector<SpectrumPoint> smoothed;
     std::vector<float> averages;
+    std::vector<float> averageErrors;
     try {
         averages = InRangeAverages(lo, hi, window);
+        if (!errors_.empty()) {
+            averageErrors = InRangeAverages(lo, hi, window, true);
+            averageErrors.resize(static_cast<std::size_t>(count_), 0.0f); // capacity as points
+        }
     } catch (const std::bad_alloc&) {
         return 1;
     }
@@ -245,6 +324,7 @@ int Spectrum::Smooth(float lo, float hi, int window) {
         ++k;
     }
     points_ = std::move(smoothed);
+    errors_ = std::move(averageErrors);
     count_ = static_cast<int>(k);
     return 0;
 }
@@ -288,6 +368,10 @@ int Spectrum::ReadFile(const std::string& path, std::string* error) {
     }
     // Blank lines at the end are no data (editors add them); only lines before them are read.
     std::size_t dataLines = lines.size();
+    // A third field on every line gives the uncertainties, for a series read from nothing.
+    const bool wasEmpty = count_ == 0 && errors_.empty();
+    bool everyLineHasSigma = true;
+    std::vector<float> sigmas;
     while (dataLines > 0 && !lines[dataLines - 1].wasCut &&
            lines[dataLines - 1].text.find_first_not_of(" \t") == std::string::npos) {
         --dataLines;
@@ -304,7 +388,7 @@ int Spectrum::ReadFile(const std::string& path, std::string* error) {
         }
         std::vector<std::string> fields;
         std::size_t pos = 0;
-        while (fields.size() < 2) {
+        while (fields.size() < 3) {
             const std::size_t start = text.find_first_not_of(" \t", pos);
             if (start == std::string::npos) {
                 break;
@@ -317,7 +401,7 @@ int Spectrum::ReadFile(const std::string& path, std::string* error) {
             pos = end;
         }
         if (fields.empty()) {
-            return 0; // a last line of nothing but blanks
+            break; // a last line of nothing but blanks
         }
         if (fields.size() == 1) {
             return fail(fields[0] == "\n" ? where + " is empty and data follow it: remove it."
@@ -330,7 +414,13 @@ int Spectrum::ReadFile(const std::string& path, std::string* error) {
         }
         if (count_ < capacity()) {
             AddPoint(ParseLeadingFloat(fields[0].c_str()), ParseLeadingFloat(fields[1].c_str()));
+            float sigma = 0.0f;
+            everyLineHasSigma = everyLineHasSigma && fields.size() == 3 &&
+                                ParseSigma(fields[2], sigma) && (sigmas.push_back(sigma), true);
         }
+    }
+    if (wasEmpty && everyLineHasSigma && count_ > 0 && EnableErrors() == 0) {
+        std::copy(sigmas.begin(), sigmas.end(), errors_.begin());
     }
     return 0;
 }
@@ -339,14 +429,27 @@ int Spectrum::WriteFile(const std::string& path) const {
     return WriteFileAtomically(path, DataFileText());
 }
 
+int Spectrum::WriteFile(const std::string& path, bool withErrors) const {
+    return WriteFileAtomically(path, DataFileText(withErrors));
+}
+
 std::string Spectrum::DataFileText() const {
+    return DataFileText(false);
+}
+
+std::string Spectrum::DataFileText(bool withErrors) const {
+    const bool third = withErrors && !errors_.empty();
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(count_) * 26);
+    bytes.reserve(static_cast<std::size_t>(count_) * (third ? 40 : 26));
     for (int i = 0; i < count_; ++i) {
         const SpectrumPoint& point = points_[static_cast<std::size_t>(i)];
         bytes += FormatFixed(point.x, 6);
         bytes += '\t';
         bytes += FormatIntensity(point.y);
+        if (third) {
+            bytes += '\t';
+            bytes += FormatIntensity(errors_[static_cast<std::size_t>(i)]);
+        }
         bytes += kLineEnd;
     }
     return bytes;

@@ -4,6 +4,11 @@
 // float pairs in ascending x, with the arithmetic performed on curves and the two-column
 // spectrum data file format.
 //
+// A series may carry a 1-sigma uncertainty per point (HasErrors), kept beside the points and
+// carried through the arithmetic: Crop keeps each point's, Smooth gives an average's
+// (sqrt of the sum of squares over the points averaged), DivideBy divides it by the same
+// divisor (the divisor taken as exact), SubtractSeries and Flatten keep it.
+//
 // Status results follow the data core's convention: 0 success, 1 failure. Nothing throws and
 // nothing is shown to the user.
 #include <cstdint>
@@ -33,8 +38,21 @@ public:
     // Empty name, count 0, capacity 0, array released.
     void Clear();
 
-    // Appends a point; 1 (point dropped) when count equals capacity.
+    // Appends a point; 1 (point dropped) when count equals capacity. With errors its
+    // uncertainty is 0.
     int AddPoint(float x, float y);
+    // Appends a point with its 1-sigma uncertainty (kept only when the series has errors).
+    int AddPoint(float x, float y, float sigma);
+
+    // Gives the series an uncertainty per point, 0 for the points it holds; 1 when memory runs
+    // out (the series then without errors). A series that has them keeps them.
+    int EnableErrors();
+    // Drops the uncertainties.
+    void DropErrors();
+    bool HasErrors() const { return !errors_.empty(); }
+    // The uncertainties (capacity entries, the first count in use); null without errors.
+    const float* errors() const { return errors_.empty() ? nullptr : errors_.data(); }
+    float* errors() { return errors_.empty() ? nullptr : errors_.data(); }
     // 1 when index < 0 or index >= count.
     int GetPoint(int index, float& x, float& y) const;
     bool HasData() const;
@@ -73,12 +91,19 @@ public:
     // `error` (when given) holds a sentence naming the line. Points beyond the capacity are
     // ignored. A line longer than 255 characters is read from its first 255 characters; the
     // rest of it is skipped.
+    // A third field on every data line, each a finite number of 0 or more, gives the points'
+    // uncertainties when the series held no point before (HasErrors); otherwise a third field
+    // is ignored as before.
     int ReadFile(const std::string& path, std::string* error = nullptr);
     // Writes every point as "%.6f", a tab, FormatIntensity(y) and CR LF, replacing the file
     // atomically. 1 when the file cannot be written (an existing file is then left as it was).
     int WriteFile(const std::string& path) const;
     // The exact bytes WriteFile puts in the file.
     std::string DataFileText() const;
+    // With `withErrors` and errors, a third column after another tab: FormatIntensity(sigma).
+    // Otherwise the two-column bytes above.
+    int WriteFile(const std::string& path, bool withErrors) const;
+    std::string DataFileText(bool withErrors) const;
 
     const char* name() const { return name_; }
     int count() const { return count_; }
@@ -88,13 +113,19 @@ public:
     SpectrumPoint* points() { return points_.empty() ? nullptr : points_.data(); }
 
 private:
-    template <typename Combine> int CombineWith(const Spectrum& other, Combine combine);
+    // Combines y with the other's nearest value v > 0 into combine(y, v), and the uncertainty
+    // e into scaleError(e, v).
+    template <typename Combine, typename ScaleError>
+    int CombineWith(const Spectrum& other, Combine combine, ScaleError scaleError);
     // Moving averages of the in-range points, in order (Smooth and Flatten share it).
-    std::vector<float> InRangeAverages(float lo, float hi, int window) const;
+    // With `ofErrors`, the uncertainty of each average instead (the errors must exist).
+    std::vector<float> InRangeAverages(float lo, float hi, int window,
+                                       bool ofErrors = false) const;
 
     char name_[kNameSize];
     std::int32_t count_ = 0;
     std::vector<SpectrumPoint> points_; // size() is the capacity
+    std::vector<float> errors_;         // empty, or as many as points_: 1-sigma per point
 };
 
 // An intensity as the data files write it: four decimals ("%.4f") from 10 up and wherever they

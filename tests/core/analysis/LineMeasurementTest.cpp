@@ -150,10 +150,14 @@ struct FileCase {
 const FileCase kFileCases[] = {
     // The two values at 4100 A count as one point holding their mean.
     {"measure-repeated-wavelength.dat", 4050, 4150,
-     "centroid 4100.000\nfwhm 11.771\new 6.2673\ndepth 0.5002\nsnr inf\n", ""},
+     "centroid 4100.000 ± 0.000\nfwhm 11.771 ± 0.000\new 6.2673 ± 0.0000\ndepth 0.5002 ± "
+     "0.0000\nsnr inf\n",
+     ""},
     // Descending wavelengths measure as the same line ascending.
     {"measure-descending.dat", 4050, 4150,
-     "centroid 4100.000\nfwhm 11.775\new 6.2670\ndepth 0.5000\nsnr inf\n", ""},
+     "centroid 4100.000 ± 0.000\nfwhm 11.775 ± 0.000\new 6.2670 ± 0.0000\ndepth 0.5000 ± "
+     "0.0000\nsnr inf\n",
+     ""},
     // All but a few points share one wavelength.
     {"measure-all-one-wavelength.dat", 4084, 4000, "",
      "The region from 4000.00 to 4084.00 A holds 4 points; a line needs at least 11: widen the "
@@ -234,6 +238,109 @@ TEST(Measuring, SnrIsTheLevelOverTheEndScatter) {
     std::string error;
     ASSERT_EQ(MeasureLine(s, 5000, 5059, m, error), 0) << error;
     EXPECT_NEAR(m.snr, 1000.0 / std::sqrt(800.0 / 6.0), 0.5);
+}
+
+// A spectrum of kLinesPerSpectrum copies of the line 100 A apart (the first at its centre), with
+// noise from `seed`, and the noise's sigma on every point when `sigmaPerPoint`.
+constexpr int kLinesPerSpectrum = 4;
+Spectrum MakeLines(const Line& l, unsigned seed, bool sigmaPerPoint) {
+    std::mt19937 random(seed);
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    const double sigma = l.fwhm * kSigmaPerFwhm;
+    const double start = l.centre - 50.0 - l.step / 2;
+    const int count = static_cast<int>(100.0 * kLinesPerSpectrum / l.step);
+    Spectrum s;
+    s.Init("Intensity", count);
+    if (sigmaPerPoint)
+        s.EnableErrors();
+    for (int i = 0; i < count; ++i) {
+        const double w = start + i * l.step;
+        const double d = std::fmod(w - start, 100.0) - 50.0 - l.step / 2; // from the nearest centre
+        const double continuum = 1000.0 + l.slope * d;
+        const double line = l.depth * std::exp(-0.5 * d * d / (sigma * sigma));
+        const double value = continuum * (1.0 - line) + 1000.0 * l.noise * gauss(random);
+        s.AddPoint(static_cast<float>(w), static_cast<float>(value),
+                   static_cast<float>(1000.0 * l.noise));
+    }
+    return s;
+}
+
+// Each figure's reported uncertainty matches the scatter of that figure over 50 noise
+// realisations within 20 %: with the noise given per point (the data file's third column) and
+// with the noise taken from the continuum's scatter. Each realisation holds four copies of the
+// line, so the scatter is known to a few per cent rather than to the 10 % fifty values give.
+TEST(MeasuringErrors, AgreeWithTheScatterOfNoiseRealisations) {
+    struct Case {
+        const char* what;
+        Line line;
+        bool sigmaPerPoint;
+    };
+    const Case kCases[] = {
+        {"absorption, noise per point", {"", 4861.33, 8.0, 0.3, 0.5, 0.0, 0.02, 0, 0}, true},
+        {"absorption, continuum scatter", {"", 4861.33, 8.0, 0.3, 0.5, 0.0, 0.02, 0, 0}, false},
+        {"emission, noise per point", {"", 6562.8, 6.0, -1.0, 1.0, 1.0, 0.02, 0, 0}, true},
+        {"emission, continuum scatter", {"", 6562.8, 6.0, -1.0, 1.0, 1.0, 0.02, 0, 0}, false},
+    };
+    constexpr int kRealisations = 50;
+    const char* names[4] = {"centroid", "fwhm", "ew", "depth"};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const Line& l = c.line;
+        // Per line copy and figure, the values; per figure, the sum of the reported errors.
+        std::vector<double> figures[kLinesPerSpectrum][4];
+        double reported[4] = {};
+        for (int k = 0; k < kRealisations; ++k) {
+            const Spectrum s = MakeLines(l, 100u + static_cast<unsigned>(k), c.sigmaPerPoint);
+            for (int j = 0; j < kLinesPerSpectrum; ++j) {
+                const double centre = l.centre + 100.0 * j;
+                LineMeasurement m;
+                std::string error;
+                ASSERT_EQ(MeasureLine(s, centre - 4 * l.fwhm, centre + 4 * l.fwhm, m, error), 0)
+                    << error;
+                ASSERT_TRUE(m.hasErrors);
+                EXPECT_EQ(m.errorsFromSeries, c.sigmaPerPoint);
+                const double values[4] = {m.centroid - 100.0 * j, m.fwhm, m.ew, m.depth};
+                const double errors[4] = {m.centroidError, m.fwhmError, m.ewError, m.depthError};
+                for (int f = 0; f < 4; ++f) {
+                    figures[j][f].push_back(values[f]);
+                    reported[f] += errors[f];
+                }
+            }
+        }
+        for (int f = 0; f < 4; ++f) {
+            // The variance about each copy's own mean, pooled over the copies.
+            double variance = 0.0;
+            for (const auto& copy : figures) {
+                double mean = 0.0;
+                for (const double v : copy[f])
+                    mean += v / kRealisations;
+                for (const double v : copy[f])
+                    variance += (v - mean) * (v - mean) /
+                                ((kRealisations - 1) * static_cast<double>(kLinesPerSpectrum));
+            }
+            const double scatter = std::sqrt(variance);
+            const double mean = reported[f] / (kRealisations * kLinesPerSpectrum);
+            EXPECT_NEAR(mean / scatter, 1.0, 0.2)
+                << names[f] << ": reported " << mean << ", scatter " << scatter;
+        }
+    }
+}
+
+// "name value ± error", the error with the figure's decimals; the snr has none.
+TEST(MeasuringErrors, PrintsEachFigureWithItsUncertainty) {
+    LineMeasurement m;
+    m.centroid = 4861.3321;
+    m.fwhm = 8.0123;
+    m.ew = 15.0512;
+    m.depth = 0.3;
+    m.snr = 104.25;
+    m.hasErrors = true;
+    m.centroidError = 0.01234;
+    m.fwhmError = 0.2;
+    m.ewError = 0.21;
+    m.depthError = 0.00449;
+    EXPECT_EQ(FormatLineMeasurement(m), "centroid 4861.332 ± 0.012\nfwhm 8.012 ± 0.200\n"
+                                        "ew 15.0512 ± 0.2100\ndepth 0.3000 ± 0.0045\nsnr 104.2\n");
 }
 
 } // namespace

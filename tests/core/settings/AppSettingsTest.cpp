@@ -279,3 +279,28 @@ TEST(AppSettings, TheShippedSettingsFillWhatTheUsersFileLacks) {
 }
 
 } // namespace
+
+// The camera's noise: defaults 1 e-/ADU and 0 e-, not written until changed, then kept.
+TEST(AppSettings, CameraNoiseIsWrittenOnceChanged) {
+    TempDir dir;
+    const std::string path = dir.file("Starlume.ini");
+    AppSettings settings;
+    ASSERT_EQ(settings.Load(path), 0);
+    EXPECT_EQ(settings.cameraGain, 1.0f);
+    EXPECT_EQ(settings.cameraReadNoise, 0.0f);
+    ASSERT_EQ(settings.Save(path), 0);
+    EXPECT_EQ(TempDir::read(path).find("camera"), std::string::npos);
+    settings.cameraGain = 0.37f;
+    settings.cameraReadNoise = 6.5f;
+    ASSERT_EQ(settings.Save(path), 0);
+    const std::string saved = TempDir::read(path);
+    EXPECT_NE(saved.find("\r\ncameraGain=0.370\r\ncameraReadNoise=6.500\r\n"), std::string::npos)
+        << saved;
+    AppSettings back;
+    ASSERT_EQ(back.Load(path), 0);
+    EXPECT_EQ(back.cameraGain, 0.37f);
+    EXPECT_EQ(back.cameraReadNoise, 6.5f);
+    back.cameraGain = 1.0f;
+    ASSERT_EQ(back.Save(path), 0);
+    EXPECT_NE(TempDir::read(path).find("\r\ncameraGain=1.000\r\n"), std::string::npos);
+}

@@ -53,7 +53,7 @@ TEST(PreferenceRules, GeneralApplyReadsLeadingNumbers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         AppSettings settings;
-        ApplyGeneralPreferences({"n", c.text, c.text, c.text}, settings);
+        ApplyGeneralPreferences({"n", c.text, c.text, c.text, "", ""}, settings);
         EXPECT_EQ(c.window, settings.smoothingWindowSize);
         EXPECT_EQ(c.window, settings.flatteningWindowSize);
         EXPECT_FLOAT_EQ(c.fraction, settings.backgroundRemovalPercentage);
@@ -63,9 +63,9 @@ TEST(PreferenceRules, GeneralApplyReadsLeadingNumbers) {
 TEST(PreferenceRules, LongEscapedNameIsCutBetweenEscapes) {
     AppSettings settings;
     // 62 letters then an apostrophe: the escape "\'" would end at byte 64.
-    ApplyGeneralPreferences({std::string(62, 'a') + "\\'", "", "", ""}, settings);
+    ApplyGeneralPreferences({std::string(62, 'a') + "\\'", "", "", "", "", ""}, settings);
     EXPECT_EQ(std::string(62, 'a'), settings.yourName);
-    ApplyGeneralPreferences({"O\\'Brien  < obs > ", "", "", ""}, settings);
+    ApplyGeneralPreferences({"O\\'Brien  < obs > ", "", "", "", "", ""}, settings);
     EXPECT_STREQ("O\\'Brien  < obs > ", settings.yourName);
 }
 

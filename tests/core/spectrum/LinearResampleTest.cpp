@@ -145,3 +145,37 @@ TEST(Resampling, RefusesWavelengthsThatDoNotIncrease) {
 }
 
 } // namespace
+
+// Each output is a weighted mean of inputs: its sigma is the root of the squared weights times
+// the inputs' variances. On the input's own grid the sigmas pass through; over bins twice as
+// wide, two equal sigmas become sigma / sqrt(2).
+TEST(Resampling, CarriesTheUncertaintiesWithTheValues) {
+    const std::vector<double> x = {0, 1, 2, 3, 4, 5};
+    const std::vector<double> sigma = {1, 2, 3, 4, 5, 6};
+    std::vector<double> out;
+    ASSERT_EQ(ResampleErrorsFluxConserving(x, sigma, 0.0, 1.0, 6, out), 0);
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_NEAR(out[i], sigma[i], 1e-12) << i;
+    const std::vector<double> even(6, 2.0);
+    ASSERT_EQ(ResampleErrorsFluxConserving(x, even, 0.5, 2.0, 3, out), 0);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(out[i], 2.0 / std::sqrt(2.0), 1e-12) << i;
+
+    // Through ToLinearSpectrum, a polynomial calibration's series brings them along.
+    Spectrum s;
+    s.Init("Intensity", 4);
+    s.EnableErrors();
+    for (int i = 0; i < 4; ++i)
+        s.AddPoint(static_cast<float>(4000 + i * i), 100.0f, 5.0f);
+    LinearSpectrum linear;
+    std::string error;
+    ASSERT_EQ(ToLinearSpectrum(s, false, linear, error), 0) << error;
+    ASSERT_EQ(linear.errors.size(), linear.values.size());
+    for (const float e : linear.errors) {
+        EXPECT_GT(e, 0.0f);
+        EXPECT_LE(e, 5.0f);
+    }
+    s.DropErrors();
+    ASSERT_EQ(ToLinearSpectrum(s, false, linear, error), 0) << error;
+    EXPECT_TRUE(linear.errors.empty());
+}

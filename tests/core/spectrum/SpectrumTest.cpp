@@ -571,3 +571,79 @@ TEST(Spectrum, ReadFileSurvivesRandomBytesAndTruncations) {
         EXPECT_LE(s.count(), 8);
     }
 }
+
+// ---- uncertainties ----
+
+// A third field on every line gives the points' uncertainties; a file that lacks it on any
+// line, or has one that is no sigma, reads without them, its points as before.
+TEST(SpectrumErrors, ReadFromAThirdColumnOnEveryLine) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool hasErrors;
+        std::vector<float> errors;
+    };
+    const Case kCases[] = {
+        {"three columns", "1\t10\t0.5\r\n2\t20\t1.25\r\n", true, {0.5f, 1.25f}},
+        {"blank separated, trailing blank lines", "1 10 3\n2 20 4\n\n", true, {3, 4}},
+        {"one line without", "1 10 3\n2 20\n", false, {}},
+        {"a negative sigma", "1 10 3\n2 20 -4\n", false, {}},
+        {"text", "1 10 3\n2 20 x\n", false, {}},
+        {"a decimal comma", "1 10 3\n2 20 0,5\n", false, {}},
+        {"two columns", "1 10\n2 20\n", false, {}},
+    };
+    for (const Case& c : kCases) {
+        TempDir dir;
+        Spectrum s;
+        s.Init("Intensity", 10);
+        ASSERT_EQ(s.ReadFile(dir.write("s.dat", c.bytes)), 0) << c.what;
+        EXPECT_EQ(Xs(s), (std::vector<float>{1, 2})) << c.what;
+        EXPECT_EQ(Ys(s), (std::vector<float>{10, 20})) << c.what;
+        ASSERT_EQ(s.HasErrors(), c.hasErrors) << c.what;
+        if (c.hasErrors) {
+            EXPECT_EQ(std::vector<float>(s.errors(), s.errors() + s.count()), c.errors) << c.what;
+        }
+    }
+}
+
+// Crop keeps each point's sigma, Smooth gives the average's, DivideBy divides it by the same
+// value; written with them, a third column reads back; without them, the two-column bytes.
+TEST(SpectrumErrors, CarriedThroughTheArithmeticAndTheDataFile) {
+    Spectrum s;
+    s.Init("Intensity", 5);
+    ASSERT_EQ(s.EnableErrors(), 0);
+    for (int i = 0; i < 5; ++i) {
+        s.AddPoint(static_cast<float>(i + 1), 100.0f, static_cast<float>(i + 1));
+    }
+    const std::string twoColumns = s.DataFileText();
+    EXPECT_EQ(s.DataFileText(false), twoColumns);
+    EXPECT_EQ(s.DataFileText(true).substr(0, 26), "1.000000\t100.0000\t1.0000\r\n");
+
+    Spectrum cropped = s;
+    ASSERT_EQ(cropped.Crop(2, 4), 0);
+    EXPECT_EQ(std::vector<float>(cropped.errors(), cropped.errors() + 3),
+              (std::vector<float>{2, 3, 4}));
+
+    Spectrum smoothed = s;
+    ASSERT_EQ(smoothed.Smooth(-1, -1, 1), 0);
+    // Point 0 averages points 0 and 1; point 2 averages 1, 2 and 3.
+    EXPECT_FLOAT_EQ(smoothed.errors()[0], std::sqrt(1.0f + 4.0f) / 2);
+    EXPECT_FLOAT_EQ(smoothed.errors()[2], std::sqrt(4.0f + 9.0f + 16.0f) / 3);
+
+    Spectrum divided = s;
+    ASSERT_EQ(divided.DivideBy(Make({{0, 4}, {10, 4}})), 0);
+    EXPECT_FLOAT_EQ(divided.points()[4].y, 25.0f);
+    EXPECT_FLOAT_EQ(divided.errors()[4], 1.25f);
+
+    TempDir dir;
+    const std::string path = dir.file("s.dat");
+    ASSERT_EQ(s.WriteFile(path, true), 0);
+    Spectrum back;
+    back.Init("Intensity", 5);
+    ASSERT_EQ(back.ReadFile(path), 0);
+    ASSERT_TRUE(back.HasErrors());
+    EXPECT_EQ(back.errors()[3], 4.0f);
+
+    s.DropErrors();
+    EXPECT_EQ(s.DataFileText(true), twoColumns);
+}
