@@ -131,7 +131,8 @@ public:
     int GetDisplayedFrame() const { return displayedFrame_; }
     int GetFrameCount() const { return frameCount_; }
     bool IsShowingSerFrame() const { return showingSerFrame_; }
-    // The temporary pictures are written in the background; this waits for them.
+    // The temporary pictures are written when something needs them: this writes the one of
+    // the picture on show, if not written yet, and waits until every one is on disk.
     void WaitForTemporaryPictures() {
         CompletePicture();
         tempWriter_.WaitUntilIdle();
@@ -151,6 +152,7 @@ private:
         ViewPlacement placement;                    // that fit
         std::vector<std::uint8_t> rows;             // the rows read, RGB, in row order
         std::vector<const unsigned char*> rowData;  // per picture row: its bytes, or null
+        std::unique_ptr<FitsImage> file;            // as opened for the drop; null: open again
     };
     struct ScreenRegion {
         int left = 0;

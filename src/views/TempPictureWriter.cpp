@@ -45,7 +45,19 @@ void TempPictureWriter::Write(const std::string& path, const wxImage& picture) {
     changed_.notify_all();
 }
 
+void TempPictureWriter::Defer(const std::string& path, const wxImage& picture) {
+    if (!deferredPath_.empty() && deferredPath_ != path)
+        Write(deferredPath_, deferred_);
+    deferredPath_ = picture.IsOk() ? path : std::string();
+    deferred_ = picture.IsOk() ? picture : wxImage();
+}
+
 void TempPictureWriter::WaitUntilIdle() {
+    if (!deferredPath_.empty()) {
+        Write(deferredPath_, deferred_);
+        deferredPath_.clear();
+        deferred_ = wxImage();
+    }
     {
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait(lock, [this] { return queue_.empty() && !busy_; });

@@ -1,8 +1,10 @@
 #pragma once
 // Writes the temporary pictures of converted frames ("temp_fits.png", "temp_serframe.png") for
-// other tools to read, without making the user wait: the encoding runs on one worker thread,
-// and a request for a file that is still queued replaces the queued one (stepping quickly
-// through a video writes the frame the user stopped on). Each file is written under an
+// other tools of the same run to read, without making the user wait: a picture is only noted
+// (Defer) until something needs the files (WaitUntilIdle), so a drop or a frame step costs
+// nothing here; the encoding runs on one worker thread, and a request for a file that is still
+// noted or queued replaces that one (stepping quickly through a video writes the frame the user
+// stopped on). Each file is written under an
 // exclusive, unpredictable temporary name in the same folder, synced and renamed, so a reader
 // never sees half a picture; the folder is one only the user may write.
 //
@@ -35,7 +37,12 @@ public:
 
     // Queues the picture (RGB, alpha ignored) to be written as PNG to `path`.
     void Write(const std::string& path, const wxImage& picture);
-    // Blocks until every queued picture is written (or has failed).
+    // Notes the picture to be written as PNG to `path` when the files are needed, replacing
+    // what was noted for that path. A picture noted for another path is queued for writing
+    // now: it is no longer the one on show, and keeping it would hold its memory.
+    void Defer(const std::string& path, const wxImage& picture);
+    // Queues the noted pictures and blocks until every queued picture is written (or has
+    // failed): what a reader of the files calls first.
     void WaitUntilIdle();
 
     // The folder for temporary pictures: `preferred` (the user's folder for them, UserFiles)
@@ -65,6 +72,8 @@ private:
     bool busy_ = false;                     // guarded by mutex_
     bool stopping_ = false;                 // guarded by mutex_
     std::map<unsigned long, wxImage> kept_; // GUI thread only
+    std::string deferredPath_;              // GUI thread only; empty when nothing is noted
+    wxImage deferred_;                      // GUI thread only
     unsigned long nextId_ = 1;              // GUI thread only
     std::thread worker_;
 };
