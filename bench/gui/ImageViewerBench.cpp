@@ -172,10 +172,10 @@ struct Window {
 };
 
 // The floor of a fully loaded picture: the whole file read() into a buffer already touched
-// (this thread's CPU time, ms); a negative value when it cannot be read.
+// and read into before, as PlainRead of starlume_bench (this thread's CPU time, ms); a
+// negative value when it cannot be read.
 double WholeFileReadMs(const std::string& path) {
-    std::vector<char> buffer(std::filesystem::file_size(path));
-    std::memset(buffer.data(), 1, buffer.size());
+    static std::vector<char> buffer(std::filesystem::file_size(path), 1);
     const double start = ThreadCpuMs();
     const int fd = ::open(path.c_str(), O_RDONLY);
     std::size_t done = 0;
@@ -204,6 +204,7 @@ void FitsDropToShown(benchmark::State& state) {
     std::vector<double> fully;
     std::vector<double> wholeRead;
     std::vector<double> tempPng;
+    WholeFileReadMs(path); // the first read into the buffer costs more than any later one
     for (auto _ : state) {
         const double start = ThreadCpuMs();
         window.Open(path);
