@@ -423,8 +423,8 @@ void ImageViewer::WriteTemporaryPicture(const char* fileName, const wxImage& pic
                           "' was not written: no folder private to this user was found.");
         return;
     }
-    // Written when something needs it (WaitForTemporaryPictures): nothing in this run reads it
-    // before then.
+    // Written once the picture has stayed on show for a moment, or when something needs it
+    // sooner (WaitForTemporaryPictures): not on the drop's or the step's own time.
     tempWriter_.Defer(folder + "/" + fileName, picture);
 }
 

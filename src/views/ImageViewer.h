@@ -131,8 +131,8 @@ public:
     int GetDisplayedFrame() const { return displayedFrame_; }
     int GetFrameCount() const { return frameCount_; }
     bool IsShowingSerFrame() const { return showingSerFrame_; }
-    // The temporary pictures are written when something needs them: this writes the one of
-    // the picture on show, if not written yet, and waits until every one is on disk.
+    // The temporary pictures are written once a picture has stayed on show for a moment, or
+    // when something needs them sooner: this writes them now and waits until they are on disk.
     void WaitForTemporaryPictures() {
         CompletePicture();
         tempWriter_.WaitUntilIdle();

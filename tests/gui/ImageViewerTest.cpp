@@ -260,15 +260,26 @@ TEST_F(ImageViewerTest, AFitsImageShowsExactlyItsConvertedPixels) {
     EXPECT_EQ(viewer->GetFileLabel().utf8_string(), fits);
     EXPECT_EQ(host.navigation, 0);
 
-    // The temporary picture is written when something needs it, then holds the same pixels,
-    // in colour.
-    guitest::Pump(std::chrono::milliseconds(20));
+    // The temporary picture is not written on the drop's time but a moment later, or when
+    // something needs it; it holds the same pixels, in colour.
     EXPECT_FALSE(std::filesystem::exists(TempPicture("temp_fits.png")));
     viewer->WaitForTemporaryPictures();
     wxImage temp;
     ASSERT_TRUE(temp.LoadFile(TempPicture("temp_fits.png"), wxBITMAP_TYPE_PNG));
     ASSERT_EQ(temp.GetWidth(), 6);
     EXPECT_EQ(0, std::memcmp(temp.GetData(), picture.GetData(), 6 * 4 * 3));
+
+    // Without anyone asking, the next drop's picture is on disk once it has stayed on show.
+    const std::string other =
+        FitsFixture::Unsigned16(3, 2, std::vector<std::uint16_t>(6, 77 * 256))
+            .Write(files.file("t.fits"));
+    Drop({other});
+    EXPECT_TRUE(guitest::WaitFor([&] {
+        wxLogNull quiet; // a picture of the earlier size is simply not the one awaited
+        wxImage written;
+        return written.LoadFile(TempPicture("temp_fits.png"), wxBITMAP_TYPE_PNG) &&
+               written.GetWidth() == 3 && written.GetRed(0, 0) == 77;
+    }));
 }
 
 // A large FITS image is shown from the rows the fitted panel and the band need; the whole picture
