@@ -18,6 +18,11 @@
 //                     (the whole-frame way), against the 11-row floor. Goal <= 3x.
 //   RotateBandRows4096  the same from only the rows the turned band reads
 //                     (LoadTurnedSampleBandRows).
+//   RotatePicture4096 --rotate 0.3 on the 8-bit picture (a 16-bit FITS image without full
+//                     depth, as the command line does it): only the turned band's rows made,
+//                     from only the source rows they read (LoadTurnedBandRows), against the
+//                     11-row floor. Goal <= 3x. RotateWholePicture4096 is the whole-picture
+//                     way (picture read whole, turned whole, band summed) for comparison.
 //   Straighten4096    --straighten --full-depth as the command line does it: the rows read once
 //                     keeping 512 spread columns (StraightenFile), the tilt and band found from
 //                     them, then only the turned band's rows made (LoadTurnedSampleBandRows),
@@ -487,6 +492,50 @@ void BM_RotateBandRows4096(benchmark::State& state) {
         state, [&] { return RotateBandRows(path); }, [&] { return ElevenRowFloor(path); }, 5);
 }
 BENCHMARK(BM_RotateBandRows4096)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The 8-bit picture's band turned by 0.3 degrees, as the command line makes it.
+int RotatePictureBandRows(const std::string& path) {
+    PictureRows rows;
+    SampleBand band;
+    std::string error;
+    SampleProfile profile;
+    if (LoadTurnedBandRows(path, 0, 0.3, nullptr, false, false, rows, band, error) != 0) {
+        return 1;
+    }
+    return ExtractProfile(rows, band, false, SampleProfile::kDefaultBackgroundFraction, profile);
+}
+
+// The same the whole-picture way: read whole, turned whole, the moved band summed.
+int RotateWholePicture(const std::string& path) {
+    Picture picture;
+    Picture turned;
+    std::string error;
+    int centreX = 0;
+    int centreY = 0;
+    if (LoadPictureFile(path, 0, picture, error) != 0 ||
+        TurnedPicture(picture, 0.3, turned, centreX, centreY, error) != 0) {
+        return 1;
+    }
+    const SampleBand band =
+        ShiftBand(CentredBand(picture.Height()), centreY - picture.Height() / 2);
+    SampleProfile profile;
+    return ExtractProfile(turned, band, false, SampleProfile::kDefaultBackgroundFraction, profile);
+}
+
+void BM_RotatePicture4096(benchmark::State& state) {
+    const std::string& path = Fits(4096);
+    Compare(
+        state, [&] { return RotatePictureBandRows(path); }, [&] { return ElevenRowFloor(path); },
+        7);
+}
+BENCHMARK(BM_RotatePicture4096)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_RotateWholePicture4096(benchmark::State& state) {
+    const std::string& path = Fits(4096);
+    Compare(
+        state, [&] { return RotateWholePicture(path); }, [&] { return ElevenRowFloor(path); }, 3);
+}
+BENCHMARK(BM_RotateWholePicture4096)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void BM_Straighten4096(benchmark::State& state) {
     const std::string& path = Fits(4096);

@@ -1,8 +1,14 @@
 // Image panel speed, in-process under a real (virtual) display, on files written here:
 //   FitsDropToShown   drop of a 4096 x 4096 unsigned 16-bit FITS -> picture painted (from the
 //                     rows on screen), profile extracted, graph replotted; goal <= 3 x
-//                     PlainRead of starlume_bench, in CPU time. The whole picture read after
-//                     it is shown is the counter complete_ms.
+//                     PlainRead of starlume_bench, in CPU time. Counters (medians, this
+//                     thread's CPU time): shown_ms; complete_ms, the whole picture read after
+//                     it is shown; fully_loaded_ms, the two together: the drop done, with
+//                     nothing left to do (the temporary picture is written only when something
+//                     needs it); whole_read_ms, the file's bytes read() into a buffer already
+//                     touched, measured in the same run; fully_loaded_ratio, fully loaded over
+//                     the whole read: goal <= 3. temp_png_ms (the process's CPU time, every
+//                     thread) is what writing the temporary picture costs when it is needed.
 //   SerNextFrame      next frame of a 1920 x 1200 x 16-bit SER -> painted and replotted;
 //                     goal <= 40 ms
 //   SerStepping100    100 frames of that video stepped back to back (forwards and back again),
@@ -31,6 +37,7 @@
 #include <wx/log.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -39,6 +46,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -163,22 +171,66 @@ struct Window {
     ImageViewer* viewer = nullptr;
 };
 
+// The floor of a fully loaded picture: the whole file read() into a buffer already touched
+// and read into before, as PlainRead of starlume_bench (this thread's CPU time, ms); a
+// negative value when it cannot be read.
+double WholeFileReadMs(const std::string& path) {
+    static std::vector<char> buffer(std::filesystem::file_size(path), 1);
+    const double start = ThreadCpuMs();
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    std::size_t done = 0;
+    while (fd >= 0 && done < buffer.size()) {
+        const ssize_t got = ::read(fd, buffer.data() + done, buffer.size() - done);
+        if (got <= 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    benchmark::DoNotOptimize(buffer.data());
+    return done == buffer.size() ? ThreadCpuMs() - start : -1.0;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
 void FitsDropToShown(benchmark::State& state) {
     Window window;
     const std::string& path = FitsPath();
-    double completeMs = 0;
+    std::vector<double> shown;
+    std::vector<double> complete;
+    std::vector<double> fully;
+    std::vector<double> wholeRead;
+    std::vector<double> tempPng;
+    WholeFileReadMs(path); // the first read into the buffer costs more than any later one
     for (auto _ : state) {
-        window.Open(path);
-        state.PauseTiming();
-        // The whole picture, read after the picture is shown (the temporary PNG and anything
-        // but the fitted view need it): reported apart, as complete_ms (this thread's CPU).
         const double start = ThreadCpuMs();
+        window.Open(path);
+        const double shownMs = ThreadCpuMs() - start;
+        state.PauseTiming();
+        // The whole picture, read after the picture is shown (anything but the fitted view
+        // needs it; the window reads it when idle).
+        const double before = ThreadCpuMs();
         window.viewer->GetPicture();
-        completeMs += ThreadCpuMs() - start;
+        const double completeMs = ThreadCpuMs() - before;
+        shown.push_back(shownMs);
+        complete.push_back(completeMs);
+        fully.push_back(shownMs + completeMs);
+        // The temporary picture, when something needs it: written on the worker thread.
+        const double beforeTemp = ProcessCpuMs();
         window.viewer->WaitForTemporaryPictures();
+        tempPng.push_back(ProcessCpuMs() - beforeTemp);
+        wholeRead.push_back(WholeFileReadMs(path));
         state.ResumeTiming();
     }
-    state.counters["complete_ms"] = completeMs / static_cast<double>(state.iterations());
+    state.counters["shown_ms"] = Median(shown);
+    state.counters["complete_ms"] = Median(complete);
+    state.counters["fully_loaded_ms"] = Median(fully);
+    state.counters["whole_read_ms"] = Median(wholeRead);
+    state.counters["fully_loaded_ratio"] = Median(fully) / Median(wholeRead);
+    state.counters["temp_png_ms"] = Median(tempPng);
 }
 BENCHMARK(FitsDropToShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 

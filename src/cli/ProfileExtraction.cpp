@@ -24,47 +24,35 @@ struct BandPlace {
     int height = 0;
 };
 
-// The one turn of a picture: the profile of `picture` turned by `turn` (0: the picture itself).
-// With `bandFollows` the band, placed on the picture as loaded, moves with the picture's
-// content to the turned picture; otherwise it is already placed on the turned picture.
-int TurnedPictureProfile(const Picture& picture, double turn, bool bandFollows,
-                         const ExtractionOptions& o, BandPlace& place, SampleProfile& profile,
-                         std::string& error) {
+// The profile of a picture in memory turned by `turn` (0: the picture itself), the band
+// already placed on the turned picture: only the rows the band and sky need are turned.
+int TurnedPictureProfile(const Picture& picture, double turn, const ExtractionOptions& o,
+                         BandPlace& place, SampleProfile& profile, std::string& error) {
     if (turn == 0.0) {
         return ExtractProfile(picture, place.band, o.subtractBackground, o.fraction, profile);
     }
-    Picture turned;
-    int centreX = 0;
-    int centreY = 0;
-    if (TurnedPicture(picture, turn, turned, centreX, centreY, error) != 0) {
+    PictureRows rows;
+    if (TurnedBandRows(picture, turn, &place.band, true, o.subtractBackground, rows, place.band,
+                       error) != 0) {
         return -1;
     }
-    if (bandFollows) {
-        place.band = ShiftBand(place.band, centreY - picture.Height() / 2);
-        place.height = turned.Height();
-    }
-    return ExtractProfile(turned, place.band, o.subtractBackground, o.fraction, profile);
+    return ExtractProfile(rows, place.band, o.subtractBackground, o.fraction, profile);
 }
 
-// The 8-bit picture alone. Without a turn only the band's rows are read; a turn needs the
-// whole picture.
-int PictureProfile(const ExtractionOptions& o, double turn, BandPlace& place,
-                   SampleProfile& profile, std::string& error) {
-    if (turn == 0.0) {
-        PictureRows rows;
-        if (LoadBandRows(o.file, o.frame, o.hasBand ? &o.band : nullptr, o.subtractBackground, rows,
-                         place.band, error) != 0) {
-            return -1;
-        }
-        place.height = rows.height;
-        return ExtractProfile(rows, place.band, o.subtractBackground, o.fraction, profile);
-    }
-    Picture picture;
-    if (LoadPictureFile(o.file, o.frame, picture, error) != 0) {
+// The 8-bit picture alone, turned by `turn` (0: not turned) with the band following its
+// content: only the rows the band and sky need are made, from only the rows they read. The
+// band of a turned picture lies on the turned picture; it is placed on the picture as loaded
+// (`band`, null for the centred one), or already on the turned one with `bandOnTurned`.
+int PictureProfile(const ExtractionOptions& o, double turn, const SampleBand* band,
+                   bool bandOnTurned, BandPlace& place, SampleProfile& profile,
+                   std::string& error) {
+    PictureRows rows;
+    if (LoadTurnedBandRows(o.file, o.frame, turn, band, bandOnTurned, o.subtractBackground, rows,
+                           place.band, error) != 0) {
         return -1;
     }
-    place.band = o.hasBand ? o.band : CentredBand(picture.Height());
-    return TurnedPictureProfile(picture, turn, true, o, place, profile, error);
+    place.height = rows.height;
+    return ExtractProfile(rows, place.band, o.subtractBackground, o.fraction, profile);
 }
 
 // The profile summed from a file's own samples (no stack): only the rows the band and sky need
@@ -99,13 +87,7 @@ int StraightenedProfile(const ExtractionOptions& o, bool sumsSamples, BandPlace&
     if (sumsSamples) {
         return FileSamplesProfile(o, found.degrees, &found.band.band, true, place, profile, error);
     }
-    Picture picture;
-    if (LoadPictureFile(o.file, o.frame, picture, error) != 0) {
-        return -1;
-    }
-    place.band = found.band.band;
-    place.height = TurnGeometry(picture.Width(), picture.Height(), found.degrees).height;
-    return TurnedPictureProfile(picture, found.degrees, false, o, place, profile, error);
+    return PictureProfile(o, found.degrees, &found.band.band, true, place, profile, error);
 }
 
 // Progress of a long step as "\rLABEL: DONE/TOTAL" on `messages` when it is a terminal (a
@@ -235,7 +217,7 @@ int WholeSamplesProfile(const ExtractionOptions& o, SampleFrame& samples, const 
         return profile.ExtractSamples(used.values.data(), used.width, used.height, place.band.top,
                                       place.band.bottom, o.subtractBackground, o.fraction);
     }
-    return TurnedPictureProfile(*picture, turn, false, o, place, profile, error);
+    return TurnedPictureProfile(*picture, turn, o, place, profile, error);
 }
 
 // The profile of a stacked video (StackSamples, then WholeSamplesProfile).
@@ -354,7 +336,8 @@ int ExtractRequestedProfile(const ExtractionOptions& o, SampleProfile& profile, 
         : o.straighten ? StraightenedProfile(o, sumsSamples, place, profile, error, io.Err())
         : sumsSamples  ? FileSamplesProfile(o, turn, o.hasBand ? &o.band : nullptr, false, place,
                                             profile, error)
-                       : PictureProfile(o, turn, place, profile, error);
+                       : PictureProfile(o, turn, o.hasBand ? &o.band : nullptr, false, place,
+                                         profile, error);
     if (status < 0) {
         return io.Fail(error);
     }

@@ -57,6 +57,13 @@ int DecodePictureFile(const std::string& path, Picture& picture, std::string& er
 int LoadPictureFile(const std::string& path, int frame, Picture& picture, std::string& error,
                     PictureInfo* info = nullptr);
 
+// Opens a FITS image (its header read) or a SER video at frame `frame` for reading rows of
+// that frame only, with LoadPictureFile's refusals and texts; a frame the file does not wholly
+// hold is refused as reading it whole refuses it. `info` receives the kind and size. Anything
+// but a FITS or SER name is refused as not supported (decoded pictures are read whole).
+int OpenFileRows(const std::string& path, int frame, SerFile& ser, FitsImage& fits,
+                 PictureInfo& info, std::string& error);
+
 // A window of a picture's rows: `rows` holds rows firstRow ... firstRow + rows.Height() - 1
 // of a picture width x height (no rows at all when the band missed the picture).
 struct PictureRows {
@@ -72,6 +79,22 @@ struct PictureRows {
 int LoadBandRows(const std::string& path, int frame, const SampleBand* band,
                  bool subtractBackground, PictureRows& rows, SampleBand& usedBand,
                  std::string& error);
+
+// What a profile of the picture turned by `degrees` (not 0; about its centre, as TurnedPicture
+// turns it) needs, and only that: the turned picture's rows the band and sky patch sum, byte for
+// byte as the whole turned picture has them, made from only the source rows they read (a FITS
+// image or a SER frame reads no others). `rows` describes the turned picture. The band (null:
+// the centred band of the loaded picture's height) moves with the content, as the band on show
+// does when the picture is turned, unless `bandOnTurned` says it lies on the turned picture
+// already; `usedBand` receives it. Same refusals and texts as LoadPictureFile.
+int LoadTurnedBandRows(const std::string& path, int frame, double degrees, const SampleBand* band,
+                       bool bandOnTurned, bool subtractBackground, PictureRows& rows,
+                       SampleBand& usedBand, std::string& error);
+// The same from a picture already in memory; 1 with "Out of memory!" when the rows cannot be
+// allocated.
+int TurnedBandRows(PictureView picture, double degrees, const SampleBand* band, bool bandOnTurned,
+                   bool subtractBackground, PictureRows& rows, SampleBand& usedBand,
+                   std::string& error);
 
 // The picture turned about its centre (width / 2, height / 2) by `degrees` (positive turns it
 // counter-clockwise on screen), with interpolation, into `turned`. The result grows to the

@@ -127,37 +127,12 @@ public:
             height = whole_.height;
             return 0;
         }
-        if (frame != 0 && kind_ != PictureKind::Ser) {
-            error = "Only SER videos have more than one frame.";
+        PictureInfo found;
+        if (OpenFileRows(path, frame, ser_, fits_, found, error) != 0) {
             return 1;
         }
-        if (kind_ == PictureKind::Fits) {
-            fits_.Init(path);
-            if (fits_.ReadHeader() != 0) {
-                error = fits_.error;
-                return 1;
-            }
-            width = fits_.width;
-            height = fits_.height;
-            return 0;
-        }
-        if (!ser_.Open(path)) {
-            error = ser_.error;
-            return 1;
-        }
-        if (frame < 0 || frame >= ser_.FrameCount()) {
-            error = "Frame " + std::to_string(frame) + " is not in the video (frames 0 to " +
-                    std::to_string(ser_.FrameCount() - 1) + ").";
-            return 1;
-        }
-        if (frame >= ser_.FramesInFile()) {
-            // Refused as a whole-frame read refuses it, even if the band's rows are there.
-            error = "Unable to read frame " + std::to_string(frame) + " (frames 0 to " +
-                    std::to_string(ser_.FrameCount() - 1) + "): the file ends early.";
-            return 1;
-        }
-        width = ser_.Width();
-        height = ser_.Height();
+        width = found.width;
+        height = found.height;
         return 0;
     }
 

@@ -28,10 +28,17 @@
 
 struct FitsImage::Handle {
     fitsfile* file = nullptr;
+    // The file opened once more for reading samples straight from the disk, when it holds them
+    // as plain FITS: -1 before the first such read or when it does not.
+    int direct = -1;
+    bool directTried = false;
     ~Handle() {
         int status = 0;
         if (file != nullptr) {
             fits_close_file(file, &status);
+        }
+        if (direct >= 0) {
+            ::close(direct);
         }
     }
 };
@@ -187,9 +194,16 @@ int FitsImage::ReadRunsDirectly(const std::vector<std::pair<int, int>>& runs, st
     if (fits_get_hduaddrll(file, &headStart, &dataStart, &dataEnd, &status) != 0) {
         return -1;
     }
-    FileDescriptor in;
-    in.fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (in.fd < 0 || !IsPlainFitsFile(in.fd)) {
+    if (!handle_->directTried) {
+        handle_->directTried = true;
+        FileDescriptor in;
+        in.fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (in.fd >= 0 && IsPlainFitsFile(in.fd)) {
+            std::swap(handle_->direct, in.fd);
+        }
+    }
+    const int fd = handle_->direct;
+    if (fd < 0) {
         return -1;
     }
     const std::size_t rowBytes = 2 * static_cast<std::size_t>(width);
@@ -212,7 +226,7 @@ int FitsImage::ReadRunsDirectly(const std::vector<std::pair<int, int>>& runs, st
             const int rows = std::min(rowsPerRead, endRow - row);
             const std::size_t bytes = rowBytes * static_cast<std::size_t>(rows);
             const std::int64_t got =
-                ReadAt(in.fd, block.data(), bytes,
+                ReadAt(fd, block.data(), bytes,
                        std::int64_t{dataStart} + static_cast<std::int64_t>(rowBytes) * row);
             if (got != static_cast<std::int64_t>(bytes)) {
                 return PixelReadFailed(row, got < 0 ? std::strerror(errno) : "the file ends early");
@@ -264,7 +278,7 @@ int FitsImage::ReadRowList(const std::vector<int>& rows, std::uint8_t* rgb, std:
     if (rows.empty()) {
         return 0;
     }
-    if (OpenFile() != 0) {
+    if (KeepOpen() != 0) {
         return 1;
     }
     const ReadMode mode = ChooseReadMode(handle_->file);
@@ -381,6 +395,11 @@ int FitsImage::OpenFile() {
     MoveToFirstDataUnit(handle->file);
     handle_ = std::move(handle);
     return 0;
+}
+
+int FitsImage::KeepOpen() {
+    // The file read since its header was: the same file, however its name is used meanwhile.
+    return handle_ ? 0 : OpenFile();
 }
 
 int FitsImage::ReadHeader() {
@@ -541,7 +560,7 @@ int FitsImage::CheckReadable() {
         SetError("No image header has been read from '%s'", path);
         return 1;
     }
-    return OpenFile();
+    return KeepOpen();
 }
 
 int FitsImage::ReadSamples(std::vector<float>& samples) {
@@ -657,7 +676,7 @@ int FitsImage::ReadRows(int firstRow, int rowCount, std::uint8_t* rgb, std::size
     if (bitpix != 16) {
         return ReadStretchedRows(firstRow, rowCount, rgb);
     }
-    if (OpenFile() != 0) {
+    if (KeepOpen() != 0) {
         return 1;
     }
     fitsfile* file = handle_->file;

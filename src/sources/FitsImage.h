@@ -7,7 +7,9 @@
 // which values are bright.
 //
 // Calling order: Init(path), ReadHeader(); on success allocate width * height * 3 bytes and
-// ReadPixels(buffer); Close() (or let the object go out of scope) in every case. Operations
+// ReadPixels(buffer); Close() (or let the object go out of scope) in every case. Reads after
+// the header use the file as opened for it, so the header is parsed once and a file renamed or
+// removed meanwhile is still the one read; after Close() a read opens the path again. Operations
 // return 0 for success and 1 for failure; on failure `error` holds the text for the user.
 // The reader never shows anything itself.
 #include <cstddef>
@@ -86,6 +88,8 @@ private:
     struct Handle; // the open CFITSIO file, closed by its destructor
 
     int OpenFile();
+    // The file as opened for its header, or opened again when it was closed.
+    int KeepOpen();
     int CheckSize();
     int CheckTilesInHeap();
     int CheckReadable();

@@ -133,13 +133,17 @@ void ImageViewer::OpenFile(const wxString& path) {
         return;
     }
     case PictureKind::Fits: {
-        FitsImage fits;
-        fits.Init(name);
-        if (fits.ReadHeader() != 0)
-            ShowWarning(this, FromUtf8(fits.error));
-        else if (ShowFitsImage(fits) == 0)
+        // Opened and its header parsed once: a picture shown from its screen rows keeps the
+        // open file to read the rest from.
+        auto fits = std::make_unique<FitsImage>();
+        fits->Init(name);
+        if (fits->ReadHeader() != 0) {
+            ShowWarning(this, FromUtf8(fits->error));
+        } else if (ShowFitsImage(*fits) == 0) {
             fitsPath_ = name;
-        fits.Close();
+            if (pending_)
+                pending_->file = std::move(fits);
+        }
         return;
     }
     case PictureKind::Picture:
@@ -281,17 +285,23 @@ void ImageViewer::CompletePicture() {
     if (!pending_)
         return;
     const std::unique_ptr<PendingFits> pending = std::move(pending_);
-    FitsImage fits;
-    fits.Init(pending->path);
+    std::unique_ptr<FitsImage> fits = std::move(pending->file);
     Picture whole;
     std::string error;
-    if (fits.ReadHeader() != 0) {
-        error = fits.error;
-    } else if (fits.width != pending->width || fits.height != pending->height) {
+    if (!fits) {
+        // Shown from a reader someone else opened: open the file again.
+        fits = std::make_unique<FitsImage>();
+        fits->Init(pending->path);
+        if (fits->ReadHeader() != 0)
+            error = fits->error;
+    }
+    if (!error.empty()) {
+    } else if (fits->width != pending->width || fits->height != pending->height) {
         error = "The file changed while it was read: '" + pending->path + "'.";
     } else {
-        ReadFitsPicture(fits, whole, error);
+        ReadFitsPicture(*fits, whole, error);
     }
+    fits.reset(); // closed before the picture is stored
     if (whole.Empty()) {
         // Gone or changed since its rows on screen were read: keep those rows, the rest black.
         host_->LogMessage(error);
@@ -427,7 +437,9 @@ void ImageViewer::WriteTemporaryPicture(const char* fileName, const wxImage& pic
                           "' was not written: no folder private to this user was found.");
         return;
     }
-    tempWriter_.Write(folder + "/" + fileName, picture);
+    // Written once the picture has stayed on show for a moment, or when something needs it
+    // sooner (WaitForTemporaryPictures): not on the drop's or the step's own time.
+    tempWriter_.Defer(folder + "/" + fileName, picture);
 }
 
 void ImageViewer::ExportImage() {

@@ -153,7 +153,8 @@ public:
     int GetDisplayedFrame() const { return displayedFrame_; }
     int GetFrameCount() const { return frameCount_; }
     bool IsShowingSerFrame() const { return showingSerFrame_; }
-    // The temporary pictures are written in the background; this waits for them.
+    // The temporary pictures are written once a picture has stayed on show for a moment, or
+    // when something needs them sooner: this writes them now and waits until they are on disk.
     void WaitForTemporaryPictures() {
         CompletePicture();
         tempWriter_.WaitUntilIdle();
@@ -173,6 +174,7 @@ private:
         ViewPlacement placement;                    // that fit
         std::vector<std::uint8_t> rows;             // the rows read, RGB, in row order
         std::vector<const unsigned char*> rowData;  // per picture row: its bytes, or null
+        std::unique_ptr<FitsImage> file;            // as opened for the drop; null: open again
     };
     struct ScreenRegion {
         int left = 0;

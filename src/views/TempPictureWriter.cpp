@@ -3,6 +3,7 @@
 
 #include "sources/PrivateFiles.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <wx/log.h>
@@ -23,6 +24,15 @@ TempPictureWriter::~TempPictureWriter() {
 }
 
 void TempPictureWriter::Write(const std::string& path, const wxImage& picture) {
+    Queue(path, picture, std::chrono::steady_clock::now());
+}
+
+void TempPictureWriter::Defer(const std::string& path, const wxImage& picture) {
+    Queue(path, picture, std::chrono::steady_clock::now() + kSettle);
+}
+
+void TempPictureWriter::Queue(const std::string& path, const wxImage& picture,
+                              std::chrono::steady_clock::time_point due) {
     if (!picture.IsOk())
         return;
     ReleaseFinished();
@@ -38,7 +48,8 @@ void TempPictureWriter::Write(const std::string& path, const wxImage& picture) {
                 ++it;
             }
         }
-        queue_.push_back(Job{id, path, picture.GetWidth(), picture.GetHeight(), picture.GetData()});
+        queue_.push_back(
+            Job{id, path, picture.GetWidth(), picture.GetHeight(), picture.GetData(), due});
         if (!worker_.joinable())
             worker_ = std::thread(&TempPictureWriter::Run, this);
     }
@@ -48,7 +59,10 @@ void TempPictureWriter::Write(const std::string& path, const wxImage& picture) {
 void TempPictureWriter::WaitUntilIdle() {
     {
         std::unique_lock<std::mutex> lock(mutex_);
+        flushing_ = true; // every noted picture is due now
+        changed_.notify_all();
         changed_.wait(lock, [this] { return queue_.empty() && !busy_; });
+        flushing_ = false;
     }
     ReleaseFinished();
 }
@@ -75,8 +89,21 @@ void TempPictureWriter::Run() {
         changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
         if (queue_.empty())
             return; // stopping, nothing left
-        const Job job = queue_.front();
-        queue_.pop_front();
+        const auto next = std::min_element(
+            queue_.begin(), queue_.end(), [](const Job& a, const Job& b) { return a.due < b.due; });
+        if (!flushing_ && next->due > std::chrono::steady_clock::now()) {
+            if (stopping_) {
+                // Only noted, never needed: the run ends without them.
+                for (const Job& job : queue_)
+                    finished_.push_back(job.id);
+                queue_.clear();
+                return;
+            }
+            changed_.wait_until(lock, next->due);
+            continue; // replaced, flushed or due meanwhile: look again
+        }
+        const Job job = *next;
+        queue_.erase(next);
         busy_ = true;
         lock.unlock();
         WritePng(job.path, job.width, job.height, job.rgb);

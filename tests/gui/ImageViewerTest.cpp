@@ -260,12 +260,26 @@ TEST_F(ImageViewerTest, AFitsImageShowsExactlyItsConvertedPixels) {
     EXPECT_EQ(viewer->GetFileLabel().utf8_string(), fits);
     EXPECT_EQ(host.navigation, 0);
 
-    // The temporary picture holds the same pixels, in colour.
+    // The temporary picture is not written on the drop's time but a moment later, or when
+    // something needs it; it holds the same pixels, in colour.
+    EXPECT_FALSE(std::filesystem::exists(TempPicture("temp_fits.png")));
     viewer->WaitForTemporaryPictures();
     wxImage temp;
     ASSERT_TRUE(temp.LoadFile(TempPicture("temp_fits.png"), wxBITMAP_TYPE_PNG));
     ASSERT_EQ(temp.GetWidth(), 6);
     EXPECT_EQ(0, std::memcmp(temp.GetData(), picture.GetData(), 6 * 4 * 3));
+
+    // Without anyone asking, the next drop's picture is on disk once it has stayed on show.
+    const std::string other =
+        FitsFixture::Unsigned16(3, 2, std::vector<std::uint16_t>(6, 77 * 256))
+            .Write(files.file("t.fits"));
+    Drop({other});
+    EXPECT_TRUE(guitest::WaitFor([&] {
+        wxLogNull quiet; // a picture of the earlier size is simply not the one awaited
+        wxImage written;
+        return written.LoadFile(TempPicture("temp_fits.png"), wxBITMAP_TYPE_PNG) &&
+               written.GetWidth() == 3 && written.GetRed(0, 0) == 77;
+    }));
 }
 
 // A large FITS image is shown from the rows the fitted panel and the band need; the whole picture
@@ -314,19 +328,38 @@ TEST_F(ImageViewerTest, ALargeFitsImageIsShownFromItsScreenRowsThenReadWhole) {
     EXPECT_EQ(0, std::memcmp(temp.GetData(), viewer->GetPicture().GetData(), kWidth * kHeight * 3));
 }
 
-// The file goes away before the rest of it is read: said once, and the rows on screen stay.
-TEST_F(ImageViewerTest, AFitsImageGoneBeforeItIsReadWholeIsReported) {
+// The drop opens the file once and reads the rest of the picture from it: a file removed or
+// renamed meanwhile still gives its whole picture. One cut short in place fails: said once,
+// and the rows on screen stay.
+TEST_F(ImageViewerTest, AFitsImageIsReadWholeFromTheFileTheDropOpened) {
+    const auto grey = [](long x, long y) { return static_cast<int>((x + 3 * y) % 200); };
     const std::string fits =
-        FitsFixture::Unsigned16Pattern(1000, 800, [](long x, long) { return (x % 200) * 256; })
-            .Write(files.file("gone.fits"));
+        FitsFixture::Unsigned16Pattern(1000, 800, [&](long x, long y) {
+            return grey(x, y) * 256;
+        }).Write(files.file("gone.fits"));
     Drop({fits});
     ASSERT_TRUE(viewer->IsPictureIncomplete());
-    const wxImage early = Paint();
     std::filesystem::remove(fits);
-    wxTEST_DIALOG(viewer->GetPicture(),
-                  ExpectWarning("Unable to open file '" + fits + "': No such file or directory"));
+    const wxImage& whole = viewer->GetPicture();
     EXPECT_FALSE(viewer->IsPictureIncomplete());
-    EXPECT_EQ(host.log.size(), 1u);
+    ASSERT_EQ(whole.GetWidth(), 1000);
+    ASSERT_EQ(whole.GetHeight(), 800);
+    EXPECT_EQ(whole.GetData()[3 * (1000 * 799 + 999)], grey(999, 799));
+    EXPECT_EQ(whole.GetData()[3 * (1000 * 1 + 7)], grey(7, 1));
+    EXPECT_TRUE(host.log.empty());
+
+    const std::string cut =
+        FitsFixture::Unsigned16Pattern(1000, 800, [](long x, long) { return (x % 200) * 256; })
+            .Write(files.file("cut.fits"));
+    Drop({cut});
+    ASSERT_TRUE(viewer->IsPictureIncomplete());
+    const wxImage early = Paint();
+    TruncateFile(cut, 2880 + 2 * 1000 * 100);
+    std::string shown;
+    wxTEST_DIALOG(viewer->GetPicture(), ExpectWarning("", &shown));
+    EXPECT_NE(shown.find("the file ends early"), std::string::npos) << shown;
+    EXPECT_FALSE(viewer->IsPictureIncomplete());
+    EXPECT_EQ(host.log, std::vector<std::string>{shown});
     const wxImage late = Paint();
     EXPECT_EQ(0, std::memcmp(early.GetData(), late.GetData(), early.GetWidth() * early.GetHeight() * 3));
 }
@@ -350,7 +383,7 @@ TEST_F(ImageViewerTest, AFailedPixelReadIsLoggedAndReportedOnce) {
     FitsImage reader;
     reader.Init(fits);
     ASSERT_EQ(reader.ReadHeader(), 0);
-    std::filesystem::remove(fits); // gone before the pixels are read
+    TruncateFile(fits, 2880 + 10); // cut short before the pixels are read
     std::string shown;
     wxTEST_DIALOG(viewer->ShowFitsImage(reader), ExpectWarning("", &shown));
     EXPECT_FALSE(viewer->HasPicture());

@@ -119,6 +119,13 @@ TEST(BandRows, RefusalsMatchTheWholePicturesReading) {
         EXPECT_EQ(LoadBandRows(c.path, c.frame, nullptr, false, rows, used, rowsError), 1)
             << c.path;
         EXPECT_EQ(rowsError, wholeError) << c.path << " frame " << c.frame;
+        // A turned band's rows refuse it alike.
+        std::string turnedError;
+        EXPECT_EQ(LoadTurnedBandRows(c.path, c.frame, 0.3, nullptr, false, false, rows, used,
+                                     turnedError),
+                  1)
+            << c.path;
+        EXPECT_EQ(turnedError, wholeError) << c.path << " frame " << c.frame << ", turned";
     }
 }
 

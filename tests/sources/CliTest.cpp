@@ -1,5 +1,7 @@
 // starlume-cli end to end: the program is run on FITS files and SER videos written here, and
 // its standard output, standard error, exit status and output files are checked.
+#include "core/frames/ImageViewGeometry.h"
+#include "pictures/ProfilePipeline.h"
 #include "support/CliRun.h"
 #include "support/FitsFixture.h"
 #include "support/LeastSquaresReference.h"
@@ -357,6 +359,81 @@ TEST_F(Cli, RotationMovesTheBandWithThePicturesContent) {
     const double middle = std::stod(lines[lines.size() / 2].substr(lines[0].find('\t') + 1));
     // Rows that kept their numbers would sum 9 rows higher up, about 300 less.
     EXPECT_NEAR(middle, 3 * (30 + 40) * 11 / 2.0, 20.0);
+}
+
+// --rotate on the 8-bit picture makes only the turned band's rows; the profile must be the one
+// the whole turned picture gives: the same as the unturned profile of that turned picture,
+// written out as a file, at the band moved with the content.
+TEST_F(Cli, RotatedPictureProfileIsTheWholeTurnedPictures) {
+    constexpr int kWidth = 37;
+    constexpr int kHeight = 60;
+    std::vector<std::uint16_t> samples;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            samples.push_back(static_cast<std::uint16_t>(((x * 7 + y * 31) % 256) * 256));
+        }
+    }
+    const std::string fits =
+        FitsFixture::Unsigned16(kWidth, kHeight, samples).Write(dir.file("p.fits"));
+    SerWriter video = SerWriter::Mono(8, kWidth, kHeight, 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        video.frames[1][i] = static_cast<std::uint16_t>(samples[i] / 256);
+    }
+    const std::string ser = video.Write(dir.file("v.ser"));
+    struct Case {
+        const char* angle;
+        const char* band; // on the loaded picture; empty: the centred band
+        bool sky;
+    };
+    const Case kCases[] = {{"0.3", "", false},       {"-10", "20:30", true},  {"89.9", "", true},
+                           {"90.1", "20:25", false}, {"-135", "40:59", true}, {"270", "", false}};
+    for (const std::vector<std::string>& file :
+         {std::vector<std::string>{fits}, std::vector<std::string>{ser, "--frame", "1"}}) {
+        Picture whole;
+        std::string error;
+        ASSERT_EQ(LoadPictureFile(file[0], file.size() > 1 ? 1 : 0, whole, error), 0) << error;
+        for (const Case& c : kCases) {
+            const std::string what = file[0] + " by " + c.angle + " band '" + c.band + "'";
+            Picture turned;
+            int centreX = 0;
+            int centreY = 0;
+            // The command line takes the turn as the window's buttons add it up (270 is -90).
+            ASSERT_EQ(TurnedPicture(whole, AddTurn(0.0, std::stod(c.angle)), turned, centreX,
+                                    centreY, error),
+                      0);
+            // The turned picture as a 16-bit image whose high bytes are its greys.
+            std::vector<std::uint16_t> greys;
+            for (std::size_t i = 0; i < turned.Size(); i += 3) {
+                greys.push_back(static_cast<std::uint16_t>(turned.Data()[i] * 256));
+            }
+            const std::string turnedFile =
+                FitsFixture::Unsigned16(turned.Width(), turned.Height(), greys)
+                    .Write(dir.file("turned.fits"));
+            SampleBand band = CentredBand(kHeight);
+            if (*c.band != '\0') {
+                std::sscanf(c.band, "%d:%d", &band.top, &band.bottom);
+            }
+            band = ShiftBand(band, centreY - kHeight / 2);
+            std::vector<std::string> rotated = {"profile"};
+            rotated.insert(rotated.end(), file.begin(), file.end());
+            rotated.insert(rotated.end(), {"--rotate", c.angle});
+            if (*c.band != '\0') {
+                rotated.insert(rotated.end(), {"--band", c.band});
+            }
+            std::vector<std::string> expected = {"profile", turnedFile, "--band",
+                                                 std::to_string(band.top) + ":" +
+                                                     std::to_string(band.bottom)};
+            if (c.sky) {
+                rotated.push_back("--subtract-background");
+                expected.push_back("--subtract-background");
+            }
+            const CliRun got = Run(rotated);
+            const CliRun want = Run(expected);
+            ASSERT_EQ(want.status, 0) << what << ": " << want.err;
+            EXPECT_EQ(got.status, 0) << what << ": " << got.err;
+            EXPECT_EQ(got.out, want.out) << what;
+        }
+    }
 }
 
 // The line of a two-point calibration passes through both points: the zero order is not cut to
