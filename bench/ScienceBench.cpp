@@ -6,6 +6,10 @@
 //                     STARLUME_BENCH_STACK_FRAMES), against a plain streaming mean stack of the
 //                     same file (each frame read, converted and added to a sum; no alignment).
 //                     Goal: the numpy peer; this plain peer is faster than numpy.
+//   StackVideoRejecting  the same video stacked with sigma clipping against the median
+//                     (--reject sigma: the shifts measured in a first reading, then a block of
+//                     rows of every frame at a time, 64 MB of rows at most) against the plain
+//                     stack above. Goal: peak memory that does not grow with the frames.
 //   FullDepth/N       full depth without a turn on an N x N unsigned 16-bit FITS image: the
 //                     band's rows read as samples (LoadSampleBandRows) against the floor, a
 //                     CFITSIO read of the same 11 rows summed per column. Goal <= 1.5x, memory
@@ -319,13 +323,15 @@ int NaiveStraighten(const std::string& path) {
 
 // ---- Starlume's paths -------------------------------------------------------------------------
 
-int StackPath(const std::string& path) {
+int StackPath(const std::string& path, StackRejection rejection = StackRejection::None) {
     SampleFrame stacked;
     std::vector<FrameShift> shifts;
     int depth = 0;
     std::string error;
     Picture picture;
-    if (StackSerVideo(path, stacked, shifts, depth, error) != 0 ||
+    StackSettings settings;
+    settings.rejection = rejection;
+    if (StackSerVideo(path, stacked, shifts, depth, error, {}, settings) != 0 ||
         PictureOfSamples(stacked, depth, picture, error) != 0) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
@@ -419,6 +425,18 @@ void BM_StackVideo(benchmark::State& state) {
         state, [&] { return StackPath(path); }, [&] { return PlainStreamingStack(path); }, 1);
 }
 BENCHMARK(BM_StackVideo)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_StackVideoRejecting(benchmark::State& state) {
+    const std::string& path = Video();
+    if (path.empty()) {
+        state.SkipWithError("cannot write the video");
+        return;
+    }
+    Compare(
+        state, [&] { return StackPath(path, StackRejection::SigmaClip); },
+        [&] { return StackPath(path); }, 1);
+}
+BENCHMARK(BM_StackVideoRejecting)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void BM_FullDepth(benchmark::State& state) {
     const std::string& path = Fits(state.range(0));

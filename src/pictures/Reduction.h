@@ -31,7 +31,8 @@ struct CalibrationMasters {
     bool HasAny() const { return !bias.IsEmpty() || !dark.IsEmpty() || !flat.IsEmpty(); }
 };
 
-// Called after each frame read, with the frames done and the frames in all; going on while it
+// Called as frames are read, with the frames done so far (in whole frames' worth of rows, as
+// masters read every frame a block of rows at a time) and the frames in all; going on while it
 // returns true. Called on the working thread.
 using ReductionProgress = std::function<bool(int done, int total)>;
 
@@ -46,10 +47,10 @@ int BuildCalibrationMasters(const CalibrationFrameFiles& files, CalibrationMaste
                             std::string& error, const ReductionProgress& progress = {},
                             StackRejection rule = StackRejection::SigmaClip);
 
-// Reduces `light` (frame `frame` of `lightPath`, already loaded as its samples) in place with
-// ApplyCalibration, its exposure read from the light's FITS header (EXPTIME or EXPOSURE);
-// `band` is where the flat is normalised to 1 (a band of -1:-1, as SampleBand starts, is the
-// centred band of the frame). 0, or 1 with FrameMismatchMessage when the
+// Reduces `light` (frame `frame` of `lightPath`, already loaded as its samples, not turned) in
+// place with ApplyCalibration, its exposure read from the light's FITS header (EXPTIME or
+// EXPOSURE); `band` is where the flat is normalised to 1 (a band of -1:-1, as SampleBand
+// starts, is the centred band of the frame). 0, or 1 with FrameMismatchMessage when the
 // masters' size or depth differ from the light's (light untouched).
 int ReduceLightFrame(const std::string& lightPath, int frame, const CalibrationMasters& masters,
                      const SampleBand& band, SampleFrame& light, std::string& error);
@@ -67,8 +68,7 @@ int SaveCalibrationMasters(const CalibrationMasters& masters, const std::string&
 
 // Every frame of a SER video reduced with `masters` (when it has any), aligned onto frame 0 and
 // combined per pixel under `rule` (StackSerVideo's stack when None and no masters); `band` as
-// for ReduceLightFrame. The same
-// outputs, statuses and texts as StackSerVideo.
+// for ReduceLightFrame. The same outputs, statuses, texts and progress as StackSerVideo.
 int StackReducedSerVideo(const std::string& path, const CalibrationMasters& masters,
                          const SampleBand& band, StackRejection rule, SampleFrame& stacked,
                          std::vector<FrameShift>& shifts, int& bitDepth, std::string& error,
