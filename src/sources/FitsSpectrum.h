@@ -8,8 +8,9 @@
 // DATE-OBS, OBSERVER, BSS_INST, and EXPTIME, RA, DEC as the picture's own header gave them;
 // DATE (when written), ORIGIN, and HISTORY cards. When the spectrum carries uncertainties they
 // follow as a second HDU, an IMAGE extension (EXTNAME 'ERROR', BITPIX -32, NAXIS1 as the
-// primary's, the same wavelength grid keywords), the primary HDU staying as without them. Texts are cut to what one card holds
-// (68 characters) and anything but printable ASCII becomes '?', as the format requires.
+// primary's, the same wavelength grid keywords), the primary HDU staying as without them. Texts are
+// cut to what one card holds (68 characters) and anything but printable ASCII becomes '?', as the
+// format requires.
 //
 // Read file: the first HDU with data, one axis (further axes of length 1 are accepted), on a
 // linear grid given by CRVAL1, CDELT1 (or CD1_1) and CRPIX1 (1 when absent), in angstrom,
@@ -54,8 +55,8 @@ struct PictureObservation {
     HeaderValue readNoise; // RDNOISE, e- (a number only)
 };
 
-// Reads those keywords (and GAIN, RDNOISE) from the first HDU that has them (the primary one, else the image
-// the picture came from). 1 when the file cannot be opened as FITS.
+// Reads those keywords (and GAIN, RDNOISE) from the first HDU that has them (the primary one, else
+// the image the picture came from). 1 when the file cannot be opened as FITS.
 int ReadPictureObservation(const std::string& path, PictureObservation& observation,
                            std::string& error);
 

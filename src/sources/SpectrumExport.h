@@ -9,8 +9,8 @@ struct FitsExportRequest {
     const Spectrum* series = nullptr; // wavelength, value; ascending
     bool linearCalibration = true;    // false: a polynomial calibration, resampled
     bool corrected = false;           // the series is the corrected spectrum
-    bool withErrors = false; // write the series' uncertainties (when it has them) as the
-                             // 'ERROR' extension
+    bool withErrors = false;          // write the series' uncertainties (when it has them) as the
+                                      // 'ERROR' extension
     ObservationKeywords keywords;
     std::string picturePath; // the picture the spectrum came from; a FITS one adds its keywords
 };

@@ -182,11 +182,11 @@ void ExtractColumns(const float* rows, int firstRow, int width, int top, int bot
             }
         }
     }
-    double rowOffsets = 0.0; // sum of (r - centre) over the band is n (band centre - centre)
     const double bandCentre = (top + bottom) / 2.0;
     for (int x = 0; x < width; ++x) {
         const ColumnSky& s = sky[static_cast<std::size_t>(x)];
-        rowOffsets = n * (bandCentre - s.centre);
+        // The sum of (r - centre) over the band rows.
+        const double rowOffsets = n * (bandCentre - s.centre);
         const double skySum = n * s.offset + s.slope * rowOffsets;
         values[static_cast<std::size_t>(x)] = sums[static_cast<std::size_t>(x)] - skySum;
         variances[static_cast<std::size_t>(x)] += static_cast<double>(n) * n * s.offsetVariance +

@@ -249,8 +249,9 @@ int SampleProfile::ExtractSampleRows(const float* samples, int firstRow, int row
                                      int height, int top, int bottom, bool subtractBackground,
                                      float backgroundFraction) {
     // The plain sum by the method's arithmetic, which gives the same values, without variances.
-    const int status = ExtractSampleRows(samples, firstRow, rowCount, width, height, top, bottom,
-                                         subtractBackground, backgroundFraction, ExtractionMethod{});
+    const int status =
+        ExtractSampleRows(samples, firstRow, rowCount, width, height, top, bottom,
+                          subtractBackground, backgroundFraction, ExtractionMethod{});
     if (status == 0) {
         for (ProfileSample& sample : samples_) {
             sample.variance = 0.f;
@@ -315,8 +316,8 @@ int SampleProfile::ExtractSampleRows(const float* samples, int firstRow, int row
     std::vector<double> variances;
     try {
         const std::vector<ColumnSky> sky =
-            method.twoSidedSky ? FitTwoSidedSky(samples, firstRow, width, height, top, bottom,
-                                                method)
+            method.twoSidedSky
+                ? FitTwoSidedSky(samples, firstRow, width, height, top, bottom, method)
             : subtractBackground ? OneSidedSky(samples, firstRow, width, height, top, bottom,
                                                backgroundFraction, method)
                                  : std::vector<ColumnSky>(static_cast<std::size_t>(width));

@@ -39,9 +39,10 @@ int ResampleFluxConserving(const std::vector<double>& x, const std::vector<doubl
 int ResampleErrorsFluxConserving(const std::vector<double>& x, const std::vector<double>& sigma,
                                  double start, double step, int count, std::vector<double>& out);
 
-// The series on a linear grid (its uncertainties too, when it has them). With `linearCalibration` the points are taken as they are
-// (start = first x, step = mean spacing); otherwise they are resampled (see above) onto the
-// grid from the first to the last x with as many points. Returns 0, or 1 with the reason in
-// `error` when the series has fewer than 2 points or its wavelengths do not ascend.
+// The series on a linear grid (its uncertainties too, when it has them). With `linearCalibration`
+// the points are taken as they are (start = first x, step = mean spacing); otherwise they are
+// resampled (see above) onto the grid from the first to the last x with as many points. Returns 0,
+// or 1 with the reason in `error` when the series has fewer than 2 points or its wavelengths do not
+// ascend.
 int ToLinearSpectrum(const Spectrum& series, bool linearCalibration, LinearSpectrum& out,
                      std::string& error);

@@ -119,8 +119,7 @@ private:
     int CombineWith(const Spectrum& other, Combine combine, ScaleError scaleError);
     // Moving averages of the in-range points, in order (Smooth and Flatten share it).
     // With `ofErrors`, the uncertainty of each average instead (the errors must exist).
-    std::vector<float> InRangeAverages(float lo, float hi, int window,
-                                       bool ofErrors = false) const;
+    std::vector<float> InRangeAverages(float lo, float hi, int window, bool ofErrors = false) const;
 
     char name_[kNameSize];
     std::int32_t count_ = 0;
