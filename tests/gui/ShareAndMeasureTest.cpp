@@ -282,7 +282,8 @@ TEST_F(ShareAndMeasure, MeasuresTheLineBetweenTwoPicks) {
               FormatFixed(m.centroid, 3) + pm + FormatFixed(m.centroidError, 3) + " A");
     EXPECT_EQ(window->GetFigureText(1),
               FormatFixed(m.fwhm, 3) + pm + FormatFixed(m.fwhmError, 3) + " A");
-    EXPECT_EQ(window->GetFigureText(2), FormatFixed(m.ew, 4) + pm + FormatFixed(m.ewError, 4) + " A");
+    EXPECT_EQ(window->GetFigureText(2),
+              FormatFixed(m.ew, 4) + pm + FormatFixed(m.ewError, 4) + " A");
     EXPECT_EQ(window->GetFigureLabel(3), "Depth");
     EXPECT_EQ(window->GetFigureText(3), FormatFixed(100 * m.depth, 2) + pm +
                                             FormatFixed(100 * m.depthError, 2) +

@@ -79,11 +79,11 @@ protected:
         for (wxButton* b : frame->GetBandButtons())
             c.push_back(b);
         const ReductionControls& reduction = frame->GetReduction()->Controls();
-        for (wxWindow* w : {static_cast<wxWindow*>(reduction.reduce),
-                            static_cast<wxWindow*>(reduction.frames),
-                            static_cast<wxWindow*>(reduction.cleanCosmics),
-                            static_cast<wxWindow*>(reduction.optimal),
-                            static_cast<wxWindow*>(reduction.twoSidedSky)})
+        for (wxWindow* w :
+             {static_cast<wxWindow*>(reduction.reduce), static_cast<wxWindow*>(reduction.frames),
+              static_cast<wxWindow*>(reduction.cleanCosmics),
+              static_cast<wxWindow*>(reduction.optimal),
+              static_cast<wxWindow*>(reduction.twoSidedSky)})
             c.push_back(w);
         ScienceCommands* science = frame->GetScience();
         for (wxWindow* w : {static_cast<wxWindow*>(science->GetFullDepthCheck()),
