@@ -343,6 +343,15 @@ int MeasureLine(const Spectrum& series, double a, double b, LineMeasurement& res
         sigma.assign(sigma.size(), f.rms);
     }
     PropagateErrors(x, y, sigma, lo, hi, m);
+    // Noise or values beyond what the arithmetic carries give uncertainties that are no numbers:
+    // refused like such figures, never printed.
+    if (!std::isfinite(m.centroidError) || !std::isfinite(m.fwhmError) ||
+        !std::isfinite(m.ewError) || !std::isfinite(m.depthError)) {
+        error = "The line between " + region +
+                " cannot be measured: its uncertainties are not finite numbers (values too large "
+                "or too close together).";
+        return 1;
+    }
     result = m;
     return 0;
 }
