@@ -381,7 +381,7 @@ int FitsImage::OpenFile() {
     auto handle = std::make_unique<Handle>();
     int status = 0;
     // The disk-file open takes the name literally: "M57[Ha].fits" is that file, not a filter.
-    if (fits_open_diskfile(&handle->file, path, READONLY, &status) != 0) {
+    if (fits_open_diskfile(&handle->file, LiteralDiskPath(path).c_str(), READONLY, &status) != 0) {
         handle->file = nullptr; // CFITSIO frees what it allocated on failure
         if (!std::filesystem::exists(kind)) {
             SetError("Unable to open file '%s': %s", path, std::strerror(ENOENT));

@@ -142,7 +142,7 @@ int OpenForReading(const std::string& path, fitsfile*& file, std::string& error)
         return 1;
     }
     int status = 0;
-    if (fits_open_diskfile(&file, path.c_str(), READONLY, &status) != 0) {
+    if (fits_open_diskfile(&file, LiteralDiskPath(path).c_str(), READONLY, &status) != 0) {
         file = nullptr; // CFITSIO frees what it allocated on failure
         error = "Unable to read '" + path + "': " + FitsReason(status) + ".";
         return 1;

@@ -248,3 +248,7 @@ bool MoveToNextSafeImageUnit(fitsfile* file, int* type) {
     }
     return true;
 }
+
+std::string LiteralDiskPath(const std::string& path) {
+    return !path.empty() && path[0] == '~' ? "./" + path : path;
+}

@@ -16,6 +16,11 @@ std::uint64_t ImpossibleUnpackedSize(const char* path, std::uint64_t fileSize);
 // Why such a file is refused, for the reader's message: "it is compressed and claims ...".
 std::string ImpossibleUnpackedSizeReason(std::uint64_t claimed, std::uint64_t fileSize);
 
+// The name to give CFITSIO's disk-file open for `path`: the path itself, but a name that starts
+// with '~' gets "./" in front, because CFITSIO reads a leading '~' as the home folder (and
+// crashes when HOME is unset): "~a.fits" is the file of that name in the working folder.
+std::string LiteralDiskPath(const std::string& path);
+
 // Whether the unit whose header starts at byte `start` may be entered: an image extension or a
 // tile-compressed image whose header is printable text and whose sizes and divisors are plain
 // (positive where CFITSIO divides by them) integers. Reads the raw cards before CFITSIO

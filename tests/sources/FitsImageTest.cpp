@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <set>
@@ -83,6 +85,23 @@ TEST(FitsImage, UnsignedImageGivesHighByteTopRowFirst) {
     const auto path = FitsFixture::Unsigned16(3, 2, {65535, 255, 256, 0, 32768, 1000})
                           .Write(dir.file("unsigned.fits"));
     EXPECT_EQ(ReadGrey(path, 3, 2), (std::vector<int>{255, 0, 1, 0, 128, 3}));
+}
+
+// A name starting with '~' is that file in the working folder, never the home folder (CFITSIO
+// expands a leading '~', and crashes when HOME is unset).
+TEST(FitsImage, ANameStartingWithATildeIsTheFileOfThatName) {
+    TempDir dir;
+    FitsFixture::Unsigned16(3, 2, {65535, 255, 256, 0, 32768, 1000}).Write(dir.file("~t.fits"));
+    const std::filesystem::path before = std::filesystem::current_path();
+    const char* home = std::getenv("HOME");
+    const std::string oldHome = home != nullptr ? home : "";
+    std::filesystem::current_path(dir.path());
+    unsetenv("HOME");
+    const std::vector<int> grey = ReadGrey("~t.fits", 3, 2);
+    if (home != nullptr)
+        setenv("HOME", oldHome.c_str(), 1);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(grey, (std::vector<int>{255, 0, 1, 0, 128, 3}));
 }
 
 TEST(FitsImage, SignedImageTruncatesTowardZeroAndWrapsNegatives) {
