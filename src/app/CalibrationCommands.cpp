@@ -61,10 +61,13 @@ void CalibrationCommands::ApplyPolynomial(const std::vector<double>& coefficient
 void CalibrationCommands::OpenPolynomialDialog() {
     m_polynomialDialog.ShowOrRaise([this] {
         StarlumeSession& session = m_host->Session();
-        return new NonLinearCalibrationDialog(
+        auto* dialog = new NonLinearCalibrationDialog(
             m_host->DialogParent(), this, &session.GetSettings(),
             ReadCalibrationBoxEntries(session.GetCatalogs().wavelengths).first,
             session.GetCharUnit());
+        // The user right-clicks lines on the graph to fill the grid: open beside it.
+        dialog->KeepClearOf(m_host->Graph().GetScreenRect());
+        return dialog;
     });
 }
 

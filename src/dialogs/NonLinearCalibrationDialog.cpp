@@ -8,11 +8,11 @@
 #include "core/settings/AppSettings.h"
 
 #include <wx/button.h>
-#include <wx/display.h>
 #include <wx/combobox.h>
-#include <wx/gbsizer.h>
+#include <wx/display.h>
 #include <wx/grid.h>
 #include <wx/msgdlg.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -26,6 +26,9 @@ using dialoglook::kDarkGrey;
 using dialoglook::kFieldGreen;
 using dialoglook::kWhite;
 constexpr int kBorder = 5;
+// The grid's columns in character widths, and the grid with its frame: narrow enough that the
+// whole dialog fits over the main window's left column, beside the graph.
+constexpr int kGridWidth = 25;
 
 const char* const kOrders[] = {"First order", "Second order", "Third order", "Fourth order"};
 
@@ -38,7 +41,8 @@ wxString FromUtf8(const std::string& text) {
 // text is replaced by it, as a text cell's is, and the rest of the typing follows it.
 class TypedChoiceEditor : public wxGridCellChoiceEditor {
 public:
-    explicit TypedChoiceEditor(const wxArrayString& choices) : wxGridCellChoiceEditor(choices, true) {}
+    explicit TypedChoiceEditor(const wxArrayString& choices)
+        : wxGridCellChoiceEditor(choices, true) {}
     TypedChoiceEditor(const TypedChoiceEditor&) = default;
 
     wxGridCellEditor* Clone() const override { return new TypedChoiceEditor(*this); }
@@ -79,8 +83,9 @@ NonLinearCalibrationDialog::NonLinearCalibrationDialog(
     m_orderChoice = new wxComboBox(this, wxID_ANY, kOrders[0], wxDefaultPosition, wxDefaultSize,
                                    orders, wxCB_READONLY);
     m_orderChoice->SetSelection(0);
+    // As wide as the grid above it.
     m_coefficientText =
-        new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(30 * charUnit, -1));
+        new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(10 * charUnit, -1));
     m_coefficientText->SetBackgroundColour(kFieldGreen);
     m_coefficientText->SetForegroundColour(kWhite);
     m_coefficientText->SetToolTip("The coefficents 0 1 2 3 4");
@@ -94,19 +99,25 @@ NonLinearCalibrationDialog::NonLinearCalibrationDialog(
                               "the pixel and wavelength values will also be cleared.");
     m_summary = label("");
 
-    auto* layout = new wxGridBagSizer();
-    const int flags = wxALL | wxALIGN_CENTER_VERTICAL;
-    layout->Add(m_grid, wxGBPosition(0, 0), wxGBSpan(1, 4), wxALL, kBorder);
-    layout->Add(label("Order"), wxGBPosition(1, 0), wxDefaultSpan, flags, kBorder);
-    layout->Add(m_orderChoice, wxGBPosition(1, 1), wxDefaultSpan, flags, kBorder);
-    layout->Add(label("Polynomial"), wxGBPosition(2, 0), wxDefaultSpan, flags, kBorder);
-    layout->Add(m_rmsText, wxGBPosition(1, 2), wxGBSpan(1, 2), flags | wxEXPAND, kBorder);
-    layout->Add(m_coefficientText, wxGBPosition(2, 1), wxGBSpan(1, 3), flags | wxEXPAND, kBorder);
-    layout->Add(m_fitButton, wxGBPosition(3, 1), wxDefaultSpan, flags, kBorder);
-    layout->Add(m_calibrateButton, wxGBPosition(3, 2), wxDefaultSpan, flags, kBorder);
-    layout->Add(m_resetButton, wxGBPosition(3, 3), wxDefaultSpan, flags, kBorder);
-    layout->Add(m_closeButton, wxGBPosition(4, 3), wxDefaultSpan, flags, kBorder);
-    layout->Add(m_summary, wxGBPosition(5, 0), wxGBSpan(1, 4), flags | wxEXPAND, kBorder);
+    // One narrow column, so the dialog fits beside the graph (over the main window's left
+    // column) even on a laptop screen: the graph is where the user right-clicks to add pixels.
+    auto* layout = new wxBoxSizer(wxVERTICAL);
+    const int row = wxLEFT | wxRIGHT | wxBOTTOM;
+    layout->Add(m_grid, 0, wxALL, kBorder);
+    auto* orderRow = new wxBoxSizer(wxHORIZONTAL);
+    orderRow->Add(label("Order"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, kBorder);
+    orderRow->Add(m_orderChoice, 0, wxALIGN_CENTER_VERTICAL);
+    layout->Add(orderRow, 0, row, kBorder);
+    layout->Add(m_rmsText, 0, row | wxEXPAND, kBorder);
+    layout->Add(label("Polynomial"), 0, wxLEFT | wxRIGHT, kBorder);
+    layout->Add(m_coefficientText, 0, wxALL | wxEXPAND, kBorder);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(m_fitButton, 0, wxRIGHT, kBorder);
+    buttons->Add(m_calibrateButton, 0, wxRIGHT, kBorder);
+    buttons->Add(m_resetButton, 0);
+    layout->Add(buttons, 0, row, kBorder);
+    layout->Add(m_closeButton, 0, row | wxALIGN_RIGHT, kBorder);
+    layout->Add(m_summary, 0, row | wxEXPAND, kBorder);
     SetSizerAndFit(layout);
     PlaceAtParentsCorner();
 
@@ -122,13 +133,13 @@ NonLinearCalibrationDialog::NonLinearCalibrationDialog(
 
 void NonLinearCalibrationDialog::BuildGrid(const std::vector<std::string>& wavelengthEntries,
                                            int charUnit) {
-    m_grid = new wxGrid(this, wxID_ANY, wxDefaultPosition, wxSize(29 * charUnit, 150));
+    m_grid = new wxGrid(this, wxID_ANY, wxDefaultPosition, wxSize(kGridWidth * charUnit, 150));
     m_grid->CreateGrid(kCalibrationRows, 4);
     m_grid->SetRowLabelSize(0);
     const struct {
         const char* label;
         int width; // character widths
-    } columns[] = {{"", 3}, {"Pixel", 5}, {"Wavelength", 12}, {"Residual", 8}};
+    } columns[] = {{"", 2}, {"Pixel", 5}, {"Wavelength", 11}, {"Residual", 6}};
     wxArrayString choices;
     for (const std::string& entry : wavelengthEntries) {
         choices.Add(FromUtf8(entry));
@@ -144,6 +155,8 @@ void NonLinearCalibrationDialog::BuildGrid(const std::vector<std::string>& wavel
             attr->SetReadOnly();
         } else if (c == COL_WAVELENGTH) {
             attr->SetEditor(new TypedChoiceEditor(choices));
+            // The number first: a long line name is cut at its end, never the wavelength.
+            attr->SetAlignment(wxALIGN_LEFT, wxALIGN_CENTRE);
         } else if (c == COL_RESIDUAL) {
             attr->SetReadOnly();
         }
@@ -157,7 +170,7 @@ void NonLinearCalibrationDialog::BuildGrid(const std::vector<std::string>& wavel
     for (int r = 0; r < kCalibrationRows; ++r) {
         height += m_grid->GetRowSize(r);
     }
-    m_grid->SetMinSize(wxSize(29 * charUnit, std::max(150, height + 2)));
+    m_grid->SetMinSize(wxSize(kGridWidth * charUnit, std::max(150, height + 2)));
     m_grid->SetCellValue(0, COL_WAVELENGTH,
                          wavelengthEntries.empty() ? wxString(kZeroOrderEntry)
                                                    : FromUtf8(wavelengthEntries.front()));
@@ -255,6 +268,7 @@ void NonLinearCalibrationDialog::ShowAutomaticFit(const AutoCalibrationGrid& fit
     m_coefficientText->ChangeValue(FromUtf8(fit.coefficientText));
     m_orderChoice->SetSelection(fit.order - 1);
     m_summary->SetLabel(FromUtf8(fit.summary));
+    m_summary->Wrap(m_grid->GetSize().x); // a long summary wraps rather than widening the dialog
     GetSizer()->SetSizeHints(this);
 }
 
@@ -313,8 +327,10 @@ void NonLinearCalibrationDialog::KeepClearOf(const wxRect& screenRect) {
     for (const wxPoint& place : places) {
         // Slid along the graph's edge to stay on the display.
         wxPoint at = place;
-        at.x = std::clamp(at.x, area.GetLeft(), std::max(area.GetLeft(), area.GetRight() + 1 - size.x));
-        at.y = std::clamp(at.y, area.GetTop(), std::max(area.GetTop(), area.GetBottom() + 1 - size.y));
+        at.x = std::clamp(at.x, area.GetLeft(),
+                          std::max(area.GetLeft(), area.GetRight() + 1 - size.x));
+        at.y =
+            std::clamp(at.y, area.GetTop(), std::max(area.GetTop(), area.GetBottom() + 1 - size.y));
         const wxRect rect(at, size);
         if (area.Contains(rect) && !rect.Intersects(screenRect)) {
             Move(at);

@@ -113,7 +113,12 @@ protected:
                 std::atof(Cell(row, NonLinearCalibrationDialog::COL_WAVELENGTH).c_str());
             EXPECT_NEAR(pixel, kTruth.PixelOf(wavelength), 0.2);
         }
-        EXPECT_EQ(Dialog()->GetSummaryText()->GetLabel().utf8_string(), expected.summary);
+        // Wrapped to the dialog's narrow column, and shown whole.
+        std::string summary = Dialog()->GetSummaryText()->GetLabel().utf8_string();
+        std::replace(summary.begin(), summary.end(), '\n', ' ');
+        EXPECT_EQ(summary, expected.summary);
+        EXPECT_LE(Dialog()->GetSummaryText()->GetRect().GetRight(),
+                  Dialog()->GetClientSize().x);
         EXPECT_EQ(Dialog()->GetCoefficientText()->GetValue().utf8_string(),
                   expected.coefficientText);
     }

@@ -6,17 +6,20 @@
 // tools/run-gui-tests.sh); STARLUME_SCREENSHOT_DIR, when set, receives a picture of the window.
 #include "gui/AppFixture.h"
 
+#include "app/CalibrationCommands.h"
 #include "app/ReductionCommands.h"
 #include "app/ScienceCommands.h"
 #include "views/GraphViewer.h"
 #include "views/ImageViewer.h"
 
 #include "controls/wxDateEditCtrl.h"
+#include "dialogs/NonLinearCalibrationDialog.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/dcscreen.h>
+#include <wx/grid.h>
 #include <wx/display.h>
 #include <wx/hyperlink.h>
 // after the base class it derives from
@@ -222,6 +225,38 @@ TEST_F(WindowOnScreen, EveryControlVisibleOrReachable) {
         shot.SaveFile(wxString::Format("%s/window-%dx%d.png", dir, screen.width, screen.height),
                       wxBITMAP_TYPE_PNG);
     }
+}
+
+// The polynomial dialog, opened as the user opens it (Shift and "Calibrate"), lies whole on the
+// screen beside the graph, where the user right-clicks the lines that fill its grid; each of its
+// controls can be seen and clicked.
+TEST_F(WindowOnScreen, PolynomialDialogBesideTheGraph) {
+    std::vector<unsigned char> rgb(800 * 20 * 3, 100); // a grey picture: 800 samples
+    ASSERT_EQ(session->GetProfile().Extract(rgb.data(), 800, 20, 5, 15, false), 0);
+    frame->ProfileChanged();
+    frame->SetShiftQuery([] { return true; });
+    guitest::SendCommand(frame->GetCalibrateButton(), frame->GetCalibrateButton()->GetId(),
+                         wxEVT_BUTTON);
+    NonLinearCalibrationDialog* dialog = frame->GetCalibrationCommands().GetPolynomialDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(guitest::WaitFor([&] { return dialog->IsShownOnScreen(); }));
+    dialog->Raise();
+    guitest::Pump(std::chrono::milliseconds(100));
+
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    const wxRect placed = dialog->GetScreenRect();
+    EXPECT_TRUE(Inside(placed, area)) << Describe(dialog);
+    EXPECT_FALSE(placed.Intersects(frame->GetGraph()->GetScreenRect()))
+        << Describe(dialog) << " over the graph " << Describe(frame->GetGraph());
+    for (wxWindow* w : {static_cast<wxWindow*>(dialog->GetGrid()),
+                        static_cast<wxWindow*>(dialog->GetOrderChoice()),
+                        static_cast<wxWindow*>(dialog->GetCoefficientText()),
+                        static_cast<wxWindow*>(dialog->GetFitButton()),
+                        static_cast<wxWindow*>(dialog->GetCalibrateButton()),
+                        static_cast<wxWindow*>(dialog->GetResetButton()),
+                        static_cast<wxWindow*>(dialog->GetCloseButton())})
+        EXPECT_EQ(NotInView(w, area), "") << Describe(w);
+    dialog->Close();
 }
 
 } // namespace
