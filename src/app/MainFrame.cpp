@@ -12,6 +12,7 @@
 #include "app/ScienceCommands.h"
 #include "app/SpectrumCommands.h"
 #include "app/StarlumeApp.h"
+#include "controls/ScrollBarsInSight.h"
 #include "controls/wxDateEditCtrl.h"
 #include "core/base/EscapedText.h"
 #include "core/base/FixedText.h"
@@ -489,6 +490,9 @@ ReferenceControls MainFrame::BuildLeftColumn(wxSizer* into) {
     m_leftColumn = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                         wxVSCROLL | wxTAB_TRAVERSAL | wxNO_BORDER);
     Paint(m_leftColumn);
+    // Its scroll bar shows whenever the column holds more than it shows: on a laptop screen the
+    // reference list lies below the bottom, and a bar drawn only under the pointer hides that.
+    KeepScrollBarsInSight(m_leftColumn);
     ColumnGrid grid{m_leftColumn, new wxGridBagSizer(), m_charUnit, m_charHeight};
     m_study = BuildStudySection(grid);
     m_calibrationBoxes = BuildCalibrationSection(grid, m_session->GetSettings().dispersion);

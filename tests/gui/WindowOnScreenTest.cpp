@@ -208,6 +208,13 @@ TEST_F(WindowOnScreen, EveryControlVisibleOrReachable) {
     }
     ScrollColumn(column, wxEVT_SCROLLWIN_TOP);
 
+    // A column that holds more than it shows says so with a scroll bar in sight, one that takes
+    // room of its own rather than one drawn only while the pointer is over the column.
+    const int scrollBarWidth = column->GetSize().x - column->GetClientSize().x;
+    if (column->GetVirtualSize().y > column->GetClientSize().y) {
+        EXPECT_GT(scrollBarWidth, 0) << Describe(column);
+    }
+
     // The graph and the picture keep a usable size.
     EXPECT_GE(frame->GetGraph()->GetClientSize().x, 600);
     EXPECT_GE(frame->GetGraph()->GetClientSize().y, 200);
