@@ -230,7 +230,9 @@ void MainFrame::FitToScreen() {
     int index = wxDisplay::GetFromWindow(this);
     if (index == wxNOT_FOUND)
         index = wxDisplay::GetFromPoint(GetPosition());
-    const wxSize size = GetSize();
+    // What the sizers ask for, not GetSize(): the toolkit may not have applied the new size
+    // hints yet.
+    const wxSize size = ClientToWindowSize(GetSizer()->GetMinSize());
     if (index != wxNOT_FOUND) {
         const wxRect area = wxDisplay(static_cast<unsigned>(index)).GetClientArea();
         if (size.x > area.width || size.y > area.height) {

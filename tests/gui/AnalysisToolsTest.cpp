@@ -145,7 +145,8 @@ TEST_F(AnalysisTools, ShiftCalibrateOpensOneDialogAndTheGraphFeedsIt) {
                                         "Add a calibration point at the line centre"}));
     PickOnGraph(0, ID_GRAPH_CALIBRATION_POINT_1);
     PickOnGraph(100, ID_GRAPH_CALIBRATION_POINT_1);
-    const int picked = static_cast<int>(GraphValueAt(100, AXIS_PIXEL));
+    // The nearest column, as the graph's readout shows it.
+    const int picked = static_cast<int>(std::lround(GraphValueAt(100, AXIS_PIXEL)));
     EXPECT_EQ(Cell(dialog, 0, 1), "0");
     EXPECT_EQ(Cell(dialog, 1, 1), std::to_string(picked));
     EXPECT_EQ(frame->GetPixelBox(1)->GetValue(), "");
