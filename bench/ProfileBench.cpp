@@ -10,6 +10,8 @@
 #include "core/calibration/SampleProfile.h"
 #include "core/frames/SampleBand.h"
 
+#include "ShellQuote.h"
+
 #include <benchmark/benchmark.h>
 #include <fitsio.h>
 
@@ -111,14 +113,6 @@ const std::string& BigFits() {
         return status == 0 ? file : std::string();
     }();
     return path;
-}
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
 }
 
 std::string ReadFile(const std::string& path) {

@@ -5,7 +5,9 @@
 //   StackVideo        StackSerVideo on a 16-bit SER of 200 frames of 1920 x 1200 (frames from
 //                     STARLUME_BENCH_STACK_FRAMES), against a plain streaming mean stack of the
 //                     same file (each frame read, converted and added to a sum; no alignment).
-//                     Goal: the numpy peer; this plain peer is faster than numpy.
+//   StackVideoAgainstNumpy  the same stack against numpy's streaming mean of the same frames
+//                     (tools/numpy_stack.py; skipped without numpy). Goal <= 1.0x, peak memory
+//                     <= 150 MB.
 //   StackVideoRejecting  the same video stacked with sigma clipping against the median
 //                     (--reject sigma: the shifts measured in a first reading, then a block of
 //                     rows of every frame at a time, 64 MB of rows at most) against the plain
@@ -36,6 +38,8 @@
 #include "core/frames/Straighten.h"
 #include "pictures/ProfilePipeline.h"
 #include "pictures/SampleData.h"
+
+#include "ShellQuote.h"
 
 #include <benchmark/benchmark.h>
 #include <fitsio.h>
@@ -104,11 +108,15 @@ Cost InChild(const std::function<int()>& work) {
     if (pid == 0) {
         close(fds[0]);
         const int status = work();
+        // A peer that is another program counts too: its process is a waited child of this one.
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
+        rusage children{};
+        getrusage(RUSAGE_CHILDREN, &children);
         Cost mine;
-        mine.cpuMs = Ms(usage.ru_utime) + Ms(usage.ru_stime);
-        mine.peakMb = usage.ru_maxrss / 1024.0;
+        mine.cpuMs = Ms(usage.ru_utime) + Ms(usage.ru_stime) + Ms(children.ru_utime) +
+                     Ms(children.ru_stime);
+        mine.peakMb = std::max(usage.ru_maxrss, children.ru_maxrss) / 1024.0;
         mine.ok = status == 0;
         const ssize_t written = write(fds[1], &mine, sizeof mine);
         _exit(written == static_cast<ssize_t>(sizeof mine) ? 0 : 1);
@@ -430,6 +438,30 @@ void BM_StackVideo(benchmark::State& state) {
         state, [&] { return StackPath(path); }, [&] { return PlainStreamingStack(path); }, 1);
 }
 BENCHMARK(BM_StackVideo)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The same stack against numpy's streaming mean of the same frames (tools/numpy_stack.py, whole
+// process: the interpreter's start is about 1 % of it).
+void BM_StackVideoAgainstNumpy(benchmark::State& state) {
+    const std::string& path = Video();
+    const std::string python = "/usr/bin/python3";
+    if (path.empty()) {
+        state.SkipWithError("cannot write the video");
+        return;
+    }
+    if (std::system((python + " -c 'import numpy' 2>/dev/null").c_str()) != 0) {
+        state.SkipWithError("numpy is not installed for /usr/bin/python3");
+        return;
+    }
+    const std::string command =
+        python + " " + Quote(STARLUME_SOURCE_DIR "/tools/numpy_stack.py") + " " + Quote(path);
+    Compare(
+        state, [&] { return StackPath(path); },
+        [&] { return std::system(command.c_str()) == 0 ? 0 : 1; }, 1);
+}
+BENCHMARK(BM_StackVideoAgainstNumpy)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 void BM_StackVideoRejecting(benchmark::State& state) {
     const std::string& path = Video();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -9,6 +11,17 @@ namespace {
 
 double Finite(float v) {
     return std::isfinite(v) ? static_cast<double>(v) : 0.0;
+}
+
+// Finite() without a branch, for loops the compiler turns into vector instructions: a float
+// whose exponent bits are all ones (an infinity or a NaN) becomes +0.
+double FiniteBits(float v) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= (bits & 0x7f800000u) == 0x7f800000u ? 0u : ~0u;
+    float kept = 0.f;
+    std::memcpy(&kept, &bits, sizeof kept);
+    return static_cast<double>(kept);
 }
 
 // profile at the fractional position x, Catmull-Rom between its samples, ends held.
@@ -33,6 +46,17 @@ double Difference(const std::vector<double>& reference, const std::vector<double
     const int n = static_cast<int>(reference.size());
     double sum = 0.0;
     int count = 0;
+    if (s == std::floor(s) && std::fabs(s) < n) {
+        // A whole lag: the cubic gives the samples themselves, so they are read directly.
+        const int lag = static_cast<int>(s);
+        for (int x = margin; x < n - margin; ++x) {
+            const double d = reference[static_cast<std::size_t>(x)] -
+                             profile[static_cast<std::size_t>(std::clamp(x - lag, 0, n - 1))];
+            sum += d * d;
+            ++count;
+        }
+        return count > 0 ? sum / count : 0.0;
+    }
     for (int x = margin; x < n - margin; ++x) {
         const double d = reference[static_cast<std::size_t>(x)] - CubicAt(profile, x - s);
         sum += d * d;
@@ -103,11 +127,37 @@ void ProfilesOf(const float* values, int width, int height, FrameProfiles& profi
     profiles.columns.assign(static_cast<std::size_t>(std::max(width, 0)), 0.0);
     profiles.rows.assign(static_cast<std::size_t>(std::max(height, 0)), 0.0);
     double* columns = profiles.columns.data();
-    for (int y = 0; y < height; ++y) {
-        const float* row = values + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    const std::size_t stride = static_cast<std::size_t>(std::max(width, 0));
+    int y = 0;
+    // Four rows at a time: each row's sum is still added up column after column, and each
+    // column still gains the rows in their order, so the sums are those of a row at a time;
+    // but the four running row sums no longer wait for one another.
+    for (; y + 4 <= height; y += 4) {
+        const float* r0 = values + static_cast<std::size_t>(y) * stride;
+        const float* r1 = r0 + stride;
+        const float* r2 = r1 + stride;
+        const float* r3 = r2 + stride;
+        double across[4] = {0.0, 0.0, 0.0, 0.0};
+        for (int x = 0; x < width; ++x) {
+            const double v0 = FiniteBits(r0[x]);
+            const double v1 = FiniteBits(r1[x]);
+            const double v2 = FiniteBits(r2[x]);
+            const double v3 = FiniteBits(r3[x]);
+            columns[x] = columns[x] + v0 + v1 + v2 + v3;
+            across[0] += v0;
+            across[1] += v1;
+            across[2] += v2;
+            across[3] += v3;
+        }
+        for (int k = 0; k < 4; ++k) {
+            profiles.rows[static_cast<std::size_t>(y + k)] = across[k];
+        }
+    }
+    for (; y < height; ++y) {
+        const float* row = values + static_cast<std::size_t>(y) * stride;
         double across = 0.0;
         for (int x = 0; x < width; ++x) {
-            const double v = Finite(row[x]);
+            const double v = FiniteBits(row[x]);
             columns[x] += v;
             across += v;
         }
@@ -280,10 +330,12 @@ bool FrameStacker::Start(int width, int height) {
     try {
         const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
         sums_.assign(n, 0.0);
-        counts_.assign(n, 0);
         x0_.resize(static_cast<std::size_t>(width));
         x1_.resize(static_cast<std::size_t>(width));
         fx_.resize(static_cast<std::size_t>(width));
+        for (Interpolated& row : rows_) {
+            row.values.resize(static_cast<std::size_t>(width));
+        }
     } catch (const std::bad_alloc&) {
         Clear();
         return false;
@@ -296,10 +348,74 @@ bool FrameStacker::Start(int width, int height) {
 void FrameStacker::Clear() {
     width_ = height_ = 0;
     std::vector<double>().swap(sums_);
-    std::vector<int>().swap(counts_);
+    std::vector<Covered>().swap(covered_);
     std::vector<int>().swap(x0_);
     std::vector<int>().swap(x1_);
     std::vector<double>().swap(fx_);
+    for (Interpolated& row : rows_) {
+        std::vector<double>().swap(row.values);
+        row.source = -1;
+    }
+}
+
+// Source row `y` of the frame being added, interpolated along the columns firstColumn ...
+// endColumn - 1 as the x tables say: kept for the next output row, which reads it again.
+const double* FrameStacker::Interpolate(const float* values, int y, int firstColumn,
+                                        int endColumn) {
+    for (const Interpolated& row : rows_) {
+        if (row.source == y) {
+            return row.values.data();
+        }
+    }
+    // The older of the two rows gives way.
+    Interpolated& row = rows_[rows_[0].age <= rows_[1].age ? 0 : 1];
+    row.source = y;
+    row.age = ++age_;
+    const float* r = values + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+    const int* x0 = x0_.data();
+    const int* x1 = x1_.data();
+    const double* fx = fx_.data();
+    double* out = row.values.data();
+    auto gathered = [&](int from, int to) {
+        for (int x = from; x < to; ++x) {
+            out[x] = Finite(r[x0[x]]) * (1.0 - fx[x]) + Finite(r[x1[x]]) * fx[x];
+        }
+    };
+    gathered(firstColumn, run_.first);
+    // The same arithmetic where the two samples are neighbours at a fixed offset: read in
+    // order, which the compiler can turn into vector instructions.
+    const float* __restrict from = r + run_.offset;
+    const double* __restrict weight = fx;
+    double* __restrict to = out;
+    for (int x = run_.first; x < run_.end; ++x) {
+        to[x] = FiniteBits(from[x]) * (1.0 - weight[x]) + FiniteBits(from[x + 1]) * weight[x];
+    }
+    gathered(std::max(run_.end, firstColumn), endColumn);
+    return row.values.data();
+}
+
+// The columns firstColumn ... endColumn - 1 (or none) that read source columns x + offset and
+// x + offset + 1: all but the few clamped at the frame's edges.
+FrameStacker::Run FrameStacker::NeighbourRun(int firstColumn, int endColumn) const {
+    Run run{firstColumn, firstColumn, 0};
+    if (endColumn - firstColumn < 3) {
+        return run;
+    }
+    const int middle = (firstColumn + endColumn) / 2;
+    const int offset = x0_[static_cast<std::size_t>(middle)] - middle;
+    auto neighbours = [&](int x) {
+        return x0_[static_cast<std::size_t>(x)] == x + offset &&
+               x1_[static_cast<std::size_t>(x)] == x + offset + 1;
+    };
+    int first = middle;
+    while (first > firstColumn && neighbours(first - 1)) {
+        --first;
+    }
+    int end = middle;
+    while (end < endColumn && neighbours(end)) {
+        ++end;
+    }
+    return first < end ? Run{first, end, offset} : run;
 }
 
 void FrameStacker::Add(const float* values, FrameShift shift) {
@@ -307,9 +423,9 @@ void FrameStacker::Add(const float* values, FrameShift shift) {
         return;
     }
     // The arithmetic is ShiftFrame's, step for step, with what depends only on the column
-    // worked out once per frame instead of once per pixel.
+    // worked out once per frame, and each source row interpolated along the columns once
+    // (the two output rows that read it share it).
     const int lastX = width_ - 1;
-    const int lastY = height_ - 1;
     int firstColumn = width_;
     int endColumn = 0;
     for (int x = 0; x < width_; ++x) {
@@ -325,37 +441,69 @@ void FrameStacker::Add(const float* values, FrameShift shift) {
         firstColumn = std::min(firstColumn, x);
         endColumn = x + 1; // covered columns are one run: x - dx grows with x
     }
+    for (Interpolated& row : rows_) {
+        row.source = -1; // another frame
+    }
+    run_ = NeighbourRun(firstColumn, endColumn);
     const std::size_t stride = static_cast<std::size_t>(width_);
-    for (int y = 0; y < height_; ++y) {
-        const double sy = std::clamp(y - shift.dy, -1.0, lastY + 1.0);
-        if (sy < -0.5 || sy > lastY + 0.5) {
+    int firstRow = height_;
+    int endRow = 0;
+    for (int y = 0; y < height_ && firstColumn < endColumn; ++y) {
+        int y0 = 0;
+        int y1 = 0;
+        double fy = 0.0;
+        if (!SourceRow(y, shift.dy, height_, y0, y1, fy)) {
             continue;
         }
-        const double syInside = std::clamp(sy, 0.0, static_cast<double>(lastY));
-        const int y0 = std::min(static_cast<int>(syInside), std::max(lastY - 1, 0));
-        const int y1 = std::min(y0 + 1, lastY);
-        const double fy = syInside - y0;
-        const float* r0 = values + static_cast<std::size_t>(y0) * stride;
-        const float* r1 = values + static_cast<std::size_t>(y1) * stride;
+        const double* top = Interpolate(values, y0, firstColumn, endColumn);
+        const double* bottom = Interpolate(values, y1, firstColumn, endColumn);
         double* sums = sums_.data() + static_cast<std::size_t>(y) * stride;
-        int* counts = counts_.data() + static_cast<std::size_t>(y) * stride;
         for (int x = firstColumn; x < endColumn; ++x) {
-            const int x0 = x0_[static_cast<std::size_t>(x)];
-            const int x1 = x1_[static_cast<std::size_t>(x)];
-            const double fx = fx_[static_cast<std::size_t>(x)];
-            const double top = Finite(r0[x0]) * (1.0 - fx) + Finite(r0[x1]) * fx;
-            const double bottom = Finite(r1[x0]) * (1.0 - fx) + Finite(r1[x1]) * fx;
             // Rounded to a float as the moved frame holds it, then summed.
-            sums[x] += static_cast<float>(top * (1.0 - fy) + bottom * fy);
-            ++counts[x];
+            sums[x] += static_cast<float>(top[x] * (1.0 - fy) + bottom[x] * fy);
         }
+        firstRow = std::min(firstRow, y);
+        endRow = y + 1; // covered rows are one run too
+    }
+    if (firstRow < endRow) {
+        // Every pixel of the rectangle gained a sample: its count comes from the rectangles.
+        covered_.push_back({firstColumn, endColumn, firstRow, endRow});
     }
 }
 
 SampleFrame FrameStacker::Mean() const {
     SampleFrame mean = MakeSampleFrame(width_, height_);
-    for (std::size_t i = 0; i < mean.values.size(); ++i) {
-        mean.values[i] = counts_[i] > 0 ? static_cast<float>(sums_[i] / counts_[i]) : 0.f;
+    if (mean.IsEmpty()) {
+        return mean;
+    }
+    // How many frames cover each pixel, a row at a time: a rectangle adds 1 to its columns
+    // from its first row on and takes it back at its end row.
+    std::vector<int> change(static_cast<std::size_t>(width_) + 1, 0);
+    std::vector<int> counts(static_cast<std::size_t>(width_), 0);
+    const std::size_t stride = static_cast<std::size_t>(width_);
+    for (int y = 0; y < height_; ++y) {
+        bool changed = y == 0;
+        for (const Covered& c : covered_) {
+            const int step = (c.firstRow == y ? 1 : 0) - (c.endRow == y ? 1 : 0);
+            if (step != 0) {
+                change[static_cast<std::size_t>(c.firstColumn)] += step;
+                change[static_cast<std::size_t>(c.endColumn)] -= step;
+                changed = true;
+            }
+        }
+        if (changed) {
+            int running = 0;
+            for (int x = 0; x < width_; ++x) {
+                running += change[static_cast<std::size_t>(x)];
+                counts[static_cast<std::size_t>(x)] = running;
+            }
+        }
+        const double* sums = sums_.data() + static_cast<std::size_t>(y) * stride;
+        float* out = mean.values.data() + static_cast<std::size_t>(y) * stride;
+        for (int x = 0; x < width_; ++x) {
+            const int n = counts[static_cast<std::size_t>(x)];
+            out[x] = n > 0 ? static_cast<float>(sums[x] / n) : 0.f;
+        }
     }
     return mean;
 }

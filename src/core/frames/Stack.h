@@ -78,12 +78,36 @@ public:
     void Clear();
 
 private:
+    // The rectangle of pixels one added frame covered (columns and rows, ends excluded).
+    struct Covered {
+        int firstColumn;
+        int endColumn;
+        int firstRow;
+        int endRow;
+    };
+    // A source row interpolated along the columns, kept while the next output row needs it.
+    struct Interpolated {
+        int source = -1;
+        unsigned long age = 0;
+        std::vector<double> values;
+    };
+    const double* Interpolate(const float* values, int y, int firstColumn, int endColumn);
+    struct Run {
+        int first;
+        int end;
+        int offset;
+    };
+    Run NeighbourRun(int firstColumn, int endColumn) const;
+
     int width_ = 0;
     int height_ = 0;
     std::vector<double> sums_;
-    std::vector<int> counts_;
+    std::vector<Covered> covered_;
     // Per column of the result, reused by every Add: where its source point lies.
     std::vector<int> x0_;
     std::vector<int> x1_;
     std::vector<double> fx_;
+    Interpolated rows_[2];
+    unsigned long age_ = 0;
+    Run run_{0, 0, 0}; // of the frame being added
 };
