@@ -58,11 +58,10 @@ struct CalibrationControls {
     wxTextCtrl* dispersion = nullptr;
     wxButton* calibrate = nullptr;
     wxButton* reset = nullptr;
-    // The automatic calibration: the button, the line list it identifies against ("Stellar",
-    // "Neon", "Argon", "Mercury"), and the lamp frame's button.
+    // The automatic calibration: the button and the line list it identifies against
+    // ("Stellar", "Neon", "Argon", "Mercury"). A lamp frame is chosen from the Tools menu.
     wxButton* autoCalibrate = nullptr;
     wxComboBox* lineList = nullptr;
-    wxButton* lampFrame = nullptr;
 };
 
 class MainFrame : public wxFrame,
@@ -178,7 +177,6 @@ public:
     wxButton* GetResetButton() const { return m_calibrationBoxes.reset; }
     wxButton* GetAutoCalibrateButton() const { return m_calibrationBoxes.autoCalibrate; }
     wxComboBox* GetLineListBox() const { return m_calibrationBoxes.lineList; }
-    wxButton* GetLampFrameButton() const { return m_calibrationBoxes.lampFrame; }
     CalibrationCommands& GetCalibrationCommands() const { return *m_calibration; }
     wxTreeListCtrl* GetElementTree() const;
     wxCheckBox* GetOverlayCheckBox() const;

@@ -200,6 +200,17 @@ int TurnSamples(SampleFrame& samples, double turn, bool bandOnTurned, BandPlace&
     return 0;
 }
 
+// ChooseTurn, then TurnSamples: the samples turned as asked into `turned`, the turn in `turn`.
+int TurnAsAsked(const ExtractionOptions& o, SampleFrame& samples, BandPlace& place, double& turn,
+                SampleFrame& turned, std::string& error, std::FILE* messages) {
+    bool bandOnTurned = false;
+    if (ChooseTurn(o, samples, turn, place, bandOnTurned, error, messages) != 0 ||
+        TurnSamples(samples, turn, bandOnTurned, place, turned, error) != 0) {
+        return -1;
+    }
+    return 0;
+}
+
 // The profile of whole samples (a stack, or a reduced frame), turned by --rotate or by the
 // streak's tilt, summed from the samples (`picture` null) or from their 8-bit `picture`. The
 // band follows the samples' turn, so the samples and the picture take the same band.
@@ -207,10 +218,8 @@ int WholeSamplesProfile(const ExtractionOptions& o, SampleFrame& samples, const 
                         BandPlace& place, SampleProfile& profile, std::string& error,
                         std::FILE* messages) {
     double turn = 0.0;
-    bool bandOnTurned = false;
     SampleFrame used;
-    if (ChooseTurn(o, samples, turn, place, bandOnTurned, error, messages) != 0 ||
-        TurnSamples(samples, turn, bandOnTurned, place, used, error) != 0) {
+    if (TurnAsAsked(o, samples, place, turn, used, error, messages) != 0) {
         return -1;
     }
     if (picture == nullptr) {
@@ -294,10 +303,8 @@ int MethodProfile(const ExtractionOptions& o, const CalibrationMasters& masters,
         return -1;
     }
     double turn = 0.0;
-    bool bandOnTurned = false;
     SampleFrame used;
-    if (ChooseTurn(o, samples, turn, place, bandOnTurned, error, messages) != 0 ||
-        TurnSamples(samples, turn, bandOnTurned, place, used, error) != 0) {
+    if (TurnAsAsked(o, samples, place, turn, used, error, messages) != 0) {
         return -1;
     }
     return profile.ExtractSamples(used.values.data(), used.width, used.height, place.band.top,

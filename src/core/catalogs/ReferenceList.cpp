@@ -136,33 +136,6 @@ std::string ReferenceDisplayName(const std::string& fileName) {
     return name;
 }
 
-std::string ReferenceFilePath(const std::string& applicationFolder,
-                              const std::string& displayName) {
-    std::string lower = displayName;
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return (std::filesystem::path(ReferenceFolder(applicationFolder)) /
-            ("uk" + lower + kReferenceExtension))
-        .string();
-}
-
-std::vector<std::string> ListReferenceNames(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const std::string& fileName : ReferenceFileNames(folder)) {
-        names.push_back(ReferenceDisplayName(fileName));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-int FindFirstOfClass(const std::vector<std::string>& names, char letter) {
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (!names[i].empty() && names[i][0] == letter)
-            return static_cast<int>(i);
-    return -1;
-}
-
 ReferenceEntry ReferenceEntryFor(const std::string& folder, const std::string& fileName) {
     ReferenceEntry entry;
     entry.path = (std::filesystem::path(folder) / fileName).string();

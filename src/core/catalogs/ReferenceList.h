@@ -1,7 +1,7 @@
 #pragma once
 // The reference spectra the main window offers: the files "uk<type>.dat" in the folder
-// "<application folder>/Resources/ReferenceSpectra", listed by their display names (the type,
-// first letter in upper case), and the way back from a display name to its file.
+// "<application folder>/Resources/ReferenceSpectra", each entry shown by its spectral type and
+// keeping the file behind it.
 #include <string>
 #include <vector>
 
@@ -14,16 +14,6 @@ std::string ReferenceFolder(const std::string& applicationFolder);
 // two characters (fewer when shorter), a lower-case first letter raised ("ukg2v.dat" -> "G2v",
 // "ref.dat" -> "F").
 std::string ReferenceDisplayName(const std::string& fileName);
-
-// "<folder>/uk<name in lower case>.dat": the file a display name stands for.
-std::string ReferenceFilePath(const std::string& applicationFolder, const std::string& displayName);
-
-// Display names of the files "*.dat" in the folder (directories and hidden entries skipped),
-// sorted. A missing or unreadable folder gives none.
-std::vector<std::string> ListReferenceNames(const std::string& folder);
-
-// Index of the first name starting with exactly `letter`, or -1.
-int FindFirstOfClass(const std::vector<std::string>& names, char letter);
 
 // One entry of the reference list: what it shows and the file behind it, kept together so two
 // files of the same display name stay two references.
@@ -44,7 +34,8 @@ struct ReferenceEntry {
 // "ukrk0v.dat" -> "K0V metal-rich"); for any other file its display name.
 ReferenceEntry ReferenceEntryFor(const std::string& folder, const std::string& fileName);
 
-// The references in the folder (files "*.dat"; directories and hidden entries skipped) grouped by
+// The references in the folder (files "*.dat"; directories and hidden entries skipped; none
+// when the folder is missing or unreadable) grouped by
 // class in the order O, B, A, F, G, K, M, other files last by name. In a class the class
 // templates (no luminosity class) come first, then the subtypes by subtype, luminosity class V
 // to I, normal before metal-rich and metal-weak.

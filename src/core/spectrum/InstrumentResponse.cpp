@@ -8,14 +8,6 @@
 #include <cmath>
 #include <string>
 
-std::string IRCurveFolder(const std::string& applicationFolder) {
-    return ShippedResourcesFolder(applicationFolder) + "/" + kCurveFolderName;
-}
-
-std::string IRCurveFile(const std::string& applicationFolder, const std::string& name) {
-    return IRCurveFolder(applicationFolder) + "/" + name + "." + kIRCurveExtension;
-}
-
 std::vector<std::string> ListIRCurves(const UserFiles& files) {
     std::vector<std::string> names = ListFilesWithExtension(files.CurveFolder(), kIRCurveExtension);
     for (std::string& name :

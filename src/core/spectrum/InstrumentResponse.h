@@ -18,11 +18,6 @@ constexpr int kIRCurveCapacity = 4196;
 // Extension of IR curve files (without the dot).
 constexpr const char* kIRCurveExtension = "dat";
 
-// The shipped curves: "InstrumentResponse" in the shipped resources (ShippedResourcesFolder).
-// Read only: a curve the user makes goes to UserFiles::CurveFolder().
-std::string IRCurveFolder(const std::string& applicationFolder);
-// The file of a curve named `name` (what the user typed, without extension): "<folder>/<name>.dat".
-std::string IRCurveFile(const std::string& applicationFolder, const std::string& name);
 // The curves the user may load: the ".dat" file names (extension kept) of the user's curve
 // folder and of the shipped one, sorted, each name once.
 std::vector<std::string> ListIRCurves(const UserFiles& files);

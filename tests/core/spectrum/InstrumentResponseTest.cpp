@@ -132,12 +132,6 @@ TEST(InstrumentResponse, RequestChecks) {
     EXPECT_FLOAT_EQ(request.stop, 7000.0f);
 }
 
-TEST(InstrumentResponse, CurveFilesLiveInTheResourcesFolder) {
-    EXPECT_EQ(IRCurveFolder("/opt/Star"), "/opt/Star/Resources/InstrumentResponse");
-    EXPECT_EQ(IRCurveFile("/opt/Star", "Vega C8"),
-              "/opt/Star/Resources/InstrumentResponse/Vega C8.dat");
-}
-
 TEST(InstrumentResponse, LoadListsTheUsersAndTheShippedCurvesTheUsersCopyWinning) {
     TempDir dir;
     UserFiles files;
