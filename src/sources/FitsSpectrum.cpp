@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -72,6 +73,46 @@ using FitsHandle = std::unique_ptr<fitsfile, FitsCloser>;
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
+
+// A FITS file made in memory by `write` (which adds its units to the open file and reports
+// through CFITSIO's status): its bytes, whole blocks up to the end of the last unit's data.
+// 0, or 1 with "Out of memory!" or "<failure>: <CFITSIO's reason>." in `error`.
+int FitsInMemory(const std::function<void(fitsfile*, int*)>& write, const std::string& failure,
+                 std::string& bytes, std::string& error) {
+    std::size_t size = 4 * kFitsBlock;
+    std::unique_ptr<void, FreeDeleter> memory(std::malloc(size));
+    if (!memory) {
+        error = "Out of memory!";
+        return 1;
+    }
+    void* buffer = memory.release(); // CFITSIO may move it; it is taken back below
+    fitsfile* raw = nullptr;
+    int status = 0;
+    fits_create_memfile(&raw, &buffer, &size, kFitsBlock, std::realloc, &status);
+    FitsHandle file(raw);
+    if (status == 0) {
+        write(raw, &status);
+    }
+    LONGLONG headStart = 0;
+    LONGLONG dataStart = 0;
+    LONGLONG dataEnd = 0;
+    fits_flush_file(raw, &status);
+    fits_get_hduaddrll(raw, &headStart, &dataStart, &dataEnd, &status);
+    fits_close_file(file.release(), &status);
+    memory.reset(buffer);
+    if (status != 0) {
+        error = failure + ": " + FitsReason(status) + ".";
+        return 1;
+    }
+    const std::size_t length =
+        (static_cast<std::size_t>(dataEnd) + kFitsBlock - 1) / kFitsBlock * kFitsBlock;
+    if (length > size) {
+        error = failure + ": it came out shorter than its header says.";
+        return 1;
+    }
+    bytes.assign(static_cast<const char*>(buffer), length);
+    return 0;
+}
 
 HeaderValue ReadHeaderValue(fitsfile* f, const char* name) {
     HeaderValue v;
@@ -260,71 +301,44 @@ int FitsSpectrumBytes(const LinearSpectrum& spectrum, const ObservationKeywords&
         error = "The spectrum holds no wavelength grid to write.";
         return 1;
     }
-    std::size_t size = 4 * kFitsBlock;
-    std::unique_ptr<void, FreeDeleter> memory(std::malloc(size));
-    if (!memory) {
-        error = "Out of memory!";
-        return 1;
-    }
-    void* buffer = memory.release(); // CFITSIO may move it; it is taken back below
-    fitsfile* raw = nullptr;
-    int status = 0;
-    fits_create_memfile(&raw, &buffer, &size, kFitsBlock, std::realloc, &status);
-    FitsHandle file(raw);
-    long axes[1] = {count};
-    fits_create_img(raw, FLOAT_IMG, 1, axes, &status);
-    WriteGrid(raw, spectrum, &status);
-    WriteText(raw, "OBJNAME", keywords.object, "object observed", &status);
-    WriteText(raw, "OBJECT", keywords.object, "object observed", &status);
-    // The picture's own date and time is more precise than the day in the window, as long as
-    // the user did not change the day.
-    const HeaderValue& pictureDate = picture.dateObs;
-    if (pictureDate.present && pictureDate.isText && IsIsoDay(keywords.date) &&
-        pictureDate.text.compare(0, 10, keywords.date) == 0 && pictureDate.text.size() > 10) {
-        WriteHeaderValue(raw, "DATE-OBS", pictureDate, "start of the observation (UT)", &status);
-    } else if (IsIsoDay(keywords.date)) {
-        WriteText(raw, "DATE-OBS", keywords.date, "date of the observation", &status);
-    }
-    WriteHeaderValue(raw, "EXPTIME", picture.exposure, "[s] exposure time", &status);
-    WriteHeaderValue(raw, "RA", picture.ra, "right ascension of the target", &status);
-    WriteHeaderValue(raw, "DEC", picture.dec, "declination of the target", &status);
-    WriteText(raw, "OBSERVER", keywords.observer, "observer", &status);
-    WriteText(raw, "BSS_INST", keywords.instrument, "optics, telescope and camera", &status);
-    const std::string origin = std::string(starlume::kProgramName) + " " + starlume::kVersion;
-    fits_write_key_str(raw, "ORIGIN", origin.c_str(), "program that wrote the file", &status);
-    fits_write_date(raw, &status);
-    for (const std::string& line : keywords.history)
-        fits_write_history(raw, PrintableText(line).c_str(), &status);
-    std::vector<float> values = spectrum.values;
-    fits_write_img(raw, TFLOAT, 1, count, values.data(), &status);
-    if (spectrum.errors.size() == spectrum.values.size()) {
-        // The uncertainties behind the primary unit, which stays as the databases read it.
-        fits_create_img(raw, FLOAT_IMG, 1, axes, &status);
-        fits_write_key_str(raw, "EXTNAME", kErrorExtension, "1-sigma uncertainty per sample",
-                           &status);
-        WriteGrid(raw, spectrum, &status);
-        std::vector<float> errors = spectrum.errors;
-        fits_write_img(raw, TFLOAT, 1, count, errors.data(), &status);
-    }
-    LONGLONG headStart = 0;
-    LONGLONG dataStart = 0;
-    LONGLONG dataEnd = 0;
-    fits_flush_file(raw, &status);
-    fits_get_hduaddrll(raw, &headStart, &dataStart, &dataEnd, &status);
-    fits_close_file(file.release(), &status);
-    memory.reset(buffer);
-    if (status != 0) {
-        error = "Unable to write the FITS file: " + FitsReason(status) + ".";
-        return 1;
-    }
-    const std::size_t length =
-        (static_cast<std::size_t>(dataEnd) + kFitsBlock - 1) / kFitsBlock * kFitsBlock;
-    if (length > size) {
-        error = "Unable to write the FITS file: it came out shorter than its header says.";
-        return 1;
-    }
-    bytes.assign(static_cast<const char*>(buffer), length);
-    return 0;
+    const auto write = [&](fitsfile* raw, int* status) {
+        long axes[1] = {count};
+        fits_create_img(raw, FLOAT_IMG, 1, axes, status);
+        WriteGrid(raw, spectrum, status);
+        WriteText(raw, "OBJNAME", keywords.object, "object observed", status);
+        WriteText(raw, "OBJECT", keywords.object, "object observed", status);
+        // The picture's own date and time is more precise than the day in the window, as long as
+        // the user did not change the day.
+        const HeaderValue& pictureDate = picture.dateObs;
+        if (pictureDate.present && pictureDate.isText && IsIsoDay(keywords.date) &&
+            pictureDate.text.compare(0, 10, keywords.date) == 0 && pictureDate.text.size() > 10) {
+            WriteHeaderValue(raw, "DATE-OBS", pictureDate, "start of the observation (UT)", status);
+        } else if (IsIsoDay(keywords.date)) {
+            WriteText(raw, "DATE-OBS", keywords.date, "date of the observation", status);
+        }
+        WriteHeaderValue(raw, "EXPTIME", picture.exposure, "[s] exposure time", status);
+        WriteHeaderValue(raw, "RA", picture.ra, "right ascension of the target", status);
+        WriteHeaderValue(raw, "DEC", picture.dec, "declination of the target", status);
+        WriteText(raw, "OBSERVER", keywords.observer, "observer", status);
+        WriteText(raw, "BSS_INST", keywords.instrument, "optics, telescope and camera", status);
+        const std::string origin = std::string(starlume::kProgramName) + " " + starlume::kVersion;
+        fits_write_key_str(raw, "ORIGIN", origin.c_str(), "program that wrote the file", status);
+        fits_write_date(raw, status);
+        for (const std::string& line : keywords.history)
+            fits_write_history(raw, PrintableText(line).c_str(), status);
+        std::vector<float> values = spectrum.values;
+        fits_write_img(raw, TFLOAT, 1, count, values.data(), status);
+        if (spectrum.errors.size() == spectrum.values.size()) {
+            // The uncertainties behind the primary unit, which stays as the databases read it.
+            fits_create_img(raw, FLOAT_IMG, 1, axes, status);
+            fits_write_key_str(raw, "EXTNAME", kErrorExtension, "1-sigma uncertainty per sample",
+                               status);
+            WriteGrid(raw, spectrum, status);
+            std::vector<float> errors = spectrum.errors;
+            fits_write_img(raw, TFLOAT, 1, count, errors.data(), status);
+        }
+    };
+    return FitsInMemory(write, "Unable to write the FITS file", bytes, error);
 }
 
 int WriteFitsSpectrum(const std::string& path, const LinearSpectrum& spectrum,
@@ -538,56 +552,33 @@ int WriteFitsFrame(const std::string& path, int width, int height, const std::ve
         error = "The frame holds no samples to write.";
         return 1;
     }
-    std::size_t size = 4 * kFitsBlock;
-    std::unique_ptr<void, FreeDeleter> memory(std::malloc(size));
-    if (!memory) {
-        error = "Out of memory!";
-        return 1;
-    }
-    void* buffer = memory.release(); // CFITSIO may move it; it is taken back below
-    fitsfile* raw = nullptr;
-    int status = 0;
-    fits_create_memfile(&raw, &buffer, &size, kFitsBlock, std::realloc, &status);
-    FitsHandle file(raw);
-    long axes[2] = {width, height};
-    fits_create_img(raw, FLOAT_IMG, 2, axes, &status);
-    if (keywords.bitDepth != 0) {
-        int depth = keywords.bitDepth;
-        fits_write_key(raw, TINT, "BITDEPTH", &depth, "sample depth of the frames combined",
-                       &status);
-    }
-    if (keywords.exposure > 0.0 && std::isfinite(keywords.exposure)) {
-        double exposure = keywords.exposure;
-        fits_write_key(raw, TDOUBLE, "EXPTIME", &exposure, "[s] exposure time", &status);
-    }
-    const std::string origin = std::string(starlume::kProgramName) + " " + starlume::kVersion;
-    fits_write_key_str(raw, "ORIGIN", origin.c_str(), "program that wrote the file", &status);
-    fits_write_date(raw, &status);
-    for (const std::string& line : keywords.history)
-        fits_write_history(raw, PrintableText(line).c_str(), &status);
-    std::vector<float> samples = values; // CFITSIO takes a non-const buffer
-    fits_write_img(raw, TFLOAT, 1, static_cast<LONGLONG>(samples.size()), samples.data(), &status);
-    LONGLONG headStart = 0;
-    LONGLONG dataStart = 0;
-    LONGLONG dataEnd = 0;
-    fits_flush_file(raw, &status);
-    fits_get_hduaddrll(raw, &headStart, &dataStart, &dataEnd, &status);
-    fits_close_file(file.release(), &status);
-    memory.reset(buffer);
-    if (status != 0) {
-        error = "Unable to write the FITS file '" + path + "': " + FitsReason(status) + ".";
-        return 1;
-    }
-    const std::size_t length =
-        (static_cast<std::size_t>(dataEnd) + kFitsBlock - 1) / kFitsBlock * kFitsBlock;
-    if (length > size) {
-        error = "Unable to write the FITS file '" + path +
-                "': it came out shorter than its header says.";
+    const auto write = [&](fitsfile* raw, int* status) {
+        long axes[2] = {width, height};
+        fits_create_img(raw, FLOAT_IMG, 2, axes, status);
+        if (keywords.bitDepth != 0) {
+            int depth = keywords.bitDepth;
+            fits_write_key(raw, TINT, "BITDEPTH", &depth, "sample depth of the frames combined",
+                           status);
+        }
+        if (keywords.exposure > 0.0 && std::isfinite(keywords.exposure)) {
+            double exposure = keywords.exposure;
+            fits_write_key(raw, TDOUBLE, "EXPTIME", &exposure, "[s] exposure time", status);
+        }
+        const std::string origin = std::string(starlume::kProgramName) + " " + starlume::kVersion;
+        fits_write_key_str(raw, "ORIGIN", origin.c_str(), "program that wrote the file", status);
+        fits_write_date(raw, status);
+        for (const std::string& line : keywords.history)
+            fits_write_history(raw, PrintableText(line).c_str(), status);
+        std::vector<float> samples = values; // CFITSIO takes a non-const buffer
+        fits_write_img(raw, TFLOAT, 1, static_cast<LONGLONG>(samples.size()), samples.data(),
+                       status);
+    };
+    std::string bytes;
+    if (FitsInMemory(write, "Unable to write the FITS file '" + path + "'", bytes, error) != 0) {
         return 1;
     }
     std::string reason;
-    if (WriteFileAtomically(path, std::string(static_cast<const char*>(buffer), length), &reason) !=
-        0) {
+    if (WriteFileAtomically(path, bytes, &reason) != 0) {
         error = reason + ".";
         return 1;
     }
