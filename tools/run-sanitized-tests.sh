@@ -14,8 +14,8 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTARLUME_SANITIZE=ON \
         -DSTARLUME_BENCH=OFF "${launcher[@]}" >/dev/null
 fi
-cmake --build "$build" -j2 --target starlume_tests starlume_gui_tests starlume-cli \
-      starlume_fuzz_replay
+# Everything: the installed-program and package checks of the suite use the programs too.
+cmake --build "$build" -j2
 
 # Leaks fail the run, except the font library's caches (see the suppression file).
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
