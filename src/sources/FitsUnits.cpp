@@ -250,5 +250,5 @@ bool MoveToNextSafeImageUnit(fitsfile* file, int* type) {
 }
 
 std::string LiteralDiskPath(const std::string& path) {
-    return !path.empty() && path[0] == '~' ? "./" + path : path;
+    return !path.empty() && path[0] != '/' ? "./" + path : path;
 }

@@ -16,9 +16,10 @@ std::uint64_t ImpossibleUnpackedSize(const char* path, std::uint64_t fileSize);
 // Why such a file is refused, for the reader's message: "it is compressed and claims ...".
 std::string ImpossibleUnpackedSizeReason(std::uint64_t claimed, std::uint64_t fileSize);
 
-// The name to give CFITSIO's disk-file open for `path`: the path itself, but a name that starts
-// with '~' gets "./" in front, because CFITSIO reads a leading '~' as the home folder (and
-// crashes when HOME is unset): "~a.fits" is the file of that name in the working folder.
+// The name to give CFITSIO's disk-file open for `path`: an absolute path as it is, a relative one
+// with "./" in front. CFITSIO skips blanks at the start of a name and reads a leading '~' as the
+// home folder (crashing when HOME is unset): "~a.fits" and " a.fits" are the files of those
+// names in the working folder.
 std::string LiteralDiskPath(const std::string& path);
 
 // Whether the unit whose header starts at byte `start` may be entered: an image extension or a

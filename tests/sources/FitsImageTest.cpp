@@ -87,21 +87,24 @@ TEST(FitsImage, UnsignedImageGivesHighByteTopRowFirst) {
     EXPECT_EQ(ReadGrey(path, 3, 2), (std::vector<int>{255, 0, 1, 0, 128, 3}));
 }
 
-// A name starting with '~' is that file in the working folder, never the home folder (CFITSIO
-// expands a leading '~', and crashes when HOME is unset).
-TEST(FitsImage, ANameStartingWithATildeIsTheFileOfThatName) {
+// A relative name is that file in the working folder, whatever it starts with: CFITSIO skips
+// leading blanks and expands a leading '~' to the home folder (crashing when HOME is unset).
+TEST(FitsImage, RelativeNamesAreTheFilesOfThoseNames) {
     TempDir dir;
-    FitsFixture::Unsigned16(3, 2, {65535, 255, 256, 0, 32768, 1000}).Write(dir.file("~t.fits"));
     const std::filesystem::path before = std::filesystem::current_path();
     const char* home = std::getenv("HOME");
     const std::string oldHome = home != nullptr ? home : "";
     std::filesystem::current_path(dir.path());
     unsetenv("HOME");
-    const std::vector<int> grey = ReadGrey("~t.fits", 3, 2);
+    for (const char* name : {"~t.fits", "   ~  t.fits", " t.fits"}) {
+        FitsFixture::Unsigned16(3, 2, {65535, 255, 256, 0, 32768, 1000}).Write(dir.file(name));
+        // A file of the name without its blanks holds other pixels.
+        FitsFixture::Unsigned16(3, 2, {0, 0, 0, 0, 0, 0}).Write(dir.file("t.fits"));
+        EXPECT_EQ(ReadGrey(name, 3, 2), (std::vector<int>{255, 0, 1, 0, 128, 3})) << name;
+    }
     if (home != nullptr)
         setenv("HOME", oldHome.c_str(), 1);
     std::filesystem::current_path(before);
-    EXPECT_EQ(grey, (std::vector<int>{255, 0, 1, 0, 128, 3}));
 }
 
 TEST(FitsImage, SignedImageTruncatesTowardZeroAndWrapsNegatives) {
