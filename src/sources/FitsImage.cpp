@@ -81,12 +81,38 @@ void MoveToFirstDataUnit(fitsfile* file) {
 enum class ReadMode { Unsigned16, Signed16, Float };
 
 ReadMode ChooseReadMode(fitsfile* file) {
+    // CFITSIO's keyword search goes on from the last keyword read, so in a header that repeats
+    // BSCALE or BZERO each call would find another one: such a header, or one whose scaling
+    // cannot be read as a number, is left to CFITSIO's own scaling (the float mode), the same
+    // at every read.
     int status = 0;
+    int keys = 0;
+    fits_get_hdrspace(file, &keys, nullptr, &status);
+    int scales = 0;
+    int zeros = 0;
+    for (int k = 1; k <= keys; ++k) {
+        char name[FLEN_KEYWORD] = {};
+        char value[FLEN_VALUE] = {};
+        status = 0;
+        if (fits_read_keyn(file, k, name, value, nullptr, &status) == 0) {
+            scales += std::strcmp(name, "BSCALE") == 0 ? 1 : 0;
+            zeros += std::strcmp(name, "BZERO") == 0 ? 1 : 0;
+        }
+    }
+    if (scales > 1 || zeros > 1) {
+        return ReadMode::Float;
+    }
     double scale = 1.0;
     double zero = 0.0;
-    fits_read_key(file, TDOUBLE, "BSCALE", &scale, nullptr, &status);
-    status = 0;
-    fits_read_key(file, TDOUBLE, "BZERO", &zero, nullptr, &status);
+    for (const auto& [key, target] : {std::pair{"BSCALE", &scale}, std::pair{"BZERO", &zero}}) {
+        status = 0;
+        fits_read_key(file, TDOUBLE, key, target, nullptr, &status);
+        if (status != 0 && status != KEY_NO_EXIST) {
+            fits_clear_errmsg();
+            return ReadMode::Float;
+        }
+    }
+    fits_clear_errmsg();
     if (scale == 1.0 && zero == 32768.0) {
         return ReadMode::Unsigned16;
     }

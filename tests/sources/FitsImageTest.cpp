@@ -233,6 +233,45 @@ TEST(FitsImage, SizeIsTheOneCfitsioReads) {
     EXPECT_EQ(ReadGrey(path, 4, 3), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
 }
 
+// A header that repeats a scaling keyword (one of them blank): every read of the picture, whole
+// or a few rows, gives the same pixels, or the read is refused with a message. CFITSIO's keyword
+// search goes on from the last keyword read, so each read found another BZERO and the rows on
+// screen differed from the whole picture.
+TEST(FitsImage, ARepeatedScalingKeywordGivesTheSamePixelsEveryRead) {
+    const std::vector<std::vector<std::string>> scalings = {
+        {"BZERO   =                      ", FitsCard("BZERO", "32768")},
+        {FitsCard("BZERO", "0"), FitsCard("BZERO", "32768")},
+        {FitsCard("BZERO", "32768"), FitsCard("BSCALE", "1"), FitsCard("BZERO", "0")},
+    };
+    TempDir dir;
+    for (const std::vector<std::string>& scaling : scalings) {
+        std::vector<std::string> cards = {FitsCard("SIMPLE", "T"), FitsCard("BITPIX", "16"),
+                                          FitsCard("NAXIS", "2"), FitsCard("NAXIS1", "3"),
+                                          FitsCard("NAXIS2", "2")};
+        cards.insert(cards.end(), scaling.begin(), scaling.end());
+        SCOPED_TRACE(scaling.front() + " ... " + scaling.back());
+        const std::string path = WriteRawFits(dir.file("scaled.fits"), cards, 2880);
+        FitsImage fits;
+        fits.Init(path);
+        ASSERT_EQ(fits.ReadHeader(), 0) << fits.error;
+        std::vector<std::uint8_t> whole;
+        if (fits.ReadPixels(whole) != 0) {
+            EXPECT_STRNE(fits.error, "");
+            continue;
+        }
+        // -1: these rows cannot be read on their own; the caller reads the whole picture.
+        std::vector<std::uint8_t> rows(whole.size());
+        const int alone = fits.ReadRowList({0, 1}, rows.data(), rows.size());
+        EXPECT_TRUE(alone == 0 || alone == -1) << alone << " " << fits.error;
+        if (alone == 0) {
+            EXPECT_EQ(rows, whole);
+        }
+        std::vector<std::uint8_t> again;
+        ASSERT_EQ(fits.ReadPixels(again), 0) << fits.error;
+        EXPECT_EQ(again, whole);
+    }
+}
+
 // A damaged binary-table header behind an empty primary unit: CFITSIO worked from an
 // uninitialised size when the reader moved into it. The unit is now looked at first and skipped.
 TEST(FitsImage, DamagedExtensionHeaderIsNotEntered) {
