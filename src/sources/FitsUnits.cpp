@@ -61,8 +61,9 @@ bool IsQuoted(const std::string& text, const std::string& word) {
     return close != std::string::npos && text[close] == '\'';
 }
 
-// A card's value as written, without the comment and the blanks around it: a quoted text
-// whole (a '/' inside the quotes is text), anything else up to the first '/'.
+// A card's value as CFITSIO takes it, without the comment and the blanks around it: a quoted
+// text whole (a '/' inside the quotes is text), a complex value from its '(' to its ')' (to the
+// card's end when it has none, comment included), anything else up to the first '/'.
 std::string ValueToken(const char* value, std::size_t length) {
     std::string text(value, length);
     std::size_t end = text.find_first_not_of(' ');
@@ -70,6 +71,10 @@ std::string ValueToken(const char* value, std::size_t length) {
         return std::string();
     }
     const std::size_t begin = end;
+    if (text[begin] == '(') {
+        const std::size_t close = text.find(')', begin);
+        end = close == std::string::npos ? text.size() : close + 1;
+    }
     bool quoted = false;
     for (; end < text.size() && (quoted || text[end] != '/'); ++end) {
         if (text[end] == '\'') {

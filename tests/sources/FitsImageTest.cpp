@@ -274,12 +274,17 @@ TEST(FitsImage, ARepeatedScalingKeywordGivesTheSamePixelsEveryRead) {
 
 // A damaged binary-table header behind an empty primary unit: CFITSIO worked from an
 // uninitialised size when the reader moved into it. The unit is now looked at first and skipped.
+// A compressed image whose ZVAL2 is an unclosed complex value: CFITSIO reads such a value to the
+// card's end, and its message for a value it cannot convert overran its own buffer (the program
+// was stopped). Neither unit is entered.
 TEST(FitsImage, DamagedExtensionHeaderIsNotEntered) {
-    FitsImage fits;
-    fits.Init(std::string(STARLUME_SOURCE_DIR) +
-              "/tests/data/reproducers/damaged-bintable-header.fits");
-    EXPECT_EQ(fits.ReadHeader(), 1);
-    EXPECT_STREQ(fits.error, "Header info missing: 16 0 0");
+    for (const char* name :
+         {"damaged-bintable-header.fits", "complex-value-without-parenthesis.fits"}) {
+        FitsImage fits;
+        fits.Init(std::string(STARLUME_SOURCE_DIR) + "/tests/data/reproducers/" + name);
+        EXPECT_EQ(fits.ReadHeader(), 1) << name;
+        EXPECT_STREQ(fits.error, "Header info missing: 16 0 0") << name;
+    }
 }
 
 // Found by fuzzing: a tile whose place in the heap lies beyond the file's data made CFITSIO
@@ -288,8 +293,9 @@ TEST(FitsImage, CompressedTilesOutsideTheHeapAreRefused) {
     FitsImage fits;
     fits.Init(std::string(STARLUME_SOURCE_DIR) + "/tests/data/reproducers/tile-outside-heap.fits");
     EXPECT_EQ(fits.ReadHeader(), 1);
-    EXPECT_STREQ(fits.error,
-                 "Tile 1 of the compressed image lies outside the file's data (the file is damaged)");
+    EXPECT_STREQ(
+        fits.error,
+        "Tile 1 of the compressed image lies outside the file's data (the file is damaged)");
 }
 
 // Found by fuzzing: a tile size of 0, or a Rice block size of 0, in a tile-compressed image made
