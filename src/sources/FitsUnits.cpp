@@ -153,14 +153,13 @@ bool NextUnitIsSafeImage(fitsfile* file, LONGLONG start) {
             continue;
         }
         if (name == "END     ") {
+            // Every card of a divisor's name: CFITSIO may take any of them when one repeats.
             for (const std::string& suffix : divisors) {
-                const auto value =
-                    std::find_if(values.begin(), values.end(),
-                                 [&](const auto& entry) { return entry.first == suffix; });
-                if (value != values.end() &&
-                    (!IsPlainInteger(value->second.c_str(), value->second.size()) ||
-                     std::strtoll(value->second.c_str(), nullptr, 10) < 1)) {
-                    return false;
+                for (const auto& [key, text] : values) {
+                    if (key == suffix && (!IsPlainInteger(text.c_str(), text.size()) ||
+                                          std::strtoll(text.c_str(), nullptr, 10) < 1)) {
+                        return false;
+                    }
                 }
             }
             return image || compressed;

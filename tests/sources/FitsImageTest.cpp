@@ -276,10 +276,12 @@ TEST(FitsImage, ARepeatedScalingKeywordGivesTheSamePixelsEveryRead) {
 // uninitialised size when the reader moved into it. The unit is now looked at first and skipped.
 // A compressed image whose ZVAL2 is an unclosed complex value: CFITSIO reads such a value to the
 // card's end, and its message for a value it cannot convert overran its own buffer (the program
-// was stopped). Neither unit is entered.
+// was stopped). One whose block size appears twice, the second "0 32": CFITSIO took 0 and
+// divided by it. None of these units is entered.
 TEST(FitsImage, DamagedExtensionHeaderIsNotEntered) {
     for (const char* name :
-         {"damaged-bintable-header.fits", "complex-value-without-parenthesis.fits"}) {
+         {"damaged-bintable-header.fits", "complex-value-without-parenthesis.fits",
+          "repeated-block-size-zero.fits"}) {
         FitsImage fits;
         fits.Init(std::string(STARLUME_SOURCE_DIR) + "/tests/data/reproducers/" + name);
         EXPECT_EQ(fits.ReadHeader(), 1) << name;
