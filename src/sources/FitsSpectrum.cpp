@@ -74,6 +74,25 @@ struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
 
+// ORIGIN (this program and its version), DATE (now) and a HISTORY card per line (printable).
+void WriteProvenance(fitsfile* raw, const std::vector<std::string>& history, int* status) {
+    const std::string origin = std::string(starlume::kProgramName) + " " + starlume::kVersion;
+    fits_write_key_str(raw, "ORIGIN", origin.c_str(), "program that wrote the file", status);
+    fits_write_date(raw, status);
+    for (const std::string& line : history)
+        fits_write_history(raw, PrintableText(line).c_str(), status);
+}
+
+// The made file's bytes to `path`, replacing it whole; 1 with the reason in `error`.
+int WriteBytes(const std::string& path, const std::string& bytes, std::string& error) {
+    std::string reason;
+    if (WriteFileAtomically(path, bytes, &reason) != 0) {
+        error = reason + ".";
+        return 1;
+    }
+    return 0;
+}
+
 // A FITS file made in memory by `write` (which adds its units to the open file and reports
 // through CFITSIO's status): its bytes, whole blocks up to the end of the last unit's data.
 // 0, or 1 with "Out of memory!" or "<failure>: <CFITSIO's reason>." in `error`.
@@ -321,11 +340,7 @@ int FitsSpectrumBytes(const LinearSpectrum& spectrum, const ObservationKeywords&
         WriteHeaderValue(raw, "DEC", picture.dec, "declination of the target", status);
         WriteText(raw, "OBSERVER", keywords.observer, "observer", status);
         WriteText(raw, "BSS_INST", keywords.instrument, "optics, telescope and camera", status);
-        const std::string origin = std::string(starlume::kProgramName) + " " + starlume::kVersion;
-        fits_write_key_str(raw, "ORIGIN", origin.c_str(), "program that wrote the file", status);
-        fits_write_date(raw, status);
-        for (const std::string& line : keywords.history)
-            fits_write_history(raw, PrintableText(line).c_str(), status);
+        WriteProvenance(raw, keywords.history, status);
         std::vector<float> values = spectrum.values;
         fits_write_img(raw, TFLOAT, 1, count, values.data(), status);
         if (spectrum.errors.size() == spectrum.values.size()) {
@@ -347,12 +362,7 @@ int WriteFitsSpectrum(const std::string& path, const LinearSpectrum& spectrum,
     std::string bytes;
     if (FitsSpectrumBytes(spectrum, keywords, picture, bytes, error) != 0)
         return 1;
-    std::string reason;
-    if (WriteFileAtomically(path, bytes, &reason) != 0) {
-        error = reason + ".";
-        return 1;
-    }
-    return 0;
+    return WriteBytes(path, bytes, error);
 }
 
 bool IsFitsFile(const std::string& path) {
@@ -564,11 +574,7 @@ int WriteFitsFrame(const std::string& path, int width, int height, const std::ve
             double exposure = keywords.exposure;
             fits_write_key(raw, TDOUBLE, "EXPTIME", &exposure, "[s] exposure time", status);
         }
-        const std::string origin = std::string(starlume::kProgramName) + " " + starlume::kVersion;
-        fits_write_key_str(raw, "ORIGIN", origin.c_str(), "program that wrote the file", status);
-        fits_write_date(raw, status);
-        for (const std::string& line : keywords.history)
-            fits_write_history(raw, PrintableText(line).c_str(), status);
+        WriteProvenance(raw, keywords.history, status);
         std::vector<float> samples = values; // CFITSIO takes a non-const buffer
         fits_write_img(raw, TFLOAT, 1, static_cast<LONGLONG>(samples.size()), samples.data(),
                        status);
@@ -577,12 +583,7 @@ int WriteFitsFrame(const std::string& path, int width, int height, const std::ve
     if (FitsInMemory(write, "Unable to write the FITS file '" + path + "'", bytes, error) != 0) {
         return 1;
     }
-    std::string reason;
-    if (WriteFileAtomically(path, bytes, &reason) != 0) {
-        error = reason + ".";
-        return 1;
-    }
-    return 0;
+    return WriteBytes(path, bytes, error);
 }
 
 int ReadHeaderKeyword(const std::string& path, const char* name, HeaderValue& value,

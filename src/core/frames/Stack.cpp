@@ -9,13 +9,9 @@
 
 namespace {
 
+// The sample, or 0 for an infinity or a NaN (exponent bits all ones). Without a branch, so the
+// loops that call it can become vector instructions.
 double Finite(float v) {
-    return std::isfinite(v) ? static_cast<double>(v) : 0.0;
-}
-
-// Finite() without a branch, for loops the compiler turns into vector instructions: a float
-// whose exponent bits are all ones (an infinity or a NaN) becomes +0.
-double FiniteBits(float v) {
     std::uint32_t bits = 0;
     std::memcpy(&bits, &v, sizeof bits);
     bits &= (bits & 0x7f800000u) == 0x7f800000u ? 0u : ~0u;
@@ -139,10 +135,10 @@ void ProfilesOf(const float* values, int width, int height, FrameProfiles& profi
         const float* r3 = r2 + stride;
         double across[4] = {0.0, 0.0, 0.0, 0.0};
         for (int x = 0; x < width; ++x) {
-            const double v0 = FiniteBits(r0[x]);
-            const double v1 = FiniteBits(r1[x]);
-            const double v2 = FiniteBits(r2[x]);
-            const double v3 = FiniteBits(r3[x]);
+            const double v0 = Finite(r0[x]);
+            const double v1 = Finite(r1[x]);
+            const double v2 = Finite(r2[x]);
+            const double v3 = Finite(r3[x]);
             columns[x] = columns[x] + v0 + v1 + v2 + v3;
             across[0] += v0;
             across[1] += v1;
@@ -157,7 +153,7 @@ void ProfilesOf(const float* values, int width, int height, FrameProfiles& profi
         const float* row = values + static_cast<std::size_t>(y) * stride;
         double across = 0.0;
         for (int x = 0; x < width; ++x) {
-            const double v = FiniteBits(row[x]);
+            const double v = Finite(row[x]);
             columns[x] += v;
             across += v;
         }
@@ -388,7 +384,7 @@ const double* FrameStacker::Interpolate(const float* values, int y, int firstCol
     const double* __restrict weight = fx;
     double* __restrict to = out;
     for (int x = run_.first; x < run_.end; ++x) {
-        to[x] = FiniteBits(from[x]) * (1.0 - weight[x]) + FiniteBits(from[x + 1]) * weight[x];
+        to[x] = Finite(from[x]) * (1.0 - weight[x]) + Finite(from[x + 1]) * weight[x];
     }
     gathered(std::max(run_.end, firstColumn), endColumn);
     return row.values.data();
