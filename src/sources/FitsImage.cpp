@@ -260,9 +260,7 @@ int FitsImage::ReadRunsDirectly(const std::vector<std::pair<int, int>>& runs, st
             const std::uint8_t* samples = block.data();
             const std::size_t count = bytes / 2;
             if (unsignedData) {
-                out = WriteGreyAsRgb(count, out, [samples](std::size_t i) -> std::uint32_t {
-                    return samples[2 * i] ^ 0x80u;
-                });
+                out = WriteByteLaneAsRgb(count, samples, 2, 0, 0x80, out);
             } else {
                 out = WriteGreyAsRgb(count, out, [samples](std::size_t i) -> std::uint32_t {
                     const auto raw =
@@ -772,9 +770,9 @@ int FitsImage::ReadRows(int firstRow, int rowCount, std::uint8_t* rgb, std::size
         }
         switch (mode) {
         case ReadMode::Unsigned16:
-            out = WriteGreyAsRgb(count, out, [&](std::size_t i) -> std::uint32_t {
-                return unsignedSamples[i] >> 8;
-            });
+            // The high byte of a native 16-bit value is its second byte (little-endian).
+            out = WriteByteLaneAsRgb(
+                count, reinterpret_cast<const std::uint8_t*>(unsignedSamples.data()), 2, 1, 0, out);
             break;
         case ReadMode::Signed16:
             // Integer division truncates toward zero, as the float conversion does.

@@ -30,3 +30,14 @@ std::uint8_t* WriteGreyAsRgb(std::size_t count, std::uint8_t* rgb, GreyOf greyOf
     }
     return rgb;
 }
+
+// One byte of every sample as the grey value: byte `offset` of each `stride`-byte sample of
+// `samples` (stride 1 or 2), with `flip` XORed in (0x80 turns the high byte of a big-endian
+// sample stored with BZERO 32768 into the unsigned value's high byte). Writes count pixels to
+// rgb and returns the end of the output. Where the processor has SSSE3 sixteen pixels go out per
+// step; the bytes are the same either way.
+std::uint8_t* WriteByteLaneAsRgb(std::size_t count, const std::uint8_t* samples, int stride,
+                                 int offset, std::uint8_t flip, std::uint8_t* rgb);
+// The same without the processor's vector instructions (the reference the fast path matches).
+std::uint8_t* WriteByteLaneAsRgbPortable(std::size_t count, const std::uint8_t* samples, int stride,
+                                         int offset, std::uint8_t flip, std::uint8_t* rgb);

@@ -42,11 +42,9 @@ std::int64_t Int64At(const std::uint8_t* bytes) {
 void ConvertSamples(const std::uint8_t* samples, std::size_t pixels, int bytesPerPixel,
                     std::uint8_t* rgb) {
     if (bytesPerPixel == 2) {
-        WriteGreyAsRgb(pixels, rgb,
-                       [samples](std::size_t i) -> std::uint32_t { return samples[2 * i + 1]; });
+        WriteByteLaneAsRgb(pixels, samples, 2, 1, 0, rgb);
     } else {
-        WriteGreyAsRgb(pixels, rgb,
-                       [samples](std::size_t i) -> std::uint32_t { return samples[i]; });
+        WriteByteLaneAsRgb(pixels, samples, 1, 0, 0, rgb);
     }
 }
 
@@ -197,7 +195,6 @@ bool SerFile::Open(const std::string& newPath) {
     frameIndex = -1;
     return true;
 }
-
 
 namespace {
 

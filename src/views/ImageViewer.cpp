@@ -22,8 +22,9 @@
 #include <wx/utils.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
+#include <new>
 
 namespace {
 
@@ -220,9 +221,9 @@ int ImageViewer::ShowFitsOnScreenRows(FitsImage& fits) {
     pending->placement = FitToWidth(pending->client.x, pending->client.y, width, height);
     // The rows the fitted picture shows, and those the centred band and its sky patch sum.
     const ScreenRegion region = RegionOnScreen(pending->placement, width, height);
-    std::vector<int> rows = PictureRowsDrawn(height, region.bottom - region.top,
-                                             pending->placement.offsetY - region.top,
-                                             pending->placement.zoom);
+    std::vector<int> rows =
+        PictureRowsDrawn(height, region.bottom - region.top,
+                         pending->placement.offsetY - region.top, pending->placement.zoom);
     const SampleBand band = KeepBandInside(CentredBand(height), height);
     int first = 0;
     int last = -1;
@@ -232,12 +233,12 @@ int ImageViewer::ShowFitsOnScreenRows(FitsImage& fits) {
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     const std::size_t rowBytes = 3 * static_cast<std::size_t>(width);
-    try {
-        pending->rows.resize(rowBytes * rows.size());
-    } catch (const std::bad_alloc&) {
+    // Not zero-filled: the read writes every byte or the rows are not used.
+    const std::size_t rowsSize = rowBytes * rows.size();
+    pending->rows.reset(new (std::nothrow) std::uint8_t[rowsSize]);
+    if (!pending->rows)
         return -1;
-    }
-    const int status = fits.ReadRowList(rows, pending->rows.data(), pending->rows.size());
+    const int status = fits.ReadRowList(rows, pending->rows.get(), rowsSize);
     if (status < 0)
         return -1; // a compressed or scaled image: read whole
     if (status != 0) {
@@ -247,13 +248,11 @@ int ImageViewer::ShowFitsOnScreenRows(FitsImage& fits) {
     }
     pending->rowData.assign(static_cast<std::size_t>(height), nullptr);
     for (std::size_t k = 0; k < rows.size(); ++k)
-        pending->rowData[static_cast<std::size_t>(rows[k])] = pending->rows.data() + k * rowBytes;
+        pending->rowData[static_cast<std::size_t>(rows[k])] = pending->rows.get() + k * rowBytes;
 
     CloseVideo();
     fileLabel_ = FromUtf8(fits.path).Left(kFileLabelCapacity);
-    loaded_ = wxImage();
-    original_ = wxImage();
-    image_ = wxImage();
+    KeepBufferForNextPicture(width, height);
     rotation_ = 0.0;
     centre_ = wxPoint(width / 2, height / 2);
     band_ = band;
@@ -281,12 +280,37 @@ int ImageViewer::ShowFitsOnScreenRows(FitsImage& fits) {
     return 0;
 }
 
+void ImageViewer::KeepBufferForNextPicture(int width, int height) {
+    const wxImage candidates[] = {original_, loaded_, image_};
+    loaded_ = wxImage();
+    original_ = wxImage();
+    image_ = wxImage();
+    tempWriter_.ReleaseFinished(); // a written temporary picture no longer holds its pixels
+    for (const wxImage& candidate : candidates) {
+        if (!candidate.IsOk() || candidate.GetWidth() != width || candidate.GetHeight() != height ||
+            candidate.HasAlpha())
+            continue;
+        // Overwritten only when nothing but these copies holds it: not the temporary
+        // picture's writer, not a caller's copy.
+        long copies = 0;
+        for (const wxImage& other : candidates)
+            copies += other.IsSameAs(candidate) ? 1 : 0;
+        if (candidate.GetRefData()->GetRefCount() == copies) {
+            recycled_ = candidate;
+            return;
+        }
+    }
+    if (recycled_.IsOk() && (recycled_.GetWidth() != width || recycled_.GetHeight() != height))
+        recycled_ = wxImage();
+}
+
 void ImageViewer::CompletePicture() {
     if (!pending_)
         return;
     const std::unique_ptr<PendingFits> pending = std::move(pending_);
     std::unique_ptr<FitsImage> fits = std::move(pending->file);
     Picture whole;
+    wxImage complete;
     std::string error;
     if (!fits) {
         // Shown from a reader someone else opened: open the file again.
@@ -298,11 +322,20 @@ void ImageViewer::CompletePicture() {
     if (!error.empty()) {
     } else if (fits->width != pending->width || fits->height != pending->height) {
         error = "The file changed while it was read: '" + pending->path + "'.";
-    } else {
-        ReadFitsPicture(*fits, whole, error);
+    } else if (recycled_.IsOk() && recycled_.GetWidth() == pending->width &&
+               recycled_.GetHeight() == pending->height) {
+        const std::size_t size = 3 * static_cast<std::size_t>(pending->width) *
+                                 static_cast<std::size_t>(pending->height);
+        if (fits->ReadPixels(recycled_.GetData(), size) == 0)
+            complete = recycled_;
+        else
+            error = fits->error;
+    } else if (ReadFitsPicture(*fits, whole, error) == 0) {
+        complete = AdoptPicture(std::move(whole));
     }
-    fits.reset(); // closed before the picture is stored
-    if (whole.Empty()) {
+    recycled_ = wxImage(); // partly overwritten when the read failed
+    fits.reset();          // closed before the picture is stored
+    if (!complete.IsOk()) {
         // Gone or changed since its rows on screen were read: keep those rows, the rest black.
         host_->LogMessage(error);
         ShowWarning(this, FromUtf8(error));
@@ -319,8 +352,9 @@ void ImageViewer::CompletePicture() {
             else
                 std::memset(target, 0, rowBytes);
         }
+        complete = AdoptPicture(std::move(whole));
     }
-    loaded_ = AdoptPicture(std::move(whole));
+    loaded_ = complete;
     original_ = loaded_;
     image_ = loaded_;
     ForgetTurnedSamples();
@@ -362,6 +396,7 @@ void ImageViewer::ShowPreviousFrame() {
 void ImageViewer::ShowPicture(wxImage picture, const wxString& label, bool newFile, bool setFrame,
                               int frameIndex, int frameCount) {
     pending_.reset(); // another picture replaces one still being read
+    recycled_ = wxImage();
     fileLabel_ = label.Left(kFileLabelCapacity);
     original_ = picture;
     loaded_ = picture;
@@ -572,7 +607,7 @@ void ImageViewer::OnSize(wxSizeEvent& event) {
 }
 
 ImageViewer::ScreenRegion ImageViewer::RegionOnScreen(const ViewPlacement& placement, int width,
-                                                       int height) const {
+                                                      int height) const {
     const wxSize client = GetClientSize();
     ScreenRegion region;
     region.left = std::max(0, placement.offsetX);
@@ -621,8 +656,8 @@ void ImageViewer::Draw(wxDC& dc) {
         wxImage screen(right - left, bottom - top, true);
         if (fromRows)
             DrawPictureRowsScaled(pending_->rowData, width, screen.GetData(), right - left,
-                                  bottom - top, placement_.offsetX - left,
-                                  placement_.offsetY - top, zoom);
+                                  bottom - top, placement_.offsetX - left, placement_.offsetY - top,
+                                  zoom);
         else {
             const wxImage& shown = GetShownPicture();
             DrawPictureScaled(shown.GetData(), shown.HasAlpha() ? shown.GetAlpha() : nullptr, width,

@@ -170,11 +170,11 @@ private:
         std::string path;
         int width = 0;
         int height = 0;
-        wxSize client;                              // the panel it was fitted to
-        ViewPlacement placement;                    // that fit
-        std::vector<std::uint8_t> rows;             // the rows read, RGB, in row order
-        std::vector<const unsigned char*> rowData;  // per picture row: its bytes, or null
-        std::unique_ptr<FitsImage> file;            // as opened for the drop; null: open again
+        wxSize client;                             // the panel it was fitted to
+        ViewPlacement placement;                   // that fit
+        std::unique_ptr<std::uint8_t[]> rows;      // the rows read, RGB, in row order
+        std::vector<const unsigned char*> rowData; // per picture row: its bytes, or null
+        std::unique_ptr<FitsImage> file;           // as opened for the drop; null: open again
     };
     struct ScreenRegion {
         int left = 0;
@@ -186,6 +186,10 @@ private:
     int ShowFitsOnScreenRows(FitsImage& fits);
     // Reads the whole picture of a FITS image shown from its screen rows (nothing otherwise).
     void CompletePicture();
+    // Lets go of the picture on show before a FITS image of width x height is read; keeps its
+    // buffer in recycled_ for the new picture when it has that size and nothing else holds it
+    // (a fresh buffer of a large picture costs more to map than to fill).
+    void KeepBufferForNextPicture(int width, int height);
     // Panel pixels the picture covers at `placement`, clipped to the client area.
     ScreenRegion RegionOnScreen(const ViewPlacement& placement, int width, int height) const;
     int PictureWidth() const { return pending_ ? pending_->width : image_.GetWidth(); }
@@ -287,6 +291,7 @@ private:
     bool twoSidedSky_ = false;
     int cleanedPixels_ = 0;
     wxImage original_; // the picture as read; loaded_ is made from the processed samples
+    wxImage recycled_; // a released picture's buffer the pending FITS image is read into
     bool processedMade_ = false;
     SampleFrame processed_;
     SampleBand processedBand_; // the band the flat was normalised over

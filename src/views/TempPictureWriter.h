@@ -44,6 +44,9 @@ public:
     // Blocks until every queued or noted picture is written (or has failed): what a reader of
     // the files calls first.
     void WaitUntilIdle();
+    // Drops the references of finished and replaced jobs (GUI thread): after it, a picture
+    // that is not queued or being written is held by its owners alone.
+    void ReleaseFinished();
 
     // How long a noted picture waits for a successor before it is written.
     static constexpr std::chrono::milliseconds kSettle{750};
@@ -68,8 +71,6 @@ private:
     void Queue(const std::string& path, const wxImage& picture,
                std::chrono::steady_clock::time_point due);
     void Run();
-    // Drops the references of finished and replaced jobs (GUI thread).
-    void ReleaseFinished();
 
     std::mutex mutex_;
     std::condition_variable changed_;

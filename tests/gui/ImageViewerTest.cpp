@@ -270,9 +270,8 @@ TEST_F(ImageViewerTest, AFitsImageShowsExactlyItsConvertedPixels) {
     EXPECT_EQ(0, std::memcmp(temp.GetData(), picture.GetData(), 6 * 4 * 3));
 
     // Without anyone asking, the next drop's picture is on disk once it has stayed on show.
-    const std::string other =
-        FitsFixture::Unsigned16(3, 2, std::vector<std::uint16_t>(6, 77 * 256))
-            .Write(files.file("t.fits"));
+    const std::string other = FitsFixture::Unsigned16(3, 2, std::vector<std::uint16_t>(6, 77 * 256))
+                                  .Write(files.file("t.fits"));
     Drop({other});
     EXPECT_TRUE(guitest::WaitFor([&] {
         wxLogNull quiet; // a picture of the earlier size is simply not the one awaited
@@ -288,10 +287,9 @@ TEST_F(ImageViewerTest, ALargeFitsImageIsShownFromItsScreenRowsThenReadWhole) {
     constexpr long kWidth = 1000;
     constexpr long kHeight = 800; // fitted at zoom 0.5: every other row is on screen
     const auto grey = [](long x, long y) { return static_cast<int>((x * 3 + y * 7) % 251); };
-    const std::string fits =
-        FitsFixture::Unsigned16Pattern(kWidth, kHeight, [&](long x, long y) {
-            return grey(x, y) * 256 + 17;
-        }).Write(files.file("big.fits"));
+    const std::string fits = FitsFixture::Unsigned16Pattern(kWidth, kHeight, [&](long x, long y) {
+                                 return grey(x, y) * 256 + 17;
+                             }).Write(files.file("big.fits"));
     std::vector<int> expected;
     for (long x = 0; x < kWidth; ++x) {
         int sum = 0;
@@ -315,7 +313,8 @@ TEST_F(ImageViewerTest, ALargeFitsImageIsShownFromItsScreenRowsThenReadWhole) {
     EXPECT_EQ(whole.GetData()[3 * (kWidth * 401 + 999)], grey(999, 401));
     const wxImage late = Paint();
     ASSERT_EQ(early.GetSize(), late.GetSize());
-    EXPECT_EQ(0, std::memcmp(early.GetData(), late.GetData(), early.GetWidth() * early.GetHeight() * 3));
+    EXPECT_EQ(
+        0, std::memcmp(early.GetData(), late.GetData(), early.GetWidth() * early.GetHeight() * 3));
     EXPECT_EQ(Intensities(), expected);
 
     // Without anyone asking, the picture is complete once the window has been idle.
@@ -333,10 +332,9 @@ TEST_F(ImageViewerTest, ALargeFitsImageIsShownFromItsScreenRowsThenReadWhole) {
 // and the rows on screen stay.
 TEST_F(ImageViewerTest, AFitsImageIsReadWholeFromTheFileTheDropOpened) {
     const auto grey = [](long x, long y) { return static_cast<int>((x + 3 * y) % 200); };
-    const std::string fits =
-        FitsFixture::Unsigned16Pattern(1000, 800, [&](long x, long y) {
-            return grey(x, y) * 256;
-        }).Write(files.file("gone.fits"));
+    const std::string fits = FitsFixture::Unsigned16Pattern(1000, 800, [&](long x, long y) {
+                                 return grey(x, y) * 256;
+                             }).Write(files.file("gone.fits"));
     Drop({fits});
     ASSERT_TRUE(viewer->IsPictureIncomplete());
     std::filesystem::remove(fits);
@@ -348,9 +346,9 @@ TEST_F(ImageViewerTest, AFitsImageIsReadWholeFromTheFileTheDropOpened) {
     EXPECT_EQ(whole.GetData()[3 * (1000 * 1 + 7)], grey(7, 1));
     EXPECT_TRUE(host.log.empty());
 
-    const std::string cut =
-        FitsFixture::Unsigned16Pattern(1000, 800, [](long x, long) { return (x % 200) * 256; })
-            .Write(files.file("cut.fits"));
+    const std::string cut = FitsFixture::Unsigned16Pattern(1000, 800, [](long x, long) {
+                                return (x % 200) * 256;
+                            }).Write(files.file("cut.fits"));
     Drop({cut});
     ASSERT_TRUE(viewer->IsPictureIncomplete());
     const wxImage early = Paint();
@@ -361,7 +359,56 @@ TEST_F(ImageViewerTest, AFitsImageIsReadWholeFromTheFileTheDropOpened) {
     EXPECT_FALSE(viewer->IsPictureIncomplete());
     EXPECT_EQ(host.log, std::vector<std::string>{shown});
     const wxImage late = Paint();
-    EXPECT_EQ(0, std::memcmp(early.GetData(), late.GetData(), early.GetWidth() * early.GetHeight() * 3));
+    EXPECT_EQ(
+        0, std::memcmp(early.GetData(), late.GetData(), early.GetWidth() * early.GetHeight() * 3));
+}
+
+// The next FITS image of the same size is read into the memory of the picture it replaces (a
+// fresh buffer of a large picture costs more to map than to fill), but never into memory that
+// something else still holds: that copy keeps its pixels.
+TEST_F(ImageViewerTest, ASameSizedFitsImageReusesTheReplacedPicturesMemoryOnlyWhenFree) {
+    constexpr long kWidth = 1000;
+    constexpr long kHeight = 800;
+    const auto grey = [](long x, long y, int shift) {
+        return static_cast<unsigned char>((x + 3 * y + shift) % 200);
+    };
+    const auto write = [&](const char* name, int shift) {
+        return FitsFixture::Unsigned16Pattern(
+                   kWidth, kHeight, [&](long x, long y) { return grey(x, y, shift) * 256; })
+            .Write(files.file(name));
+    };
+    const auto rgb = [&](int shift) {
+        std::vector<unsigned char> bytes;
+        for (long y = 0; y < kHeight; ++y)
+            for (long x = 0; x < kWidth; ++x)
+                bytes.insert(bytes.end(), 3, grey(x, y, shift));
+        return bytes;
+    };
+    const auto same = [&](const wxImage& picture, int shift) {
+        const std::vector<unsigned char> expected = rgb(shift);
+        return picture.GetWidth() == kWidth && picture.GetHeight() == kHeight &&
+               std::memcmp(picture.GetData(), expected.data(), expected.size()) == 0;
+    };
+    const std::string first = write("first.fits", 0);
+    const std::string second = write("second.fits", 50);
+    const std::string third = write("third.fits", 100);
+
+    Drop({first});
+    const unsigned char* memory = viewer->GetPicture().GetData();
+    viewer->WaitForTemporaryPictures(); // the writer of the temporary picture lets go of it
+    Drop({second});
+    ASSERT_TRUE(viewer->IsPictureIncomplete());
+    EXPECT_EQ(viewer->GetPicture().GetData(), memory);
+    EXPECT_TRUE(same(viewer->GetPicture(), 50));
+
+    const wxImage held = viewer->GetPicture();
+    viewer->WaitForTemporaryPictures();
+    Drop({third});
+    ASSERT_TRUE(viewer->IsPictureIncomplete());
+    EXPECT_NE(viewer->GetPicture().GetData(), held.GetData());
+    EXPECT_TRUE(same(viewer->GetPicture(), 100));
+    EXPECT_TRUE(same(held, 50));
+    EXPECT_TRUE(host.log.empty());
 }
 
 TEST_F(ImageViewerTest, ATruncatedFitsImageIsRefusedWithTheReadersText) {
