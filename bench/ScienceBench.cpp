@@ -5,9 +5,12 @@
 //   StackVideo        StackSerVideo on a 16-bit SER of 200 frames of 1920 x 1200 (frames from
 //                     STARLUME_BENCH_STACK_FRAMES), against a plain streaming mean stack of the
 //                     same file (each frame read, converted and added to a sum; no alignment).
-//   StackVideoAgainstNumpy  the same stack against numpy's streaming mean of the same frames
-//                     (tools/numpy_stack.py; skipped without numpy). Goal <= 1.0x, peak memory
-//                     <= 150 MB.
+//   StackVideoAgainstNumpy  the same stack against a numpy streaming stack of the same frames
+//                     doing the same work (tools/numpy_stack.py --align: each frame's shift from
+//                     its column and row sums, moved back bilinearly, added where it covers;
+//                     skipped without numpy). Goal <= 1.0x, peak memory <= 150 MB.
+//   StackVideoAgainstNumpyMean  the same stack against numpy's plain mean of the frames (no
+//                     alignment): the floor of any stack, for comparison.
 //   StackVideoRejecting  the same video stacked with sigma clipping against the median
 //                     (--reject sigma: the shifts measured in a first reading, then a block of
 //                     rows of every frame at a time, 64 MB of rows at most) against the plain
@@ -114,8 +117,8 @@ Cost InChild(const std::function<int()>& work) {
         rusage children{};
         getrusage(RUSAGE_CHILDREN, &children);
         Cost mine;
-        mine.cpuMs = Ms(usage.ru_utime) + Ms(usage.ru_stime) + Ms(children.ru_utime) +
-                     Ms(children.ru_stime);
+        mine.cpuMs =
+            Ms(usage.ru_utime) + Ms(usage.ru_stime) + Ms(children.ru_utime) + Ms(children.ru_stime);
         mine.peakMb = std::max(usage.ru_maxrss, children.ru_maxrss) / 1024.0;
         mine.ok = status == 0;
         const ssize_t written = write(fds[1], &mine, sizeof mine);
@@ -439,9 +442,9 @@ void BM_StackVideo(benchmark::State& state) {
 }
 BENCHMARK(BM_StackVideo)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// The same stack against numpy's streaming mean of the same frames (tools/numpy_stack.py, whole
-// process: the interpreter's start is about 1 % of it).
-void BM_StackVideoAgainstNumpy(benchmark::State& state) {
+// The same stack against a numpy stack of the same frames (tools/numpy_stack.py, whole process:
+// the interpreter's start is about 1 % of it), aligned (`align`) or the plain mean.
+void StackAgainstNumpy(benchmark::State& state, bool align) {
     const std::string& path = Video();
     const std::string python = "/usr/bin/python3";
     if (path.empty()) {
@@ -452,13 +455,20 @@ void BM_StackVideoAgainstNumpy(benchmark::State& state) {
         state.SkipWithError("numpy is not installed for /usr/bin/python3");
         return;
     }
-    const std::string command =
-        python + " " + Quote(STARLUME_SOURCE_DIR "/tools/numpy_stack.py") + " " + Quote(path);
+    const std::string command = python + " " + Quote(STARLUME_SOURCE_DIR "/tools/numpy_stack.py") +
+                                (align ? " --align " : " ") + Quote(path);
     Compare(
         state, [&] { return StackPath(path); },
         [&] { return std::system(command.c_str()) == 0 ? 0 : 1; }, 1);
 }
-BENCHMARK(BM_StackVideoAgainstNumpy)
+void BM_StackVideoAgainstNumpy(benchmark::State& state) {
+    StackAgainstNumpy(state, true);
+}
+void BM_StackVideoAgainstNumpyMean(benchmark::State& state) {
+    StackAgainstNumpy(state, false);
+}
+BENCHMARK(BM_StackVideoAgainstNumpy)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_StackVideoAgainstNumpyMean)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
