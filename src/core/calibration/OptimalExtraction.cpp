@@ -159,14 +159,41 @@ void ExtractColumns(const float* rows, int firstRow, int width, int top, int bot
     if (width <= 0 || n <= 0) {
         return;
     }
+    const ColumnSky none;
+    const auto skyOf = [&](int x) -> const ColumnSky& {
+        return sky.empty() ? none : sky[static_cast<std::size_t>(x)];
+    };
+
+    // The plain sum, row by row in memory order, and the pixels' own variance.
+    for (int row = top; row <= bottom; ++row) {
+        const float* p = RowOf(rows, firstRow, width, row);
+        for (int x = 0; x < width; ++x) {
+            if (std::isfinite(p[x])) {
+                values[static_cast<std::size_t>(x)] += p[x];
+                variances[static_cast<std::size_t>(x)] += SampleVariance(p[x], method);
+            }
+        }
+    }
+    const double bandCentre = (top + bottom) / 2.0;
+    for (int x = 0; x < width; ++x) {
+        const ColumnSky& s = skyOf(x);
+        // The sum of (r - centre) over the band rows.
+        const double rowOffsets = n * (bandCentre - s.centre);
+        const double skySum = n * s.offset + s.slope * rowOffsets;
+        values[static_cast<std::size_t>(x)] -= skySum;
+        variances[static_cast<std::size_t>(x)] += static_cast<double>(n) * n * s.offsetVariance +
+                                                  rowOffsets * rowOffsets * s.slopeVariance;
+    }
+    if (!method.optimal) {
+        return;
+    }
+
+    // The band less its sky, for the weights.
     BandData band;
     band.rows = n;
     band.width = width;
     band.data.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(width));
     band.finite.resize(band.data.size());
-
-    // The plain sum, row by row in memory order, and the pixels' own variance.
-    std::vector<double> sums(values.size(), 0.0);
     for (int row = top; row <= bottom; ++row) {
         const float* p = RowOf(rows, firstRow, width, row);
         for (int x = 0; x < width; ++x) {
@@ -175,31 +202,13 @@ void ExtractColumns(const float* rows, int firstRow, int width, int top, int bot
                 static_cast<std::size_t>(x);
             const bool finite = std::isfinite(p[x]);
             band.finite[at] = finite ? 1 : 0;
-            band.data[at] = finite ? p[x] - sky[static_cast<std::size_t>(x)].At(row) : 0.0;
-            if (finite) {
-                sums[static_cast<std::size_t>(x)] += p[x];
-                variances[static_cast<std::size_t>(x)] += SampleVariance(p[x], method);
-            }
+            band.data[at] = finite ? p[x] - skyOf(x).At(row) : 0.0;
         }
     }
-    const double bandCentre = (top + bottom) / 2.0;
-    for (int x = 0; x < width; ++x) {
-        const ColumnSky& s = sky[static_cast<std::size_t>(x)];
-        // The sum of (r - centre) over the band rows.
-        const double rowOffsets = n * (bandCentre - s.centre);
-        const double skySum = n * s.offset + s.slope * rowOffsets;
-        values[static_cast<std::size_t>(x)] = sums[static_cast<std::size_t>(x)] - skySum;
-        variances[static_cast<std::size_t>(x)] += static_cast<double>(n) * n * s.offsetVariance +
-                                                  rowOffsets * rowOffsets * s.slopeVariance;
-    }
-    if (!method.optimal) {
-        return;
-    }
-
     const std::vector<double> profiles = CrossProfiles(band);
     const double floor = VarianceFloor(method);
     for (int x = 0; x < width; ++x) {
-        const ColumnSky& s = sky[static_cast<std::size_t>(x)];
+        const ColumnSky& s = skyOf(x);
         const auto profile = [&](int r) {
             return profiles[static_cast<std::size_t>(r) * static_cast<std::size_t>(width) +
                             static_cast<std::size_t>(x)];

@@ -79,7 +79,8 @@ std::vector<ColumnSky> FitTwoSidedSky(const float* rows, int firstRow, int width
 
 // The band rows top ... bottom of `rows` (rows firstRow ... , `width` samples each, holding the
 // band) extracted column by column after removing sky[x] from every row: the plain sum or the
-// optimal one by `method`, into values[x] and variances[x] (ADU^2, the sky's included).
+// optimal one by `method`, into values[x] and variances[x] (ADU^2, the sky's included). An
+// empty `sky` is no sky at all.
 // Samples that are not numbers count as 0 in the sum and are left out of the weights.
 void ExtractColumns(const float* rows, int firstRow, int width, int top, int bottom,
                     const std::vector<ColumnSky>& sky, const ExtractionMethod& method,

@@ -320,7 +320,7 @@ int SampleProfile::ExtractSampleRows(const float* samples, int firstRow, int row
                 ? FitTwoSidedSky(samples, firstRow, width, height, top, bottom, method)
             : subtractBackground ? OneSidedSky(samples, firstRow, width, height, top, bottom,
                                                backgroundFraction, method)
-                                 : std::vector<ColumnSky>(static_cast<std::size_t>(width));
+                                 : std::vector<ColumnSky>();
         ExtractColumns(samples, firstRow, width, top, bottom, sky, method, values, variances);
         samples_.resize(static_cast<size_t>(width));
     } catch (const std::bad_alloc&) {
