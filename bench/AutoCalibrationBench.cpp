@@ -29,6 +29,7 @@ void AutoCalibrate4000(benchmark::State& state) {
     AutoCalibrationOptions options;
     options.minDispersion = 4.0;
     options.maxDispersion = 16.0;
+    options.lineKind = CalibrationListLineKind(CalibrationListKind::Stellar);
     for (auto _ : state) {
         const AutoCalibration result = AutoCalibrate(profile, list, options);
         if (!result.ok) {

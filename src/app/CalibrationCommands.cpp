@@ -147,6 +147,7 @@ void CalibrationCommands::ShowAutomaticCalibration(const std::vector<float>& pro
                                                    bool lampFrame) {
     AutoCalibrationOptions options;
     options.zeroOrder = lampFrame ? ZeroOrderUse::None : ZeroOrderUse::Auto;
+    options.lineKind = CalibrationListLineKind(m_host->ChosenLineList());
     const AutoCalibration result = ::AutoCalibrate(
         profile,
         ReadCalibrationList(m_host->Session().GetCatalogs().wavelengths, m_host->ChosenLineList()),

@@ -151,6 +151,10 @@ int RunAutoCalibration(const AutoCalibrationRequest& request, const ExtractionOp
     options.order = request.order;
     options.minDispersion = request.minDispersion;
     options.maxDispersion = request.maxDispersion;
+    CalibrationListKind kind = CalibrationListKind::Stellar;
+    if (CalibrationListFromName(request.lines, kind)) {
+        options.lineKind = CalibrationListLineKind(kind); // a file of wavelengths may be either
+    }
     if (request.lampPath.empty()) {
         result = AutoCalibrate(starValues, lines, options);
         return kCliOk;

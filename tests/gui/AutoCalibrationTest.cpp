@@ -95,6 +95,7 @@ protected:
     // The dialog's grid against what the core finds on `profile`, and each pair against truth.
     void ExpectGridOf(const std::vector<float>& profile, ZeroOrderUse zeroOrder) {
         AutoCalibrationOptions options;
+        options.lineKind = LineKind::Bright; // the neon list, as the program reads it
         options.zeroOrder = zeroOrder;
         const AutoCalibration result = AutoCalibrate(profile, NeonList(), options);
         ASSERT_TRUE(result.ok) << result.message;
@@ -117,8 +118,7 @@ protected:
         std::string summary = Dialog()->GetSummaryText()->GetLabel().utf8_string();
         std::replace(summary.begin(), summary.end(), '\n', ' ');
         EXPECT_EQ(summary, expected.summary);
-        EXPECT_LE(Dialog()->GetSummaryText()->GetRect().GetRight(),
-                  Dialog()->GetClientSize().x);
+        EXPECT_LE(Dialog()->GetSummaryText()->GetRect().GetRight(), Dialog()->GetClientSize().x);
         EXPECT_EQ(Dialog()->GetCoefficientText()->GetValue().utf8_string(),
                   expected.coefficientText);
     }
@@ -143,6 +143,7 @@ TEST_F(AutoCalibrationWindow, RefusalShowsTheSentenceAndLeavesTheGridAsItWas) {
     Open(WritePicture("flat.fits", std::vector<double>(kWidth, 30000.0)));
     ChooseNeon();
     AutoCalibrationOptions options;
+    options.lineKind = LineKind::Bright; // the neon list, as the program reads it
     const AutoCalibration refused = AutoCalibrate(ProfileValues(), NeonList(), options);
     ASSERT_FALSE(refused.ok);
 

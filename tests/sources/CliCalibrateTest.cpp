@@ -135,6 +135,8 @@ TEST_F(CliCalibrate, IdentifiesTheLinesOfAProfileDataFileAsTheCoreDoes) {
     EXPECT_EQ(run.err, "");
 
     AutoCalibrationOptions options;
+
+    options.lineKind = LineKind::Bright; // the neon list, as the program reads it
     options.minDispersion = 0.4;
     options.maxDispersion = 2.5;
     const AutoCalibration expected = AutoCalibrate(lamp, NeonList(), options);
@@ -162,6 +164,7 @@ TEST_F(CliCalibrate, RefusesPureNoiseWithTheSentenceAlone) {
     const std::string file = dir.write("noise.dat", DataFileText(noise));
     const CliRun run = Run({"calibrate", file}, kNeon);
     AutoCalibrationOptions options;
+    options.lineKind = LineKind::Bright; // the neon list, as the program reads it
     options.minDispersion = 0.4;
     options.maxDispersion = 2.5;
     const AutoCalibration expected = AutoCalibrate(noise, NeonList(), options);

@@ -107,14 +107,16 @@ constexpr double kZeroOrderGap = 10.0;   // first-order features lie this far pa
 // dispersion adds with the distance from the hypothesis' own lines (a fraction per pixel).
 constexpr double kSeedPixels = 1.5;
 constexpr double kSeedDrift = 0.01;
-constexpr double kMatchPixels = 1.0; // the final tolerance of an identification
-constexpr int kGrownHypotheses = 30;
+constexpr double kMatchPixels = 1.0;    // the final tolerance of an identification
+constexpr double kFirstReach = 100.0;   // pixels from a seed its first fit takes features from
+constexpr double kDensityPixels = 10.0; // half the window the list's density is taken over
+constexpr int kGrownHypotheses = 100;
 constexpr std::size_t kMaxTriedHypotheses = 4000;
 // List lines closer than this (pixels at the local dispersion) are one feature in the profile;
 // such a blend is used at its members' mean only when they span no more than kBlendSpanPixels,
 // otherwise its centre depends on the members' unknown strengths.
 constexpr double kBlendPixels = 3.0;
-constexpr double kBlendSpanPixels = 2.0;
+constexpr double kBlendSpanPixels = 3.0;
 // Two solutions are the same identification when they put the best one's lines within this
 // many pixels (median over its lines) of the same wavelengths.
 constexpr double kSamePixels = 2.0;
@@ -123,9 +125,16 @@ constexpr double kSamePixels = 2.0;
 constexpr double kAmbiguityRatio = 0.7;
 constexpr int kMinIdentified = 3;
 // The best solution must explain this much beyond the lines its curve needs (each line counted
-// by how close the fit passes, 1 when exactly): one and a half well-placed lines.
-constexpr double kMinSurplus = 1.5;
+// by how close the fit passes, 1 when exactly): nearly two well-placed lines.
+constexpr double kMinSurplus = 1.75;
+// ... and at least this many times what its curve would explain by chance (ChanceScore): the
+// best of thousands of hypotheses against a dense list explains several lines by chance alone.
+constexpr double kChanceFactor = 2.0;
 constexpr double kOutlierFactor = 2.5;
+// A fit's dispersion at the middle of its lines may pass the asked range by this fraction (the
+// range is the user's estimate), and may change along its lines by this factor at most.
+constexpr double kRangeSlack = 0.1;
+constexpr double kMaxDispersionChange = 1.5;
 
 struct Model {
     std::vector<double> c;  // polynomial coefficients, constant first
@@ -178,7 +187,9 @@ public:
                     }
                 }
             }
-            return models;
+            // A straight line through the zero order holds the mean dispersion out to a line,
+            // which may differ from the local one by several per cent: near lines seed the
+            // local dispersion too, and the zero order joins in the first fit.
         }
         for (std::size_t i = 0; i < features_.size(); ++i) {
             for (std::size_t j = i + 1; j < std::min(features_.size(), i + 1 + kPairReach); ++j) {
@@ -216,36 +227,63 @@ public:
     Solution Grow(const Model& seed) const {
         Solution s;
         s.c = seed.c;
+        // Outwards from the seed: a straight seed holds near its own lines only, so the fit
+        // takes in the features within a reach that doubles each round, then all of them with a
+        // narrowing tolerance.
+        const double whole = std::max(std::fabs(features_.front().column - seed.reference),
+                                      std::fabs(features_.back().column - seed.reference));
+        double reach = kFirstReach;
+        int wholeRounds = 0; // rounds over every feature so far
         std::vector<Match> previous;
-        for (int round = 0; round < 8; ++round) {
+        for (int round = 0; round < 20; ++round) {
+            const bool widening = reach < whole;
             auto tolerance = [&](double p) {
-                switch (round) {
-                case 0:
-                    return kSeedPixels + kSeedDrift * std::fabs(p - seed.reference);
-                case 1:
-                    return 3.0 * kMatchPixels;
-                case 2:
-                    return 2.0 * kMatchPixels;
-                default:
-                    return kMatchPixels;
+                if (std::fabs(p - seed.reference) > reach) {
+                    return -1.0;
                 }
+                if (round == 0) {
+                    return kSeedPixels + kSeedDrift * std::fabs(p - seed.reference);
+                }
+                return widening || wholeRounds == 0 ? 2.0 * kMatchPixels : kMatchPixels;
             };
             std::vector<Match> matches = MatchAll(s.c, tolerance);
             const int points = static_cast<int>(matches.size()) + (z_ >= 0.0 ? 1 : 0);
             if (points < 2) {
+                if (widening) {
+                    reach *= 2.0;
+                    continue;
+                }
                 return s;
             }
-            const int order = std::clamp(points - 2, 1, options_.order);
+            // With the zero order, the curve through it and two near lines is the local
+            // dispersion; a straight line through the three would be neither.
+            const int order = std::clamp(points - (z_ >= 0.0 ? 1 : 2), 1, options_.order);
             if (!Fit(matches, order, s.c)) {
                 return s;
             }
-            const bool settled = round >= 3 && SameLines(matches, previous);
+            const bool settled = wholeRounds >= 2 && SameLines(matches, previous);
             previous = std::move(matches);
             if (settled) {
                 break;
             }
+            wholeRounds += widening ? 0 : 1;
+            reach *= 2.0;
         }
         s.matches = MatchAll(s.c, [](double) { return kMatchPixels; });
+        // A list's lines are all dark (a star's) or all bright (a lamp's): matches of the kind
+        // fewer of them have are the bumps between a star's lines or the gaps between a lamp's.
+        std::size_t dark = 0;
+        for (const Match& m : s.matches) {
+            dark += features_[m.feature].absorption ? 1 : 0;
+        }
+        const bool keepDark = options_.lineKind == LineKind::Any
+                                  ? 2 * dark >= s.matches.size()
+                                  : options_.lineKind == LineKind::Dark;
+        s.matches.erase(std::remove_if(s.matches.begin(), s.matches.end(),
+                                       [&](const Match& m) {
+                                           return features_[m.feature].absorption != keepDark;
+                                       }),
+                        s.matches.end());
         // Refit at the asked order and drop a stray match that the others disown.
         for (int round = 0; round < 4; ++round) {
             const int points = static_cast<int>(s.matches.size()) + (z_ >= 0.0 ? 1 : 0);
@@ -275,10 +313,54 @@ public:
         s.score = 0.0;
         for (const Match& m : s.matches) {
             const double u = m.error / kMatchPixels;
-            s.score += std::max(0.0, 1.0 - u * u);
+            s.score += std::max(0.0, 1.0 - u * u) *
+                       BlendWeight(m, Slope(s.c, features_[m.feature].column));
         }
-        s.valid = Monotonic(s);
+        s.valid = Plausible(s);
         return s;
+    }
+
+    // How much a match to a blend says: fully when the list names a line at the blend's mean
+    // (its own entry for a blend seen at low resolution, or one member that the others barely
+    // move), less the wider the blend, whose centre then depends on its members' unknown
+    // strengths.
+    double BlendWeight(const Match& m, double d) const {
+        if (m.first == m.last) {
+            return 1.0;
+        }
+        for (std::size_t i = m.first; i <= m.last; ++i) {
+            if (std::fabs(list_[i] - m.wavelength) <= 0.5 * kMatchPixels * d) {
+                return 1.0;
+            }
+        }
+        const double span = (list_[m.last] - list_[m.first]) / (kBlendSpanPixels * d);
+        return std::max(0.0, 1.0 - span * span);
+    }
+
+    // What the solution's curve would explain by chance: for each feature, the chance that a
+    // line (or blend) of the list lies within kMatchPixels of where the curve puts it, from the
+    // list's density there, times the mean score of a chance match (2/3). A dense list explains
+    // more by chance, so its identifications must explain more to count.
+    double ChanceScore(const std::vector<double>& c) const {
+        double chance = 0.0;
+        for (const ProfileLine& f : features_) {
+            const double d = Slope(c, f.column);
+            if (!(d > 0.0)) {
+                continue;
+            }
+            const double w = EvaluatePolynomial(c, f.column);
+            const double reach = kDensityPixels * d;
+            auto it = std::lower_bound(list_.begin(), list_.end(), w - reach);
+            int clusters = 0;
+            double previous = -HUGE_VAL;
+            for (; it != list_.end() && *it <= w + reach; ++it) {
+                clusters += *it - previous >= kBlendPixels * d ? 1 : 0;
+                previous = *it;
+            }
+            const double p = std::min(1.0, clusters * kMatchPixels / kDensityPixels);
+            chance += p * 2.0 / 3.0;
+        }
+        return chance;
     }
 
     // Whether `other` puts the best solution's lines where the best does.
@@ -293,17 +375,23 @@ public:
         return !offsets.empty() && Median(offsets) <= kSamePixels;
     }
 
+    // Whether the seed `m` would grow into `s` again: the straight seed passes within kSamePixels
+    // of the solution at its own anchor and at most features (a curved solution can cross a
+    // straight line at two points and part from it everywhere else).
     bool Explains(const Solution& s, const Model& m) const {
-        const double p0 = m.reference;
-        const double p1 = z_ >= 0.0 ? z_ + 0.5 * (p0 - z_) : p0 + 10.0;
-        for (double p : {p0, p1}) {
+        const auto near = [&](double p) {
             const double d = Slope(s.c, p);
-            if (!(d > 0.0) ||
-                std::fabs(EvaluatePolynomial(s.c, p) - (m.c[0] + m.c[1] * p)) / d > kSamePixels) {
-                return false;
-            }
+            return d > 0.0 &&
+                   std::fabs(EvaluatePolynomial(s.c, p) - (m.c[0] + m.c[1] * p)) / d <= kSamePixels;
+        };
+        if (!near(m.reference)) {
+            return false;
         }
-        return true;
+        std::size_t agree = 0;
+        for (const ProfileLine& f : features_) {
+            agree += near(f.column) ? 1 : 0;
+        }
+        return 2 * agree >= features_.size();
     }
 
     const std::vector<ProfileLine>& Features() const { return features_; }
@@ -402,21 +490,33 @@ private:
         return true;
     }
 
-    // The fit rises over its lines with a dispersion within half the range's low end and twice
-    // its high end: a curve that folds back or flattens is no calibration.
-    bool Monotonic(const Solution& s) const {
+    // The fit rises over its lines (from the zero order, when used) with a dispersion that stays
+    // within the range at their middle and changes little along them: a spectrograph's
+    // dispersion varies by some per cent over a spectrum, while a curve that bends to reach
+    // chance lines varies by far more.
+    bool Plausible(const Solution& s) const {
         if (s.matches.empty()) {
             return false;
         }
         const double first = z_ >= 0.0 ? z_ : features_[s.matches.front().feature].column;
         const double last = features_[s.matches.back().feature].column;
+        const double middle =
+            Slope(s.c, 0.5 * (features_[s.matches.front().feature].column + last));
+        if (!(middle >= options_.minDispersion * (1.0 - kRangeSlack) &&
+              middle <= options_.maxDispersion * (1.0 + kRangeSlack))) {
+            return false;
+        }
+        double lowest = HUGE_VAL;
+        double highest = 0.0;
         for (int i = 0; i <= 16; ++i) {
             const double d = Slope(s.c, first + (last - first) * i / 16.0);
-            if (!(d >= 0.5 * options_.minDispersion && d <= 2.0 * options_.maxDispersion)) {
+            if (!(d > 0.0)) {
                 return false;
             }
+            lowest = std::min(lowest, d);
+            highest = std::max(highest, d);
         }
-        return true;
+        return highest <= kMaxDispersionChange * lowest;
     }
 
     std::vector<ProfileLine> features_;
@@ -441,7 +541,9 @@ AutoCalibration Solve(const ProfileLineSearch& search, const std::vector<Referen
     const int found = static_cast<int>(search.lines.size());
     std::vector<ProfileLine> features;
     for (const ProfileLine& f : search.lines) {
-        if (zeroOrder < 0.0 || f.column > zeroOrder + kZeroOrderGap) {
+        const bool kind = options.lineKind == LineKind::Any ||
+                          f.absorption == (options.lineKind == LineKind::Dark);
+        if (kind && (zeroOrder < 0.0 || f.column > zeroOrder + kZeroOrderGap)) {
             features.push_back(f);
         }
     }
@@ -509,7 +611,8 @@ AutoCalibration Solve(const ProfileLineSearch& search, const std::vector<Referen
     auto surplus = [&](const Solution& s) { return s.score - parameters; };
     const int minimum = std::max(kMinIdentified, options.order + 2 - (zeroOrder >= 0.0 ? 1 : 0));
     if (solutions.empty() || static_cast<int>(solutions.front().matches.size()) < minimum ||
-        surplus(solutions.front()) < kMinSurplus) {
+        surplus(solutions.front()) <
+            std::max(kMinSurplus, kChanceFactor * identifier.ChanceScore(solutions.front().c))) {
         const std::size_t best = solutions.empty() ? 0 : solutions.front().matches.size();
         return Refuse("Only " + std::to_string(best) +
                           " lines could be identified with the list in the dispersion range, too "
@@ -582,6 +685,43 @@ AutoCalibration Solve(const ProfileLineSearch& search, const std::vector<Referen
     }
     result.ok = true;
     return result;
+}
+
+// The identification with the zero order as the options ask.
+AutoCalibration IdentifyWithZeroOrder(const ProfileLineSearch& search,
+                                      const std::vector<ReferenceLine>& lines,
+                                      const AutoCalibrationOptions& options) {
+    switch (options.zeroOrder) {
+    case ZeroOrderUse::None:
+        return Solve(search, lines, options, -1.0);
+    case ZeroOrderUse::Given:
+        return Solve(search, lines, options, std::max(-1.0, options.zeroOrderPixel));
+    case ZeroOrderUse::Auto:
+        break;
+    }
+    if (search.zeroOrder < 0.0) {
+        return Solve(search, lines, options, -1.0);
+    }
+    AutoCalibration anchored = Solve(search, lines, options, search.zeroOrder);
+    if (anchored.ok || options.lineKind == LineKind::Dark) {
+        return anchored;
+    }
+    // What looked like a zero order may be a lamp's brightest line: then an identification
+    // without it must name that line too. One that leaves it out would throw away a real zero
+    // order, the strongest hold a slitless spectrum gives, and is not trusted.
+    ProfileLineSearch lamp = search;
+    lamp.zeroOrder = -1.0;
+    lamp.lines.insert(std::upper_bound(lamp.lines.begin(), lamp.lines.end(), search.zeroOrderLine,
+                                       [](const ProfileLine& a, const ProfileLine& b) {
+                                           return a.column < b.column;
+                                       }),
+                      search.zeroOrderLine);
+    AutoCalibration free = Solve(lamp, lines, options, -1.0);
+    bool namesIt = false;
+    for (const IdentifiedLine& line : free.lines) {
+        namesIt = namesIt || line.pixel == search.zeroOrderLine.column;
+    }
+    return free.ok && namesIt ? free : anchored;
 }
 
 } // namespace
@@ -675,6 +815,7 @@ ProfileLineSearch FindProfileLines(const std::vector<float>& profile, double min
         search.lines[brightest].depth >= kZeroOrderContrast * next &&
         search.lines[brightest].sigma <= kZeroOrderMaxSigma && search.lines.size() > 1) {
         search.zeroOrder = search.lines[brightest].column;
+        search.zeroOrderLine = search.lines[brightest];
         search.lines.erase(search.lines.begin() + static_cast<std::ptrdiff_t>(brightest));
     }
     return search;
@@ -699,24 +840,9 @@ AutoCalibration IdentifyLines(const ProfileLineSearch& search,
     if (!any) {
         return Refuse("The line list holds no wavelength to identify; choose another list.", found);
     }
-    switch (options.zeroOrder) {
-    case ZeroOrderUse::None:
-        return Solve(search, lines, options, -1.0);
-    case ZeroOrderUse::Given:
-        return Solve(search, lines, options, std::max(-1.0, options.zeroOrderPixel));
-    case ZeroOrderUse::Auto:
-        break;
-    }
-    if (search.zeroOrder < 0.0) {
-        return Solve(search, lines, options, -1.0);
-    }
-    AutoCalibration anchored = Solve(search, lines, options, search.zeroOrder);
-    if (anchored.ok) {
-        return anchored;
-    }
-    // What looked like a zero order may be a lamp's brightest line.
-    AutoCalibration free = Solve(search, lines, options, -1.0);
-    return free.ok ? free : anchored;
+    AutoCalibration result = IdentifyWithZeroOrder(search, lines, options);
+    result.featuresFound = found;
+    return result;
 }
 
 AutoCalibration AutoCalibrate(const std::vector<float>& profile,

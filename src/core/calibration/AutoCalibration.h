@@ -33,6 +33,7 @@ struct ProfileLineSearch {
     // The zero-order image: the one emission feature far brighter than any other (a slitless
     // picture's undispersed star); -1 when the profile shows none.
     double zeroOrder = -1.0;
+    ProfileLine zeroOrderLine; // that feature as found, when there is one
 };
 
 // Features standing at least `minStrength` times the local noise out of the local continuum
@@ -48,6 +49,14 @@ enum class ZeroOrderUse {
     Auto,  // at the zero order FindProfileLines reports, if any; without it when that fails
     None,  // never (a slit spectrograph's frame, a lamp frame)
     Given, // at AutoCalibrationOptions::zeroOrderPixel
+};
+
+// Which features a list's lines appear as: a star's lines are dark, a lamp's bright; a user's
+// plain list may be either (each solution then keeps the kind most of its lines have).
+enum class LineKind {
+    Any,
+    Dark,
+    Bright,
 };
 
 inline constexpr int kMaxAutoOrder = 3;
@@ -66,6 +75,7 @@ struct AutoCalibrationOptions {
     double zeroOrderPixel = -1.0; // with ZeroOrderUse::Given
     double maxRmsPixels = kDefaultMaxRmsPixels;
     double minStrength = kDefaultLineStrength;
+    LineKind lineKind = LineKind::Any;
 };
 
 // One identified line: where it lies, what it is, and how far the fit passes from it.
@@ -96,15 +106,24 @@ struct AutoCalibration {
 // Finds the profile's lines, identifies them against `lines` and fits the polynomial.
 //
 // Search: every hypothesis comes from the fewest lines that fix a straight dispersion (one
-// line with the zero order, two lines without), tried against every list line whose spacing
-// gives a dispersion within the range; each is scored by how many other lines it explains, the
-// best are grown by alternately matching and refitting with a narrowing tolerance, and the
-// grown solutions are compared. This is RANSAC with exhaustive sampling, chosen over matching
-// patterns of spacings because amateur spectra hold many features that are not in the list
-// (unlisted metal lines, blends, noise) and miss list lines outside the camera's range, which
-// break spacing patterns, while a hypothesis from a single correct pair still explains every
-// other listed line; the lists are short enough (tens of lines) to try every pair, so no
-// first guess and no random draws are needed and the result is repeatable.
+// line with the zero order, or two neighbouring lines), tried against every list line whose
+// spacing gives a dispersion within the range; each is scored by how many other lines it
+// explains, the best are grown outwards from their own lines by alternately matching and
+// refitting (the zero order in every fit), and the grown solutions are compared. This is RANSAC
+// with exhaustive sampling, chosen over matching patterns of spacings because amateur spectra
+// hold many features that are not in the list (unlisted metal lines, blends, noise) and miss
+// list lines outside the camera's range, which break spacing patterns, while a hypothesis from
+// a single correct pair still explains every other listed line; the lists are short enough
+// (tens of lines) to try every pair, so no first guess and no random draws are needed and the
+// result is repeatable.
+//
+// A solution counts only when its lines are of one kind (a star's dark lines or a lamp's bright
+// ones), its dispersion lies in the range and changes by at most half along the spectrum, and it
+// explains, beyond the lines its curve needs, nearly two lines and twice what chance would
+// with a list that dense; the best must also be clearly better than any other identification
+// (the next explaining less than 0.7 of that). When a
+// zero order was taken for granted and nothing fits, an identification without it is accepted
+// only if it names that bright feature as one of the list's lines (a lamp's brightest line).
 AutoCalibration AutoCalibrate(const std::vector<float>& profile,
                               const std::vector<ReferenceLine>& lines,
                               const AutoCalibrationOptions& options);

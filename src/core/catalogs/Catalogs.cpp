@@ -212,6 +212,10 @@ bool CalibrationListFromName(const std::string& name, CalibrationListKind& kind)
     return false;
 }
 
+LineKind CalibrationListLineKind(CalibrationListKind kind) {
+    return kind == CalibrationListKind::Stellar ? LineKind::Dark : LineKind::Bright;
+}
+
 std::vector<ReferenceLine> ReadCalibrationList(const XmlDocument& wavelengths,
                                                CalibrationListKind kind) {
     std::vector<std::string> groups;
@@ -232,8 +236,7 @@ std::vector<ReferenceLine> ReadCalibrationList(const XmlDocument& wavelengths,
     std::vector<ReferenceLine> lines;
     for (const XmlNode* group = FirstChild(WavelengthsElement(wavelengths)); group != nullptr;
          group = Next(group)) {
-        if (std::find(groups.begin(), groups.end(), AttributeText(group, "name")) ==
-            groups.end()) {
+        if (std::find(groups.begin(), groups.end(), AttributeText(group, "name")) == groups.end()) {
             continue;
         }
         for (const XmlNode* line = FirstChild(group); line != nullptr; line = Next(line)) {

@@ -100,6 +100,9 @@ enum class CalibrationListKind {
 };
 // The kind named `name` ("stellar", "neon", "argon" or "mercury"); false for anything else.
 bool CalibrationListFromName(const std::string& name, CalibrationListKind& kind);
+// How the kind's lines appear in a profile: the stellar list's as absorption, the lamps' as
+// emission.
+LineKind CalibrationListLineKind(CalibrationListKind kind);
 // The lines of the kind's groups whose `calibrate` is true, with their names, in file order.
 // Bands (a line with a `to`) are left out: at a few angstrom per pixel the centre of a band's
 // absorption lies pixels away from its head, so the telluric O2 heads are not matched.

@@ -34,8 +34,8 @@ const synthetic::Template& Star(const std::string& name) {
         }
     }
     // The library spectra as the program ships them (cut to 3500-10000 A).
-    const std::string path = std::string(STARLUME_SOURCE_DIR) + "/Resources/ReferenceSpectra/" +
-                             name + ".dat";
+    const std::string path =
+        std::string(STARLUME_SOURCE_DIR) + "/Resources/ReferenceSpectra/" + name + ".dat";
     cache.emplace_back(name, synthetic::ReadTemplate(path));
     EXPECT_FALSE(cache.back().second.wavelength.empty()) << "no library spectrum at " << path;
     return cache.back().second;
@@ -45,6 +45,7 @@ const synthetic::Template& Star(const std::string& name) {
 struct Verdict {
     int identified = 0;
     int correct = 0;            // within a pixel of where the true relation puts the wavelength
+    int far = 0;                // more than two pixels from it: another line's feature
     double trueRmsPixels = 0.0; // fit against truth over the identified range, pixels
 };
 
@@ -58,6 +59,7 @@ Verdict Judge(const AutoCalibration& result, const synthetic::Dispersion& truth)
         }
         ++v.identified;
         v.correct += std::fabs(truth.PixelOf(line.wavelength) - line.pixel) <= 1.0 ? 1 : 0;
+        v.far += std::fabs(truth.PixelOf(line.wavelength) - line.pixel) > 2.0 ? 1 : 0;
         first = std::min(first, line.pixel);
         last = std::max(last, line.pixel);
     }
@@ -94,7 +96,7 @@ const StarCase kStarCases[] = {
     {"A2V_14Apx", "uka2v", 14.0, 0.05, 2500.0, 0.005, 2},
     {"F0V_8Apx", "ukf0v", 8.0, 0.1, 800.0, 0.01, 2},
     {"F5V_12Apx", "ukf5v", 12.0, -0.04, 200.0, 0.005, 2},
-    {"G0V_6Apx_may_refuse", "ukg0v", 6.0, 0.06, 1200.0, 0.005, 2, false},
+    {"G0V_6Apx", "ukg0v", 6.0, 0.06, 1200.0, 0.005, 2},
     {"G2V_15Apx_may_refuse", "ukg2v", 15.0, 0.05, 2000.0, 0.005, 2, false},
     {"G2V_9Apx_straight", "ukg2v", 9.0, 0.0, 600.0, 0.01, 1},
 };
@@ -110,6 +112,7 @@ TEST_P(SlitlessStar, IdentifiesTheLinesAndFitsWithinAThirdOfAPixel) {
     options.order = c.order;
     options.minDispersion = 4.0;
     options.maxDispersion = 16.0;
+    options.lineKind = LineKind::Dark;
     const AutoCalibration result =
         AutoCalibrate(profile, ShippedList(CalibrationListKind::Stellar), options);
     if (!c.mustCalibrate && !result.ok) {
@@ -130,6 +133,107 @@ TEST_P(SlitlessStar, IdentifiesTheLinesAndFitsWithinAThirdOfAPixel) {
 
 INSTANTIATE_TEST_SUITE_P(AutoCalibration, SlitlessStar, testing::ValuesIn(kStarCases),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// ---- Never a wrong calibration ----------------------------------------------------------------
+
+// A user's list may hold far more lines than the shipped one (more chance coincidences), may be
+// read as a star's dark lines or as lines of either kind, and the noise differs from night to
+// night: every star, list, kind and noise below is calibrated right or refused. Right: no line
+// given to another line's feature (two pixels or more from its true place), every identified
+// line but one within a pixel of it, and the fit within the RMS limit of the true relation.
+TEST(AutoCalibration, DenserListsAndOtherNoiseCalibrateRightOrRefuse) {
+    std::vector<ReferenceLine> denser = ShippedList(CalibrationListKind::Stellar);
+    // Ca I 4227, Fe I 4384 beside H-gamma, the Ca II infrared triplet.
+    for (double w : {4226.73, 4383.55, 8498.02, 8542.09, 8662.14}) {
+        denser.push_back({w, ""});
+    }
+    std::vector<ReferenceLine> densest = denser;
+    // Iron, helium, calcium and the G band on top: 29 lines.
+    for (double w : {4045.82, 4668.14, 4957.61, 5269.54, 5328.04, 6302.5, 5875.6, 4471.48, 6102.72,
+                     6122.22, 6162.17, 4307.9}) {
+        densest.push_back({w, ""});
+    }
+    const std::pair<const char*, std::vector<ReferenceLine>> lists[] = {
+        {"shipped", ShippedList(CalibrationListKind::Stellar)},
+        {"denser", denser},
+        {"densest", densest},
+    };
+    int calibrated = 0;
+    int tried = 0;
+    for (const auto& [listName, list] : lists) {
+        for (const LineKind kind : {LineKind::Dark, LineKind::Any}) {
+            for (const StarCase& c : kStarCases) {
+                const synthetic::Dispersion truth =
+                    synthetic::Slitless(c.zeroOrder, c.dispersion, c.curvature);
+                for (unsigned seed : {7u, 8u, 9u}) {
+                    SCOPED_TRACE(std::string(listName) +
+                                 (kind == LineKind::Any ? " any " : " dark ") + c.label + " seed " +
+                                 std::to_string(seed));
+                    const std::vector<float> profile = synthetic::SlitlessStar(
+                        Star(c.star), truth, c.zeroOrder, 4000, c.noise, seed);
+                    AutoCalibrationOptions options;
+                    options.order = c.order;
+                    options.minDispersion = 4.0;
+                    options.maxDispersion = 16.0;
+                    options.lineKind = kind;
+                    const AutoCalibration result = AutoCalibrate(profile, list, options);
+                    ++tried;
+                    if (!result.ok) {
+                        continue;
+                    }
+                    ++calibrated;
+                    const Verdict v = Judge(result, truth);
+                    EXPECT_EQ(v.far, 0) << AutoCalibrationText(result);
+                    EXPECT_GE(v.correct, v.identified - 1) << AutoCalibrationText(result);
+                    EXPECT_LE(v.trueRmsPixels, options.maxRmsPixels) << AutoCalibrationText(result);
+                }
+            }
+        }
+    }
+    std::printf(
+        "[ figures  ] denser lists and other noise: %d of %d calibrated, the rest refused\n",
+        calibrated, tried);
+}
+
+// The shipped list over the A, F and G stars at dispersions across 5 ... 15 A/px, curving either
+// way, with zero orders at several places and several noises: never a wrong calibration (no line
+// given to another line's feature, the fit within a pixel RMS of the truth).
+TEST(AutoCalibration, TheShippedListNeverCalibratesAStarWrongly) {
+    const std::vector<ReferenceLine> list = ShippedList(CalibrationListKind::Stellar);
+    int right = 0; // within 0.3 px RMS of the truth
+    int calibrated = 0;
+    int tried = 0;
+    for (const char* star : {"uka0v", "uka2v", "uka5v", "ukf0v", "ukf5v", "ukg0v", "ukg2v"}) {
+        for (double dispersion : {5.0, 7.0, 10.0, 13.0, 15.0}) {
+            for (unsigned seed : {21u, 22u, 23u, 24u}) {
+                SCOPED_TRACE(std::string(star) + " " + std::to_string(dispersion) + " A/px seed " +
+                             std::to_string(seed));
+                const double zeroOrder = 100.0 + 150.0 * (seed - 20) + 3 * dispersion;
+                const synthetic::Dispersion truth =
+                    synthetic::Slitless(zeroOrder, dispersion, seed % 2 ? 0.06 : -0.04);
+                const std::vector<float> profile = synthetic::SlitlessStar(
+                    Star(star), truth, zeroOrder, 4000, 0.005 + 0.002 * (seed % 3), seed);
+                AutoCalibrationOptions options;
+                options.minDispersion = 4.0;
+                options.maxDispersion = 16.0;
+                options.lineKind = LineKind::Dark;
+                const AutoCalibration result = AutoCalibrate(profile, list, options);
+                ++tried;
+                if (!result.ok) {
+                    continue;
+                }
+                ++calibrated;
+                const Verdict v = Judge(result, truth);
+                EXPECT_EQ(v.far, 0) << AutoCalibrationText(result);
+                EXPECT_LE(v.trueRmsPixels, 1.0) << AutoCalibrationText(result);
+                right += v.trueRmsPixels <= 0.3 ? 1 : 0;
+            }
+        }
+    }
+    std::printf("[ figures  ] shipped list: %d of %d calibrated, %d of them within 0.3 px of the "
+                "truth, the rest refused\n",
+                calibrated, tried, right);
+}
 
 // ---- Lamps ----------------------------------------------------------------------------------
 
@@ -179,6 +283,33 @@ TEST_P(LampProfile, FitsWithinAFifthOfAPixel) {
 
 INSTANTIATE_TEST_SUITE_P(AutoCalibration, LampProfile, testing::ValuesIn(kLampCases),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// A lamp line far brighter than the others looks like a zero order: without a zero order asked
+// for, the lamp is still calibrated, with that line identified as the list's line it is.
+TEST(AutoCalibration, ALampsBrightestLineIsIdentifiedNotTakenForAZeroOrder) {
+    const synthetic::Dispersion truth{5300.0, 1.0, -1e-5};
+    const std::vector<ReferenceLine> list = ShippedList(CalibrationListKind::Neon);
+    std::vector<float> profile = synthetic::Lamp(Wavelengths(list), {}, truth, 4000, 0.005, 11);
+    const double bright = truth.PixelOf(6402.248);
+    for (int p = static_cast<int>(bright) - 8; p <= static_cast<int>(bright) + 8; ++p) {
+        const double u = (p - bright) / 1.3;
+        profile[static_cast<std::size_t>(p)] += static_cast<float>(12.0 * std::exp(-0.5 * u * u));
+    }
+    ASSERT_NEAR(FindProfileLines(profile).zeroOrder, bright, 0.5);
+    AutoCalibrationOptions options;
+    options.minDispersion = 0.4;
+    options.maxDispersion = 2.5;
+    const AutoCalibration result = AutoCalibrate(profile, list, options);
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(result.zeroOrderPixel, -1.0);
+    bool named = false;
+    for (const IdentifiedLine& line : result.lines) {
+        named = named || (std::fabs(line.pixel - bright) < 0.5 && line.wavelength == 6402.248);
+    }
+    EXPECT_TRUE(named) << AutoCalibrationText(result);
+    const Verdict v = Judge(result, truth);
+    EXPECT_EQ(v.correct, v.identified);
+}
 
 // ---- Refusals -------------------------------------------------------------------------------
 
