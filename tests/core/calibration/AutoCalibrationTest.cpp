@@ -75,6 +75,17 @@ Verdict Judge(const AutoCalibration& result, const synthetic::Dispersion& truth)
     return v;
 }
 
+// A slitless star's profile calibrated as the program calibrates a star: 4 ... 16 A/px.
+AutoCalibration CalibrateStar(const std::vector<float>& profile,
+                              const std::vector<ReferenceLine>& list, int order, LineKind kind) {
+    AutoCalibrationOptions options;
+    options.order = order;
+    options.minDispersion = 4.0;
+    options.maxDispersion = 16.0;
+    options.lineKind = kind;
+    return AutoCalibrate(profile, list, options);
+}
+
 // ---- Slitless stars -------------------------------------------------------------------------
 
 struct StarCase {
@@ -171,12 +182,7 @@ TEST(AutoCalibration, DenserListsAndOtherNoiseCalibrateRightOrRefuse) {
                                  std::to_string(seed));
                     const std::vector<float> profile = synthetic::SlitlessStar(
                         Star(c.star), truth, c.zeroOrder, 4000, c.noise, seed);
-                    AutoCalibrationOptions options;
-                    options.order = c.order;
-                    options.minDispersion = 4.0;
-                    options.maxDispersion = 16.0;
-                    options.lineKind = kind;
-                    const AutoCalibration result = AutoCalibrate(profile, list, options);
+                    const AutoCalibration result = CalibrateStar(profile, list, c.order, kind);
                     ++tried;
                     if (!result.ok) {
                         continue;
@@ -185,7 +191,7 @@ TEST(AutoCalibration, DenserListsAndOtherNoiseCalibrateRightOrRefuse) {
                     const Verdict v = Judge(result, truth);
                     EXPECT_EQ(v.far, 0) << AutoCalibrationText(result);
                     EXPECT_GE(v.correct, v.identified - 1) << AutoCalibrationText(result);
-                    EXPECT_LE(v.trueRmsPixels, options.maxRmsPixels) << AutoCalibrationText(result);
+                    EXPECT_LE(v.trueRmsPixels, kDefaultMaxRmsPixels) << AutoCalibrationText(result);
                 }
             }
         }
@@ -213,11 +219,7 @@ TEST(AutoCalibration, TheShippedListNeverCalibratesAStarWrongly) {
                     synthetic::Slitless(zeroOrder, dispersion, seed % 2 ? 0.06 : -0.04);
                 const std::vector<float> profile = synthetic::SlitlessStar(
                     Star(star), truth, zeroOrder, 4000, 0.005 + 0.002 * (seed % 3), seed);
-                AutoCalibrationOptions options;
-                options.minDispersion = 4.0;
-                options.maxDispersion = 16.0;
-                options.lineKind = LineKind::Dark;
-                const AutoCalibration result = AutoCalibrate(profile, list, options);
+                const AutoCalibration result = CalibrateStar(profile, list, 2, LineKind::Dark);
                 ++tried;
                 if (!result.ok) {
                     continue;
