@@ -131,8 +131,8 @@ constexpr double kMinSurplus = 1.75;
 // best of thousands of hypotheses against a dense list explains several lines by chance alone.
 constexpr double kChanceFactor = 2.0;
 constexpr double kOutlierFactor = 2.5;
-// A fit's dispersion at the middle of its lines may pass the asked range by this fraction (the
-// range is the user's estimate), and may change along its lines by this factor at most.
+// A fit's dispersion may pass the asked range by this fraction along its lines (the range is the
+// user's estimate), and may change along them by this factor at most.
 constexpr double kRangeSlack = 0.1;
 constexpr double kMaxDispersionChange = 1.5;
 
@@ -491,7 +491,7 @@ private:
     }
 
     // The fit rises over its lines (from the zero order, when used) with a dispersion that stays
-    // within the range at their middle and changes little along them: a spectrograph's
+    // within the range and changes little along them: a spectrograph's
     // dispersion varies by some per cent over a spectrum, while a curve that bends to reach
     // chance lines varies by far more.
     bool Plausible(const Solution& s) const {
@@ -500,12 +500,6 @@ private:
         }
         const double first = z_ >= 0.0 ? z_ : features_[s.matches.front().feature].column;
         const double last = features_[s.matches.back().feature].column;
-        const double middle =
-            Slope(s.c, 0.5 * (features_[s.matches.front().feature].column + last));
-        if (!(middle >= options_.minDispersion * (1.0 - kRangeSlack) &&
-              middle <= options_.maxDispersion * (1.0 + kRangeSlack))) {
-            return false;
-        }
         double lowest = HUGE_VAL;
         double highest = 0.0;
         for (int i = 0; i <= 16; ++i) {
@@ -516,7 +510,9 @@ private:
             lowest = std::min(lowest, d);
             highest = std::max(highest, d);
         }
-        return highest <= kMaxDispersionChange * lowest;
+        return highest <= kMaxDispersionChange * lowest &&
+               lowest >= options_.minDispersion * (1.0 - kRangeSlack) &&
+               highest <= options_.maxDispersion * (1.0 + kRangeSlack);
     }
 
     std::vector<ProfileLine> features_;

@@ -67,8 +67,8 @@ inline constexpr double kDefaultMaxRmsPixels = 0.5;
 
 struct AutoCalibrationOptions {
     int order = 2; // 1 ... kMaxAutoOrder
-    // Range of the dispersion, A/px, near the middle of the identified lines; wavelength rises
-    // with the column (turn the picture when the spectrum runs the other way).
+    // Range of the dispersion, A/px, along the identified lines (passed by a tenth at most);
+    // wavelength rises with the column (turn the picture when the spectrum runs the other way).
     double minDispersion = kDefaultMinDispersion;
     double maxDispersion = kDefaultMaxDispersion;
     ZeroOrderUse zeroOrder = ZeroOrderUse::Auto;

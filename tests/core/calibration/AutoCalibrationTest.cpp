@@ -145,6 +145,16 @@ TEST_P(SlitlessStar, IdentifiesTheLinesAndFitsWithinAThirdOfAPixel) {
 INSTANTIATE_TEST_SUITE_P(AutoCalibration, SlitlessStar, testing::ValuesIn(kStarCases),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// A user's list of star lines, denser than the shipped one: Ca I 4227, Fe I 4384 beside H-gamma
+// and the Ca II infrared triplet added.
+std::vector<ReferenceLine> DenserStellarList() {
+    std::vector<ReferenceLine> denser = ShippedList(CalibrationListKind::Stellar);
+    for (double w : {4226.73, 4383.55, 8498.02, 8542.09, 8662.14}) {
+        denser.push_back({w, ""});
+    }
+    return denser;
+}
+
 // ---- Never a wrong calibration ----------------------------------------------------------------
 
 // A user's list may hold far more lines than the shipped one (more chance coincidences), may be
@@ -153,11 +163,7 @@ INSTANTIATE_TEST_SUITE_P(AutoCalibration, SlitlessStar, testing::ValuesIn(kStarC
 // given to another line's feature (two pixels or more from its true place), every identified
 // line but one within a pixel of it, and the fit within the RMS limit of the true relation.
 TEST(AutoCalibration, DenserListsAndOtherNoiseCalibrateRightOrRefuse) {
-    std::vector<ReferenceLine> denser = ShippedList(CalibrationListKind::Stellar);
-    // Ca I 4227, Fe I 4384 beside H-gamma, the Ca II infrared triplet.
-    for (double w : {4226.73, 4383.55, 8498.02, 8542.09, 8662.14}) {
-        denser.push_back({w, ""});
-    }
+    const std::vector<ReferenceLine> denser = DenserStellarList();
     std::vector<ReferenceLine> densest = denser;
     // Iron, helium, calcium and the G band on top: 29 lines.
     for (double w : {4045.82, 4668.14, 4957.61, 5269.54, 5328.04, 6302.5, 5875.6, 4471.48, 6102.72,
@@ -201,40 +207,44 @@ TEST(AutoCalibration, DenserListsAndOtherNoiseCalibrateRightOrRefuse) {
         calibrated, tried);
 }
 
-// The shipped list over the A, F and G stars at dispersions across 5 ... 15 A/px, curving either
-// way, with zero orders at several places and several noises: never a wrong calibration (no line
-// given to another line's feature, the fit within a pixel RMS of the truth).
-TEST(AutoCalibration, TheShippedListNeverCalibratesAStarWrongly) {
-    const std::vector<ReferenceLine> list = ShippedList(CalibrationListKind::Stellar);
-    int right = 0; // within 0.3 px RMS of the truth
-    int calibrated = 0;
-    int tried = 0;
-    for (const char* star : {"uka0v", "uka2v", "uka5v", "ukf0v", "ukf5v", "ukg0v", "ukg2v"}) {
-        for (double dispersion : {5.0, 7.0, 10.0, 13.0, 15.0}) {
-            for (unsigned seed : {21u, 22u, 23u, 24u}) {
-                SCOPED_TRACE(std::string(star) + " " + std::to_string(dispersion) + " A/px seed " +
-                             std::to_string(seed));
-                const double zeroOrder = 100.0 + 150.0 * (seed - 20) + 3 * dispersion;
-                const synthetic::Dispersion truth =
-                    synthetic::Slitless(zeroOrder, dispersion, seed % 2 ? 0.06 : -0.04);
-                const std::vector<float> profile = synthetic::SlitlessStar(
-                    Star(star), truth, zeroOrder, 4000, 0.005 + 0.002 * (seed % 3), seed);
-                const AutoCalibration result = CalibrateStar(profile, list, 2, LineKind::Dark);
-                ++tried;
-                if (!result.ok) {
-                    continue;
+// The shipped list and a denser one over the A, F and G stars at dispersions across 5 ... 15 A/px,
+// curving either way, with zero orders at several places and several noises: never a wrong
+// calibration (no line given to another line's feature, the fit within a pixel RMS of the truth).
+TEST(AutoCalibration, StarListsNeverCalibrateAStarWrongly) {
+    for (const auto& [listName, list] :
+         {std::pair<const char*, std::vector<ReferenceLine>>{
+              "shipped", ShippedList(CalibrationListKind::Stellar)},
+          std::pair<const char*, std::vector<ReferenceLine>>{"denser", DenserStellarList()}}) {
+        int right = 0; // within 0.3 px RMS of the truth
+        int calibrated = 0;
+        int tried = 0;
+        for (const char* star : {"uka0v", "uka2v", "uka5v", "ukf0v", "ukf5v", "ukg0v", "ukg2v"}) {
+            for (double dispersion : {5.0, 7.0, 10.0, 13.0, 15.0}) {
+                for (unsigned seed : {21u, 22u, 23u, 24u}) {
+                    SCOPED_TRACE(std::string(listName) + " " + star + " " +
+                                 std::to_string(dispersion) + " A/px seed " + std::to_string(seed));
+                    const double zeroOrder = 100.0 + 150.0 * (seed - 20) + 3 * dispersion;
+                    const synthetic::Dispersion truth =
+                        synthetic::Slitless(zeroOrder, dispersion, seed % 2 ? 0.06 : -0.04);
+                    const std::vector<float> profile = synthetic::SlitlessStar(
+                        Star(star), truth, zeroOrder, 4000, 0.005 + 0.002 * (seed % 3), seed);
+                    const AutoCalibration result = CalibrateStar(profile, list, 2, LineKind::Dark);
+                    ++tried;
+                    if (!result.ok) {
+                        continue;
+                    }
+                    ++calibrated;
+                    const Verdict v = Judge(result, truth);
+                    EXPECT_EQ(v.far, 0) << AutoCalibrationText(result);
+                    EXPECT_LE(v.trueRmsPixels, 1.0) << AutoCalibrationText(result);
+                    right += v.trueRmsPixels <= 0.3 ? 1 : 0;
                 }
-                ++calibrated;
-                const Verdict v = Judge(result, truth);
-                EXPECT_EQ(v.far, 0) << AutoCalibrationText(result);
-                EXPECT_LE(v.trueRmsPixels, 1.0) << AutoCalibrationText(result);
-                right += v.trueRmsPixels <= 0.3 ? 1 : 0;
             }
         }
+        std::printf("[ figures  ] %s list: %d of %d calibrated, %d of them within 0.3 px of the "
+                    "truth, the rest refused\n",
+                    listName, calibrated, tried, right);
     }
-    std::printf("[ figures  ] shipped list: %d of %d calibrated, %d of them within 0.3 px of the "
-                "truth, the rest refused\n",
-                calibrated, tried, right);
 }
 
 // ---- Lamps ----------------------------------------------------------------------------------
