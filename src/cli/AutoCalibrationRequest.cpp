@@ -54,12 +54,16 @@ int ReadShippedList(CalibrationListKind kind, std::vector<ReferenceLine>& lines,
     return kCliOk;
 }
 
-// A list by its name, or the user's file of wavelengths.
-int ReadLineList(const std::string& list, std::vector<ReferenceLine>& lines, CliOutput& io) {
+// A list by its name, or the user's file of wavelengths, and how its lines appear (a file's may
+// be either kind).
+int ReadLineList(const std::string& list, std::vector<ReferenceLine>& lines, LineKind& lineKind,
+                 CliOutput& io) {
     CalibrationListKind kind = CalibrationListKind::Stellar;
     if (CalibrationListFromName(list, kind)) {
+        lineKind = CalibrationListLineKind(kind);
         return ReadShippedList(kind, lines, io);
     }
+    lineKind = LineKind::Any;
     std::string text;
     std::string error;
     if (ReadWholeFile(list, text, &error) != 0) {
@@ -144,17 +148,13 @@ int RunAutoCalibration(const AutoCalibrationRequest& request, const ExtractionOp
                        const std::vector<float>& starValues, AutoCalibration& result,
                        CliOutput& io) {
     std::vector<ReferenceLine> lines;
-    if (int status = ReadLineList(request.lines, lines, io); status != kCliOk) {
+    AutoCalibrationOptions options;
+    if (int status = ReadLineList(request.lines, lines, options.lineKind, io); status != kCliOk) {
         return status;
     }
-    AutoCalibrationOptions options;
     options.order = request.order;
     options.minDispersion = request.minDispersion;
     options.maxDispersion = request.maxDispersion;
-    CalibrationListKind kind = CalibrationListKind::Stellar;
-    if (CalibrationListFromName(request.lines, kind)) {
-        options.lineKind = CalibrationListLineKind(kind); // a file of wavelengths may be either
-    }
     if (request.lampPath.empty()) {
         result = AutoCalibrate(starValues, lines, options);
         return kCliOk;

@@ -187,10 +187,10 @@ public:
                     }
                 }
             }
-            // A straight line through the zero order holds the mean dispersion out to a line,
-            // which may differ from the local one by several per cent: near lines seed the
-            // local dispersion too, and the zero order joins in the first fit.
         }
+        // Pairs of near lines, with a zero order too: a straight line through the zero order
+        // holds the mean dispersion out to a line, which may differ from the local one by
+        // several per cent, while a pair holds the local one (the zero order joins the first fit).
         for (std::size_t i = 0; i < features_.size(); ++i) {
             for (std::size_t j = i + 1; j < std::min(features_.size(), i + 1 + kPairReach); ++j) {
                 const double pi = features_[i].column;
@@ -270,20 +270,21 @@ public:
             reach *= 2.0;
         }
         s.matches = MatchAll(s.c, [](double) { return kMatchPixels; });
-        // A list's lines are all dark (a star's) or all bright (a lamp's): matches of the kind
-        // fewer of them have are the bumps between a star's lines or the gaps between a lamp's.
-        std::size_t dark = 0;
-        for (const Match& m : s.matches) {
-            dark += features_[m.feature].absorption ? 1 : 0;
+        if (options_.lineKind == LineKind::Any) {
+            // A list's lines are all dark (a star's) or all bright (a lamp's): matches of the
+            // kind fewer of them have are the bumps between a star's lines or the gaps between
+            // a lamp's. (A list of a known kind sees only features of that kind.)
+            std::size_t dark = 0;
+            for (const Match& m : s.matches) {
+                dark += features_[m.feature].absorption ? 1 : 0;
+            }
+            const bool keepDark = 2 * dark >= s.matches.size();
+            s.matches.erase(std::remove_if(s.matches.begin(), s.matches.end(),
+                                           [&](const Match& m) {
+                                               return features_[m.feature].absorption != keepDark;
+                                           }),
+                            s.matches.end());
         }
-        const bool keepDark = options_.lineKind == LineKind::Any
-                                  ? 2 * dark >= s.matches.size()
-                                  : options_.lineKind == LineKind::Dark;
-        s.matches.erase(std::remove_if(s.matches.begin(), s.matches.end(),
-                                       [&](const Match& m) {
-                                           return features_[m.feature].absorption != keepDark;
-                                       }),
-                        s.matches.end());
         // Refit at the asked order and drop a stray match that the others disown.
         for (int round = 0; round < 4; ++round) {
             const int points = static_cast<int>(s.matches.size()) + (z_ >= 0.0 ? 1 : 0);
@@ -491,9 +492,9 @@ private:
     }
 
     // The fit rises over its lines (from the zero order, when used) with a dispersion that stays
-    // within the range and changes little along them: a spectrograph's
-    // dispersion varies by some per cent over a spectrum, while a curve that bends to reach
-    // chance lines varies by far more.
+    // within the range and changes little along them: a spectrograph's dispersion varies by some
+    // per cent over a spectrum, while a curve that bends to reach chance lines varies by far
+    // more.
     bool Plausible(const Solution& s) const {
         if (s.matches.empty()) {
             return false;

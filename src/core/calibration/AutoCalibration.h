@@ -119,11 +119,11 @@ struct AutoCalibration {
 //
 // A solution counts only when its lines are of one kind (a star's dark lines or a lamp's bright
 // ones), its dispersion lies in the range and changes by at most half along the spectrum, and it
-// explains, beyond the lines its curve needs, nearly two lines and twice what chance would
-// with a list that dense; the best must also be clearly better than any other identification
-// (the next explaining less than 0.7 of that). When a
-// zero order was taken for granted and nothing fits, an identification without it is accepted
-// only if it names that bright feature as one of the list's lines (a lamp's brightest line).
+// explains, beyond the lines its curve needs, nearly two lines and twice what chance would with
+// a list that dense; the best must also be clearly better than any other identification (the
+// next explaining less than 0.7 of that). When a zero order was taken for granted and nothing
+// fits, an identification without it is accepted only if it names that bright feature as one of
+// the list's lines (a lamp's brightest line).
 AutoCalibration AutoCalibrate(const std::vector<float>& profile,
                               const std::vector<ReferenceLine>& lines,
                               const AutoCalibrationOptions& options);
