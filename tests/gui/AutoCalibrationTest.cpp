@@ -139,6 +139,42 @@ TEST_F(AutoCalibrationWindow, FillsThePolynomialGridWithTheIdentifiedPairs) {
     EXPECT_EQ(frame->GetDispersionBox()->GetValue(), "NL");
 }
 
+// The stellar list (the list chosen at start) is matched to the profile's dark lines: on this
+// G star the result differs from reading the same lines as either kind.
+TEST_F(AutoCalibrationWindow, TheStellarListIsMatchedToDarkLines) {
+    constexpr long kStarWidth = 4000;
+    const synthetic::Template star = synthetic::ReadTemplate(
+        std::string(STARLUME_SOURCE_DIR) + "/Resources/ReferenceSpectra/ukg0v.dat");
+    const std::vector<float> profile = synthetic::SlitlessStar(
+        star, synthetic::Slitless(280.0, 10.0, 0.06), 280.0, kStarWidth, 0.005, 21);
+    const float peak = *std::max_element(profile.begin(), profile.end());
+    const std::string path = FitsFixture::Unsigned16Pattern(kStarWidth, kHeight, [&](long x, long) {
+                                 return 1000.0 + 60000.0 * std::max(0.0f, profile[x]) / peak;
+                             }).Write(install.dir.file("star.fits"));
+    frame->OpenFile(path);
+    ASSERT_TRUE(guitest::WaitFor([&] { return session->GetProfile().Count() == kStarWidth; }));
+    ASSERT_EQ(frame->GetLineListBox()->GetSelection(), 0);
+
+    const std::vector<ReferenceLine> stellar = ShippedCalibrationList(CalibrationListKind::Stellar);
+    AutoCalibrationOptions options;
+    options.lineKind = LineKind::Dark;
+    const AutoCalibration dark = AutoCalibrate(ProfileValues(), stellar, options);
+    options.lineKind = LineKind::Any;
+    const AutoCalibration any = AutoCalibrate(ProfileValues(), stellar, options);
+    ASSERT_NE(AutoCalibrationText(dark) + dark.message, AutoCalibrationText(any) + any.message);
+
+    if (!dark.ok) {
+        wxTEST_DIALOG(Click(frame->GetAutoCalibrateButton()),
+                      ExpectMessage(wxString::FromUTF8(dark.message)));
+        EXPECT_EQ(Dialog(), nullptr);
+        return;
+    }
+    Click(frame->GetAutoCalibrateButton());
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_EQ(Dialog()->GetCoefficientText()->GetValue().utf8_string(),
+              MakeAutoCalibrationGrid(dark).coefficientText);
+}
+
 TEST_F(AutoCalibrationWindow, RefusalShowsTheSentenceAndLeavesTheGridAsItWas) {
     Open(WritePicture("flat.fits", std::vector<double>(kWidth, 30000.0)));
     ChooseNeon();

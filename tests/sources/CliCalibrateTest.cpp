@@ -158,6 +158,31 @@ TEST_F(CliCalibrate, IdentifiesTheLinesOfAProfileDataFileAsTheCoreDoes) {
     EXPECT_LE(rmsP, 0.2);
 }
 
+// "stellar" is matched to the profile's dark lines, as the window does: on this G star the
+// result differs from reading the same lines as either kind (the continuum's bumps beside its
+// absorption lines then form a chain of bright features).
+TEST_F(CliCalibrate, TheStellarListIsMatchedToDarkLines) {
+    const synthetic::Template star = synthetic::ReadTemplate(
+        std::string(STARLUME_SOURCE_DIR) + "/Resources/ReferenceSpectra/ukg0v.dat");
+    const synthetic::Dispersion truth = synthetic::Slitless(280.0, 10.0, 0.06);
+    const std::vector<float> profile =
+        synthetic::SlitlessStar(star, truth, 280.0, kColumns, 0.005, 21);
+    const std::string file = dir.write("star.dat", DataFileText(profile));
+    AutoCalibrationOptions options;
+    options.minDispersion = 4.0;
+    options.maxDispersion = 16.0;
+    options.lineKind = LineKind::Dark;
+    const std::vector<ReferenceLine> stellar = ShippedCalibrationList(CalibrationListKind::Stellar);
+    const AutoCalibration dark = AutoCalibrate(profile, stellar, options);
+    options.lineKind = LineKind::Any;
+    const AutoCalibration any = AutoCalibrate(profile, stellar, options);
+    ASSERT_NE(AutoCalibrationText(dark) + dark.message, AutoCalibrationText(any) + any.message);
+
+    const CliRun run = Run({"calibrate", file, "--lines", "stellar", "--dispersion", "4:16"});
+    EXPECT_EQ(run.status, dark.ok ? 0 : 1) << run.err;
+    EXPECT_EQ(run.out, AutoCalibrationText(dark));
+}
+
 TEST_F(CliCalibrate, RefusesPureNoiseWithTheSentenceAlone) {
     const std::vector<float> noise =
         synthetic::WithNoise(std::vector<double>(kColumns, 100.0), 1.0, 5);
